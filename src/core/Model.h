@@ -1,0 +1,204 @@
+// The budget document and its records.
+//
+// A Budget holds lists of accounts, category groups, categories, transactions and
+// schedules, plus three tables: money assigned per month and category, the payee
+// memory and the remembered bank-statement column mappings. Records refer to each
+// other only by id; lookups take the first match in list order. Amounts are
+// thousandths of the currency unit (Money.h), outflows negative.
+//
+// Every change is an operation on Budget (BudgetOps.cpp, Schedule.cpp); operations
+// never fail: a request the rules forbid leaves the budget unchanged.
+#pragma once
+
+#include "Day.h"
+#include "Money.h"
+#include "Uuid.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentavo {
+
+// Each enumeration: its case list in order, and its case text both ways.
+enum class AccountKind { checking, savings, cash, creditCard };
+enum class GroupKind { normal, cardPayments };
+enum class TargetKind { monthly, byDate };
+enum class Cleared { uncleared, cleared, reconciled };
+enum class Frequency { once, daily, weekly, everyTwoWeeks, monthly, everyTwoMonths, quarterly, yearly };
+enum class DateFormat { ymd, dmy, mdy, dMonY, monDY };
+
+std::string_view toText(AccountKind);
+std::string_view toText(GroupKind);
+std::string_view toText(TargetKind);
+std::string_view toText(Cleared);
+std::string_view toText(Frequency);
+std::string_view toText(DateFormat);
+
+template <class E> std::optional<E> fromText(std::string_view text);
+template <> std::optional<AccountKind> fromText<AccountKind>(std::string_view);
+template <> std::optional<GroupKind> fromText<GroupKind>(std::string_view);
+template <> std::optional<TargetKind> fromText<TargetKind>(std::string_view);
+template <> std::optional<Cleared> fromText<Cleared>(std::string_view);
+template <> std::optional<Frequency> fromText<Frequency>(std::string_view);
+template <> std::optional<DateFormat> fromText<DateFormat>(std::string_view);
+
+template <class E> const std::vector<E>& allCases();
+template <> const std::vector<AccountKind>& allCases<AccountKind>();
+template <> const std::vector<TargetKind>& allCases<TargetKind>();
+template <> const std::vector<Cleared>& allCases<Cleared>();
+template <> const std::vector<Frequency>& allCases<Frequency>();
+template <> const std::vector<DateFormat>& allCases<DateFormat>();
+
+// "Bank account", "Savings", "Cash", "Credit card" and their symbol names.
+std::string_view title(AccountKind);
+std::string_view symbol(AccountKind);
+// "Not cleared", "Cleared", "Reconciled".
+std::string_view title(Cleared);
+
+struct Account {
+    Uuid id = Uuid::random();
+    std::string name;
+    AccountKind kind = AccountKind::checking;
+    bool closed = false;
+    std::optional<Day> lastReconciled;
+
+    bool operator==(const Account&) const = default;
+};
+
+struct CategoryGroup {
+    Uuid id = Uuid::random();
+    std::string name;
+    GroupKind kind = GroupKind::normal;
+    bool hidden = false;
+
+    bool operator==(const CategoryGroup&) const = default;
+};
+
+struct Target {
+    TargetKind kind = TargetKind::monthly;
+    Amount amount = 0;
+    std::optional<Month> month;
+
+    bool operator==(const Target&) const = default;
+};
+
+struct BudgetCategory {
+    // The pseudo-category "To assign": a line or split in it is income.
+    static const Uuid toAssign;
+
+    Uuid id = Uuid::random();
+    Uuid groupID;
+    std::string name;
+    bool hidden = false;
+    std::optional<Target> target;
+    std::optional<Uuid> cardAccountID;
+
+    bool isCardPayment() const { return cardAccountID.has_value(); }
+    bool operator==(const BudgetCategory&) const = default;
+};
+
+struct Split {
+    Uuid id = Uuid::random();
+    std::optional<Uuid> categoryID;
+    Amount amount = 0;
+    std::string memo;
+
+    bool operator==(const Split&) const = default;
+};
+
+// One (category, amount) part of a line: the line itself, or one per split.
+struct Portion {
+    std::optional<Uuid> category;
+    Amount amount = 0;
+
+    bool operator==(const Portion&) const = default;
+};
+
+struct Transaction {
+    Uuid id = Uuid::random();
+    Uuid accountID;
+    Day date;
+    std::string payee;
+    Amount amount = 0;
+    std::optional<Uuid> categoryID;
+    std::vector<Split> splits;
+    std::string memo;
+    Cleared cleared = Cleared::uncleared;
+    std::optional<Uuid> transferAccountID;
+    std::optional<Uuid> transferID;
+    bool startingBalance = false;
+    std::optional<std::string> importKey;
+
+    bool isTransfer() const { return transferAccountID.has_value(); }
+    std::vector<Portion> portions() const;
+    bool needsCategory() const;
+    bool operator==(const Transaction&) const = default;
+};
+
+struct Scheduled {
+    Uuid id = Uuid::random();
+    Uuid accountID;
+    std::string payee;
+    Amount amount = 0;
+    std::optional<Uuid> categoryID;
+    std::string memo;
+    std::optional<Uuid> transferAccountID;
+    Frequency frequency = Frequency::monthly;
+    Day next;
+    std::int64_t anchorDay = 1;
+    std::optional<Day> end;
+
+    bool operator==(const Scheduled&) const = default;
+};
+
+struct CSVMapping {
+    std::string dateColumn;
+    std::string payeeColumn;
+    std::optional<std::string> amountColumn;
+    std::optional<std::string> debitColumn;
+    std::optional<std::string> creditColumn;
+    std::optional<std::string> memoColumn;
+    DateFormat dateFormat = DateFormat::ymd;
+    bool decimalComma = false;
+    bool flipSign = false;
+
+    bool operator==(const CSVMapping&) const = default;
+};
+
+// The whole document. No equality: it is copied, encoded and decoded.
+struct Budget {
+    std::int64_t format = 1;
+    std::string name = "My Budget";
+    std::string currency = "USD";
+    std::vector<Account> accounts;
+    std::vector<CategoryGroup> groups;
+    std::vector<BudgetCategory> categories;
+    std::vector<Transaction> transactions;
+    std::vector<Scheduled> scheduled;
+    // Month text -> category id text (upper case) -> amount.
+    std::map<std::string, std::map<std::string, Amount>> assigned;
+    // Lower-cased payee -> category id.
+    std::map<std::string, Uuid> payeeCategory;
+    // Account id text (upper case) -> mapping.
+    std::map<std::string, CSVMapping> csvMappings;
+
+    // ---- Starter budget (Demo.cpp)
+    static Budget starter(const std::string& currency);
+
+    // ---- Lookups, balances and card-payment structure (BudgetOps.cpp)
+
+    // ---- Accounts, groups and categories (BudgetOps.cpp)
+
+    // ---- Assigned money and transactions (BudgetOps.cpp)
+
+    // ---- Payee memory and reconciliation (BudgetOps.cpp)
+
+    // ---- Scheduled transactions (Schedule.cpp)
+
+    // ---- Transaction export (Csv.cpp)
+};
+
+} // namespace zentavo

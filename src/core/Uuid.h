@@ -1,0 +1,38 @@
+// 128-bit record ids. Text form: 36 upper-case hex characters in groups 8-4-4-4-12.
+#pragma once
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zentavo {
+
+struct Uuid {
+    std::array<std::uint8_t, 16> bytes{};
+
+    // Reads either letter case; nothing for any other text.
+    static std::optional<Uuid> parse(std::string_view text);
+    // A version-4 id from the kernel's random source.
+    static Uuid random();
+    std::string text() const;
+
+    auto operator<=>(const Uuid&) const = default;
+    bool operator==(const Uuid&) const = default;
+};
+
+} // namespace zentavo
+
+template <> struct std::hash<zentavo::Uuid> {
+    std::size_t operator()(const zentavo::Uuid& id) const noexcept
+    {
+        std::uint64_t a, b;
+        std::memcpy(&a, id.bytes.data(), 8);
+        std::memcpy(&b, id.bytes.data() + 8, 8);
+        return std::hash<std::uint64_t>()(a ^ (b * 0x9E3779B97F4A7C15ull));
+    }
+};
