@@ -189,6 +189,8 @@ struct Budget {
     static Budget starter(const std::string& currency);
 
     // ---- Lookups, balances and card-payment structure (BudgetOps.cpp)
+    // Restores the card-payment structure after every change.
+    void normalize();
 
     // ---- Accounts, groups and categories (BudgetOps.cpp)
 
@@ -197,6 +199,8 @@ struct Budget {
     // ---- Payee memory and reconciliation (BudgetOps.cpp)
 
     // ---- Scheduled transactions (Schedule.cpp)
+    // Writes every occurrence due on or before `today`; the number written.
+    int postDue(Day today);
 
     // ---- Transaction export (Csv.cpp)
 };

@@ -1,0 +1,24 @@
+// The budget document's one stored form: pretty-printed, key-sorted JSON in UTF-8.
+#pragma once
+
+#include "Errors.h"
+#include "Model.h"
+
+#include <string>
+#include <string_view>
+
+namespace zentavo::BudgetCodec {
+
+// The file's bytes. Throws std::invalid_argument rather than write a document its
+// own reader would refuse (an invalid day, text that is not valid UTF-8).
+std::string encode(const Budget& budget);
+
+// Reads a document exactly as stored (missing top-level members take defaults).
+// Throws DecodingError.
+Budget decode(std::string_view bytes);
+
+// Checks that picked bytes are a Zentavo backup, then decodes them.
+// Throws ZentavoError (code 2 or 3) or DecodingError.
+Budget decodeBackup(std::string_view bytes);
+
+} // namespace zentavo::BudgetCodec
