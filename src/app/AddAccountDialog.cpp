@@ -1,0 +1,143 @@
+#include "AddAccountDialog.h"
+
+#include "Bridge.h"
+#include "Controls.h"
+#include "LockCover.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+namespace {
+
+QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
+Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
+
+} // namespace
+
+AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent)
+    : QDialog(parent), bridge_(bridge), sheet_(Day::today())
+{
+    setObjectName(QStringLiteral("addAccountSheet"));
+    setWindowTitle(QStringLiteral("Add account"));
+
+    auto* form = new QWidget;
+    auto* heading = new QLabel(QStringLiteral("Add account"), form);
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    heading->setFont(headingFont);
+    heading->setAlignment(Qt::AlignCenter);
+
+    name_ = new QLineEdit(form);
+    name_->setObjectName(QStringLiteral("accountName"));
+    name_->setPlaceholderText(QStringLiteral("Account name"));
+    name_->setAccessibleName(QStringLiteral("Account name"));
+
+    kind_ = new QComboBox(form);
+    kind_->setObjectName(QStringLiteral("accountType"));
+    kind_->setAccessibleName(QStringLiteral("Type"));
+    for (AccountKind kind : allCases<AccountKind>())
+        kind_->addItem(QString::fromStdString(std::string(title(kind))), int(kind));
+
+    balance_ = new AmountField(QString(), QStringLiteral("accountBalance"), form);
+    balanceLabel_ = new QLabel(form);
+
+    owed_ = new QCheckBox(QStringLiteral("This is money owed (debt)"), form);
+    owed_->setObjectName(QStringLiteral("accountOwed"));
+    owed_->setChecked(sheet_.owed);
+
+    footnote_ = new QLabel(form);
+    footnote_->setObjectName(QStringLiteral("accountFootnote"));
+    footnote_->setWordWrap(true);
+    QFont small = footnote_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    footnote_->setFont(small);
+
+    date_ = new QDateEdit(toQDate(sheet_.date), form);
+    date_->setObjectName(QStringLiteral("accountDate"));
+    date_->setAccessibleName(QStringLiteral("As of"));
+    date_->setCalendarPopup(true);
+
+    auto* fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Account name"), name_);
+    fields->addRow(QStringLiteral("Type"), kind_);
+    fields->addRow(balanceLabel_, balance_);
+    fields->addRow(owed_);
+    fields->addRow(footnote_);
+    fields->addRow(QStringLiteral("As of"), date_);
+
+    auto* buttons = new QDialogButtonBox(form);
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    addButton_ = buttons->addButton(QStringLiteral("Add"), QDialogButtonBox::AcceptRole);
+    addButton_->setObjectName(QStringLiteral("saveAccount"));
+    addButton_->setDefault(true);
+
+    auto* column = new QVBoxLayout(form);
+    column->addWidget(heading);
+    column->addLayout(fields);
+    column->addStretch();
+    column->addWidget(buttons);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new LockCover(bridge_, form, this));
+
+    connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { sheet_.name = text.toStdString(); });
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        sheet_.kind = AccountKind(kind_->itemData(index).toInt());
+        refresh();
+    });
+    connect(balance_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        sheet_.balance = text.toStdString();
+        refresh();
+    });
+    connect(owed_, &QCheckBox::toggled, this, [this](bool on) { sheet_.owed = on; });
+    connect(date_, &QDateEdit::dateChanged, this, [this](QDate date) { sheet_.date = fromQDate(date); });
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton_, &QPushButton::clicked, this, &AddAccountDialog::add);
+    connect(&bridge_, &Bridge::storeChanged, this, &AddAccountDialog::refresh, Qt::QueuedConnection);
+    refresh();
+}
+
+AddAccountDialog* AddAccountDialog::present(Bridge& bridge, QWidget* parent, bool sized)
+{
+    auto* sheet = new AddAccountDialog(bridge, parent);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    if (sized)
+        sheetSize(sheet, 420, 380);
+    sheet->open();
+    return sheet;
+}
+
+void AddAccountDialog::refresh()
+{
+    const QString title = QString::fromStdString(sheet_.balanceTitle());
+    balanceLabel_->setText(title);
+    balance_->setTitle(title);
+    owed_->setVisible(sheet_.showsOwedSwitch());
+    footnote_->setText(QString::fromStdString(sheet_.footnote()));
+    addButton_->setEnabled(sheet_.canAdd(bridge_.store().format()));
+}
+
+void AddAccountDialog::add()
+{
+    if (!sheet_.canAdd(bridge_.store().format()))
+        return;
+    const AddAccountSheet sheet = sheet_;
+    const CurrencyFormat format = bridge_.store().format();
+    bridge_.store().change([&sheet, &format](Budget& budget) { sheet.apply(budget, format); });
+    // A failed write shows through the store's problem alert; the sheet closes anyway.
+    accept();
+}
+
+} // namespace zentavo

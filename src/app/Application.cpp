@@ -1,0 +1,45 @@
+#include "Application.h"
+
+#include "Bridge.h"
+#include "MainWindow.h"
+
+#include <QGuiApplication>
+
+namespace zentavo {
+
+ZentavoApp::ZentavoApp(std::unique_ptr<BudgetStore> store, LockPreferences& preferences,
+                       OwnerAuthenticator& authenticator, QObject* parent)
+    : QObject(parent), store_(std::move(store))
+{
+    lock_ = std::make_unique<AppLock>(preferences, authenticator);
+    ui_ = std::make_unique<UIState>(*lock_);
+    bridge_ = std::make_unique<Bridge>(*store_, *ui_, *lock_);
+    window_ = std::make_unique<MainWindow>(*bridge_);
+    connect(window_.get(), &MainWindow::shown, this, &ZentavoApp::firstShow);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            store_->postDue();
+    });
+}
+
+ZentavoApp::~ZentavoApp() = default;
+
+void ZentavoApp::show() { window_->show(); }
+
+void ZentavoApp::firstShow()
+{
+    if (started_)
+        return;
+    started_ = true;
+    Launch::start(*lock_);
+}
+
+void ZentavoApp::bringToFront()
+{
+    window_->show();
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window_->raise();
+    window_->activateWindow();
+}
+
+} // namespace zentavo

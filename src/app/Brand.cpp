@@ -1,0 +1,67 @@
+#include "Brand.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStyle>
+
+namespace zentavo {
+
+namespace Brand {
+QColor accent() { return QColor::fromRgbF(0.0f, 0.60f, 0.46f); }
+QColor positive() { return QColor::fromRgbF(0.0f, 0.62f, 0.40f); }
+QColor negative() { return QColor::fromRgbF(0.86f, 0.18f, 0.22f); }
+QColor warning() { return QColor::fromRgbF(0.93f, 0.55f, 0.05f); }
+QColor soft()
+{
+    QColor color = accent();
+    color.setAlphaF(0.1f);
+    return color;
+}
+} // namespace Brand
+
+const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
+{
+    static const std::vector<std::pair<std::string_view, const char*>> table{
+        {"envelope.open.fill", "mail-read"},
+        {"chart.bar.xaxis", "office-chart-bar"},
+        {"calendar.badge.clock", "view-calendar-upcoming-events"},
+        {"list.bullet.rectangle", "view-list-details"},
+        {"building.columns.fill", "view-bank"},
+        {"banknote.fill", "view-financial-account-savings"},
+        {"dollarsign.circle.fill", "view-financial-account-cash"},
+        {"creditcard.fill", "view-financial-account-credit-card"},
+        {"plus.circle.fill", "list-add"},
+        {"plus", "list-add"},
+        {"gearshape.fill", "configure"},
+        {"lock.fill", "object-locked"},
+        {"ellipsis.circle.fill", "overflow-menu"},
+        {"questionmark.circle.fill", "help-contents"},
+        {"questionmark.circle", "help-contents"},
+        {"envelope", "mail-message-new"},
+    };
+    return table;
+}
+
+void installIconTheme()
+{
+    QStringList paths = QIcon::themeSearchPaths();
+    for (const QString& folder : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        const QString icons = QDir(folder).filePath(QStringLiteral("icons"));
+        if (!paths.contains(icons))
+            paths << icons;
+    }
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(QString::fromLatin1(iconThemeName));
+    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
+}
+
+QIcon symbolIcon(std::string_view symbol)
+{
+    for (const auto& [name, themeName] : symbolThemeNames())
+        if (name == symbol && QIcon::hasThemeIcon(QString::fromLatin1(themeName)))
+            return QIcon::fromTheme(QString::fromLatin1(themeName));
+    return QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+}
+
+} // namespace zentavo

@@ -1,0 +1,33 @@
+// The program's colours and the icons named by symbol.
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zentavo::Brand {
+
+QColor accent();
+QColor positive();
+QColor negative();
+QColor warning();
+QColor soft(); // accent at 10 % opacity
+
+} // namespace zentavo::Brand
+
+namespace zentavo {
+
+// The symbol names used by the screens, each with its icon-theme name.
+const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames();
+// The theme icon for a symbol, or a standard style icon when the theme lacks it.
+QIcon symbolIcon(std::string_view symbol);
+// The icon theme the program asks for.
+inline constexpr const char* iconThemeName = "breeze";
+// Selects that theme and looks for it in the desktop's data folders, on every
+// platform plugin (some name no folders of their own).
+void installIconTheme();
+
+} // namespace zentavo

@@ -1,0 +1,32 @@
+#include "Bridge.h"
+
+namespace zentavo {
+
+Bridge::Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent)
+    : QObject(parent), store_(store), ui_(ui), lock_(lock)
+{
+    storeSubscription_ = store_.subscribe([this] { emit storeChanged(); });
+    uiToken_ = ui_.changed.subscribe([this](UIState::Change change) {
+        switch (change) {
+        case UIState::Change::editor:
+            emit editorChanged();
+            break;
+        case UIState::Change::section:
+            emit sectionChanged();
+            break;
+        case UIState::Change::phoneTab:
+            emit phoneTabChanged();
+            break;
+        }
+    });
+    lockToken_ = lock_.changed.subscribe([this] { emit lockChanged(); });
+}
+
+Bridge::~Bridge()
+{
+    storeSubscription_.reset();
+    ui_.changed.unsubscribe(uiToken_);
+    lock_.changed.unsubscribe(lockToken_);
+}
+
+} // namespace zentavo

@@ -1,0 +1,43 @@
+// The one bridge between the window's long-lived objects and Qt: it holds the
+// store, the navigation state and the lock, subscribes to their announcements
+// and re-emits them as signals. Views connect to these signals with queued
+// connections and redraw from the objects.
+#pragma once
+
+#include "store/Store.h"
+#include "ui/AppLock.h"
+#include "ui/UIState.h"
+
+#include <QObject>
+
+namespace zentavo {
+
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent = nullptr);
+    ~Bridge() override;
+
+    BudgetStore& store() const { return store_; }
+    UIState& ui() const { return ui_; }
+    AppLock& lock() const { return lock_; }
+
+signals:
+    // The budget, the problem text or the format changed.
+    void storeChanged();
+    void editorChanged();
+    void sectionChanged();
+    void phoneTabChanged();
+    // locked, message or the lock preference changed.
+    void lockChanged();
+
+private:
+    BudgetStore& store_;
+    UIState& ui_;
+    AppLock& lock_;
+    Subscription storeSubscription_;
+    int uiToken_ = 0;
+    int lockToken_ = 0;
+};
+
+} // namespace zentavo

@@ -1,0 +1,147 @@
+#include "Controls.h"
+
+#include "Brand.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zentavo {
+
+namespace {
+
+void fillCapsule(QPainter& painter, const QRectF& rect, const QColor& color)
+{
+    QPainterPath path;
+    const qreal radius = rect.height() / 2;
+    path.addRoundedRect(rect, radius, radius);
+    painter.fillPath(path, color);
+}
+
+} // namespace
+
+AmountText::AmountText(bool colored, QWidget* parent) : QLabel(parent), colored_(colored)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void AmountText::setAmount(Amount amount, const CurrencyFormat& format)
+{
+    amount_ = amount;
+    setText(QString::fromStdString(format.string(amount)));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, color());
+    setPalette(palette);
+}
+
+QColor AmountText::color() const
+{
+    if (colored_ && amount_ < 0)
+        return Brand::negative();
+    if (colored_ && amount_ > 0)
+        return Brand::positive();
+    return parentWidget() ? parentWidget()->palette().color(QPalette::WindowText)
+                          : QPalette().color(QPalette::WindowText);
+}
+
+AvailablePill::AvailablePill(QWidget* parent) : QWidget(parent)
+{
+    // Amounts line up in columns: the desktop's UI fonts draw tabular digits.
+    QFont bold = font();
+    bold.setWeight(QFont::DemiBold);
+    setFont(bold);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void AvailablePill::setAmount(Amount amount, bool warning, const CurrencyFormat& format)
+{
+    amount_ = amount;
+    warning_ = warning;
+    text_ = QString::fromStdString(format.string(amount));
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QColor AvailablePill::color() const
+{
+    if (amount_ < 0)
+        return Brand::negative();
+    if (warning_)
+        return Brand::warning();
+    if (amount_ != 0)
+        return Brand::positive();
+    return Brand::accent();
+}
+
+QSize AvailablePill::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(text_) + 18, metrics.height() + 6};
+}
+
+void AvailablePill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = color();
+    tint.setAlphaF(0.16f);
+    fillCapsule(painter, rect(), tint);
+    painter.setPen(color());
+    painter.drawText(rect().adjusted(9, 3, -9, -3), Qt::AlignCenter, text_);
+}
+
+ProgressLine::ProgressLine(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(5);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setValue(0);
+}
+
+void ProgressLine::setValue(double value)
+{
+    value_ = value;
+    const double percent = std::isfinite(value) ? std::trunc(value * 100) : 0;
+    setAccessibleName(QStringLiteral("Target progress %1 percent").arg(static_cast<long long>(percent)));
+    update();
+}
+
+int ProgressLine::fillWidth() const
+{
+    const double fraction = std::isfinite(value_) ? std::clamp(value_, 0.0, 1.0) : 0.0;
+    return std::max(4, static_cast<int>(std::lround(width() * fraction)));
+}
+
+QColor ProgressLine::fillColor() const { return value_ >= 1 ? Brand::positive() : Brand::accent(); }
+
+void ProgressLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor track = Brand::accent();
+    track.setAlphaF(0.15f);
+    fillCapsule(painter, QRectF(0, 0, width(), 5), track);
+    fillCapsule(painter, QRectF(0, 0, fillWidth(), 5), fillColor());
+}
+
+AmountField::AmountField(const QString& title, const QString& id, QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(id);
+    setTitle(title);
+}
+
+void AmountField::setTitle(const QString& title)
+{
+    setPlaceholderText(title);
+    setAccessibleName(title);
+}
+
+void sheetSize(QDialog* sheet, int width, int height)
+{
+    sheet->setMinimumSize(width, height);
+    sheet->resize(width, height);
+}
+
+} // namespace zentavo

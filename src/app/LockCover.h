@@ -1,0 +1,48 @@
+// The lock screen and the cover that swaps it in for a view's content. While
+// locked the content page is hidden, so neither focus, shortcuts nor screen
+// readers reach it; the content keeps its state underneath.
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QWidget>
+
+namespace zentavo {
+
+class Bridge;
+
+class LockOverlay : public QWidget {
+    Q_OBJECT
+public:
+    LockOverlay(Bridge& bridge, QWidget* parent = nullptr);
+    void refresh();
+
+private:
+    Bridge& bridge_;
+    QPushButton* button_;
+    QLabel* message_;
+};
+
+class LockCover : public QWidget {
+    Q_OBJECT
+public:
+    // Takes ownership of `content`.
+    LockCover(Bridge& bridge, QWidget* content, QWidget* parent = nullptr);
+    bool covered() const;
+    QWidget* content() const { return content_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void promptIfDue();
+
+    Bridge& bridge_;
+    QWidget* content_;
+    LockOverlay* overlay_;
+    QStackedLayout* stack_;
+};
+
+} // namespace zentavo

@@ -1,0 +1,63 @@
+#include "MainWindow.h"
+
+#include "Bridge.h"
+#include "RootView.h"
+#include "store/Support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenuBar>
+#include <QUrl>
+
+namespace zentavo {
+
+MainWindow::MainWindow(Bridge& bridge, QWidget* parent) : QMainWindow(parent), bridge_(bridge)
+{
+    setObjectName(QStringLiteral("main"));
+    setWindowTitle(QStringLiteral("Zentavo"));
+    root_ = new RootView(bridge_, this);
+    root_->setMinimumSize(860, 560);
+    setCentralWidget(root_);
+    buildMenus();
+    connect(&bridge_, &Bridge::lockChanged, this, &MainWindow::updateActions, Qt::QueuedConnection);
+    updateActions();
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    newTransaction_ = file->addAction(QStringLiteral("New Transaction"));
+    newTransaction_->setObjectName(QStringLiteral("newTransaction"));
+    newTransaction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    connect(newTransaction_, &QAction::triggered, this, [this] { bridge_.ui().newTransaction(); });
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("Quit"));
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    QAction* rules = help->addAction(QStringLiteral("How the money works"));
+    rules->setObjectName(QStringLiteral("howTheMoneyWorks"));
+    connect(rules, &QAction::triggered, this, [this] { bridge_.ui().showHelp(); });
+    QAction* request = help->addAction(QStringLiteral("Request a feature"));
+    request->setObjectName(QStringLiteral("requestFeature"));
+    connect(request, &QAction::triggered, this, [] {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(Support::featureRequestURL())));
+    });
+}
+
+void MainWindow::updateActions()
+{
+    // Commands that start a change follow canEdit; the handler asks it again.
+    newTransaction_->setEnabled(bridge_.ui().canEdit());
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    emit shown();
+}
+
+} // namespace zentavo

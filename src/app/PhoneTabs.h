@@ -1,0 +1,66 @@
+// The compact layout for narrow windows: four tabs reaching the same screens
+// as the sidebar. The desktop window never shows it.
+#pragma once
+
+#include <QStackedWidget>
+#include <QTabWidget>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QLabel;
+class QToolButton;
+
+namespace zentavo {
+
+class Bridge;
+
+// A screen with screens pushed over it and a Back button.
+class NavigationStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit NavigationStack(QWidget* parent = nullptr);
+    void setRoot(QWidget* root);
+    void push(QWidget* screen);
+    void pop();
+    int depth() const { return pages_->count(); }
+    QWidget* top() const { return pages_->currentWidget(); }
+
+private:
+    QStackedWidget* pages_;
+    QToolButton* back_;
+};
+
+class AccountsList : public QWidget {
+    Q_OBJECT
+public:
+    AccountsList(Bridge& bridge, NavigationStack* stack, QWidget* parent = nullptr);
+    QTreeWidget* list() const { return list_; }
+    void addAccount();
+
+private:
+    void reload();
+    void open(QTreeWidgetItem* item);
+
+    Bridge& bridge_;
+    NavigationStack* stack_;
+    QTreeWidget* list_;
+    QLabel* empty_;
+};
+
+class MoreScreen : public QWidget {
+    Q_OBJECT
+public:
+    MoreScreen(Bridge& bridge, NavigationStack* stack, QWidget* parent = nullptr);
+};
+
+class PhoneTabs : public QTabWidget {
+    Q_OBJECT
+public:
+    explicit PhoneTabs(Bridge& bridge, QWidget* parent = nullptr);
+
+private:
+    void selectTab();
+    Bridge& bridge_;
+};
+
+} // namespace zentavo

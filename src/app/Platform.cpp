@@ -1,0 +1,167 @@
+#include "Platform.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include <security/pam_appl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace zentavo {
+
+namespace {
+
+const char* const lockKey = "lockEnabled";
+const char* const pamService = "zentavo";
+
+void wipe(QByteArray& bytes)
+{
+    if (!bytes.isEmpty())
+        std::memset(bytes.data(), 0, std::size_t(bytes.size()));
+    bytes.clear();
+}
+
+// PAM's conversation: answers every hidden prompt with the password, and
+// nothing else. PAM frees the copies it is given.
+int conversation(int count, const pam_message** messages, pam_response** responses, void* data)
+{
+    if (count <= 0)
+        return PAM_CONV_ERR;
+    auto* replies = static_cast<pam_response*>(std::calloc(std::size_t(count), sizeof(pam_response)));
+    if (!replies)
+        return PAM_BUF_ERR;
+    const auto* password = static_cast<const QByteArray*>(data);
+    for (int i = 0; i < count; ++i) {
+        if (messages[i]->msg_style == PAM_PROMPT_ECHO_OFF) {
+            replies[i].resp = strndup(password->constData(), std::size_t(password->size()));
+            if (!replies[i].resp) {
+                for (int j = 0; j < i; ++j)
+                    if (replies[j].resp) {
+                        std::memset(replies[j].resp, 0, std::strlen(replies[j].resp));
+                        std::free(replies[j].resp);
+                    }
+                std::free(replies);
+                return PAM_BUF_ERR;
+            }
+        }
+    }
+    *responses = replies;
+    return PAM_SUCCESS;
+}
+
+bool pamCheck(const std::string& user, const QByteArray& password)
+{
+    pam_conv conv{&conversation, const_cast<QByteArray*>(&password)};
+    pam_handle_t* handle = nullptr;
+    if (pam_start(pamService, user.c_str(), &conv, &handle) != PAM_SUCCESS)
+        return false;
+    int result = pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
+    if (result == PAM_SUCCESS)
+        result = pam_acct_mgmt(handle, PAM_DISALLOW_NULL_AUTHTOK);
+    pam_end(handle, result);
+    return result == PAM_SUCCESS;
+}
+
+} // namespace
+
+bool SettingsLockPreferences::lockEnabled() const
+{
+    return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")).value(lockKey, false).toBool();
+}
+
+void SettingsLockPreferences::setLockEnabled(bool enabled)
+{
+    QSettings settings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo"));
+    settings.setValue(lockKey, enabled);
+    settings.sync();
+}
+
+std::string currentUserName()
+{
+    const passwd* entry = ::getpwuid(::getuid());
+    return entry && entry->pw_name ? std::string(entry->pw_name) : std::string();
+}
+
+PasswordDialog::PasswordDialog(const QString& reason, const QString& user, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("passwordDialog"));
+    setWindowTitle(QStringLiteral("Zentavo"));
+    auto* text = new QLabel(reason, this);
+    auto* who = new QLabel(QStringLiteral("Password for %1").arg(user), this);
+    field_ = new QLineEdit(this);
+    field_->setObjectName(QStringLiteral("password"));
+    field_->setAccessibleName(QStringLiteral("Password"));
+    field_->setEchoMode(QLineEdit::Password);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(text);
+    layout->addWidget(who);
+    layout->addWidget(field_);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+QByteArray PasswordDialog::takePassword()
+{
+    QByteArray password = field_->text().toUtf8();
+    field_->clear();
+    return password;
+}
+
+PamAuthenticator::PamAuthenticator(QObject* parent) : QObject(parent) {}
+
+PamAuthenticator::~PamAuthenticator()
+{
+    for (const QPointer<QThread>& worker : workers_)
+        if (worker)
+            worker->wait();
+}
+
+bool PamAuthenticator::canEvaluate() { return !currentUserName().empty(); }
+
+void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bool)> reply)
+{
+    const std::string user = currentUserName();
+    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user),
+                                      QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    connect(dialog, &QDialog::finished, this, [this, dialog, user, reply](int result) {
+        QByteArray password = dialog->takePassword();
+        if (result != QDialog::Accepted) {
+            wipe(password);
+            QMetaObject::invokeMethod(this, [reply] { reply(false); }, Qt::QueuedConnection);
+            return;
+        }
+        check(user, std::move(password), reply);
+    });
+    dialog->open();
+}
+
+void PamAuthenticator::check(std::string user, QByteArray password, std::function<void(bool)> reply)
+{
+    auto result = std::make_shared<bool>(false);
+    auto secret = std::make_shared<QByteArray>(std::move(password));
+    QThread* worker = QThread::create([user, secret, result] {
+        *result = pamCheck(user, *secret);
+        wipe(*secret);
+    });
+    // finished() is emitted on the worker; the connection queues it to us.
+    connect(worker, &QThread::finished, this, [reply, result] { reply(*result); }, Qt::QueuedConnection);
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    workers_.emplace_back(worker);
+    worker->start();
+}
+
+} // namespace zentavo

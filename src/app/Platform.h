@@ -1,0 +1,59 @@
+// The platform's side of the lock: the stored preference and the owner's
+// authentication through PAM.
+#pragma once
+
+#include "ui/AppLock.h"
+
+#include <QDialog>
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+class QLineEdit;
+class QThread;
+
+namespace zentavo {
+
+// "lockEnabled" in the settings of organisation and application "Zentavo",
+// written to disk right after each change.
+class SettingsLockPreferences : public LockPreferences {
+public:
+    bool lockEnabled() const override;
+    void setLockEnabled(bool enabled) override;
+};
+
+// Asks the current user's password in our own dialog and checks it with PAM,
+// service "zentavo", on a worker thread. The answer comes back to the main
+// thread before anything else happens with it.
+class PamAuthenticator : public QObject, public OwnerAuthenticator {
+    Q_OBJECT
+public:
+    explicit PamAuthenticator(QObject* parent = nullptr);
+    ~PamAuthenticator() override;
+
+    bool canEvaluate() override;
+    void evaluate(const std::string& reason, std::function<void(bool)> reply) override;
+
+private:
+    void check(std::string user, QByteArray password, std::function<void(bool)> reply);
+
+    std::vector<QPointer<QThread>> workers_;
+};
+
+// The password question. The typed text is wiped as soon as it is taken.
+class PasswordDialog : public QDialog {
+    Q_OBJECT
+public:
+    PasswordDialog(const QString& reason, const QString& user, QWidget* parent);
+    // The typed password as UTF-8; the field is emptied.
+    QByteArray takePassword();
+
+private:
+    QLineEdit* field_;
+};
+
+// The login name of the user running the program, or empty.
+std::string currentUserName();
+
+} // namespace zentavo

@@ -1,0 +1,196 @@
+#include "SidebarModel.h"
+
+#include "Brand.h"
+#include "store/Store.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QPalette>
+
+namespace zentavo {
+
+namespace {
+// internalId of a top-level row; children of the closed group carry 1.
+constexpr quintptr topLevel = 0;
+constexpr quintptr closedChild = 1;
+} // namespace
+
+SidebarModel::SidebarModel(const BudgetStore& store, QObject* parent) : QAbstractItemModel(parent), store_(store)
+{
+    reload();
+}
+
+void SidebarModel::reload()
+{
+    beginResetModel();
+    top_.clear();
+    closed_.clear();
+    const AccountRows accounts = AccountRows::of(store_.budget());
+
+    for (const SidebarRow& row : sidebarTopRows())
+        top_.push_back({RowKind::item, QString::fromStdString(row.text), row.symbol, row.item, std::nullopt});
+    top_.push_back({RowKind::header, QStringLiteral("Accounts"), {}, std::nullopt, std::nullopt});
+    top_.push_back({RowKind::item, QStringLiteral("All transactions"), "list.bullet.rectangle",
+                    SidebarItem::allTransactions(), accounts.netWorth});
+    for (const AccountRow& account : accounts.open)
+        top_.push_back({RowKind::item, QString::fromStdString(account.name), std::string(symbol(account.kind)),
+                        SidebarItem::account(account.id), account.balance});
+    top_.push_back({RowKind::addAccount, QString(), {}, std::nullopt, std::nullopt});
+    if (!accounts.closed.empty()) {
+        top_.push_back({RowKind::closedGroup, QStringLiteral("Closed accounts"), {}, std::nullopt, std::nullopt});
+        for (const AccountRow& account : accounts.closed)
+            closed_.push_back({RowKind::item, QString::fromStdString(account.name),
+                               std::string(symbol(account.kind)), SidebarItem::account(account.id),
+                               std::nullopt});
+    }
+    top_.push_back({RowKind::gap, QString(), {}, std::nullopt, std::nullopt});
+    const SidebarRow& settings = sidebarSettingsRow();
+    top_.push_back({RowKind::item, QString::fromStdString(settings.text), settings.symbol, settings.item,
+                    std::nullopt});
+    endResetModel();
+}
+
+const SidebarModel::Row* SidebarModel::rowAt(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return nullptr;
+    const auto& rows = index.internalId() == closedChild ? closed_ : top_;
+    return std::size_t(index.row()) < rows.size() ? &rows[std::size_t(index.row())] : nullptr;
+}
+
+std::optional<SidebarItem> SidebarModel::itemAt(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    return row ? row->item : std::nullopt;
+}
+
+SidebarModel::RowKind SidebarModel::kindAt(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    return row ? row->kind : RowKind::gap;
+}
+
+QModelIndex SidebarModel::indexOf(const SidebarItem& item) const
+{
+    for (std::size_t i = 0; i < top_.size(); ++i)
+        if (top_[i].item == item)
+            return createIndex(int(i), 0, topLevel);
+    for (std::size_t i = 0; i < closed_.size(); ++i)
+        if (closed_[i].item == item)
+            return createIndex(int(i), 0, closedChild);
+    return {};
+}
+
+QModelIndex SidebarModel::addAccountIndex() const
+{
+    for (std::size_t i = 0; i < top_.size(); ++i)
+        if (top_[i].kind == RowKind::addAccount)
+            return createIndex(int(i), 0, topLevel);
+    return {};
+}
+
+QModelIndex SidebarModel::closedGroupIndex() const
+{
+    for (std::size_t i = 0; i < top_.size(); ++i)
+        if (top_[i].kind == RowKind::closedGroup)
+            return createIndex(int(i), 0, topLevel);
+    return {};
+}
+
+QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column < 0 || column >= 2)
+        return {};
+    if (!parent.isValid())
+        return std::size_t(row) < top_.size() ? createIndex(row, column, topLevel) : QModelIndex();
+    if (parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup)
+        return std::size_t(row) < closed_.size() ? createIndex(row, column, closedChild) : QModelIndex();
+    return {};
+}
+
+QModelIndex SidebarModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid() || child.internalId() != closedChild)
+        return {};
+    return closedGroupIndex();
+}
+
+int SidebarModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid())
+        return int(top_.size());
+    if (parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup)
+        return int(closed_.size());
+    return 0;
+}
+
+int SidebarModel::columnCount(const QModelIndex&) const { return 2; }
+
+QVariant SidebarModel::data(const QModelIndex& index, int role) const
+{
+    const Row* row = rowAt(index);
+    if (!row)
+        return {};
+    if (index.column() == 0) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return row->text;
+        case Qt::DecorationRole:
+            return row->symbol.empty() ? QVariant() : QVariant(symbolIcon(row->symbol));
+        case Qt::ForegroundRole:
+            // The section header takes the desktop's own accent, not the brand's.
+            if (row->kind == RowKind::header)
+                return QApplication::palette().color(QPalette::Highlight);
+            return {};
+        case Qt::FontRole:
+            if (row->kind == RowKind::header) {
+                QFont font = QApplication::font();
+                font.setBold(true);
+                font.setPointSizeF(font.pointSizeF() * 0.9);
+                return font;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+    if (!row->amount)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return QString::fromStdString(store_.format().string(*row->amount));
+    case Qt::ForegroundRole:
+        if (*row->amount < 0)
+            return Brand::negative();
+        if (*row->amount > 0)
+            return Brand::positive();
+        return {};
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    if (!row)
+        return Qt::NoItemFlags;
+    switch (row->kind) {
+    case RowKind::item:
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    case RowKind::closedGroup:
+        return Qt::ItemIsEnabled;
+    case RowKind::header:
+    case RowKind::addAccount:
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    case RowKind::gap:
+        return Qt::ItemNeverHasChildren;
+    }
+    return Qt::NoItemFlags;
+}
+
+} // namespace zentavo

@@ -1,0 +1,55 @@
+// The sidebar's rows as a two-column tree: text with its symbol, and the
+// balance. Rebuilt from the budget on every change; selections are kept by
+// SidebarItem, not by row.
+#pragma once
+
+#include "ui/Navigation.h"
+#include "ui/Sidebar.h"
+
+#include <QAbstractItemModel>
+
+#include <optional>
+#include <vector>
+
+namespace zentavo {
+
+class BudgetStore;
+
+class SidebarModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum class RowKind { item, header, addAccount, closedGroup, gap };
+    // The closed accounts' group holds its rows as children.
+
+    explicit SidebarModel(const BudgetStore& store, QObject* parent = nullptr);
+
+    void reload();
+    std::optional<SidebarItem> itemAt(const QModelIndex& index) const;
+    RowKind kindAt(const QModelIndex& index) const;
+    QModelIndex indexOf(const SidebarItem& item) const;
+    QModelIndex addAccountIndex() const;
+    QModelIndex closedGroupIndex() const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Row {
+        RowKind kind = RowKind::item;
+        QString text;
+        std::string symbol;
+        std::optional<SidebarItem> item;
+        std::optional<Amount> amount;
+    };
+    const Row* rowAt(const QModelIndex& index) const;
+
+    const BudgetStore& store_;
+    std::vector<Row> top_;
+    std::vector<Row> closed_; // children of the closed group
+};
+
+} // namespace zentavo

@@ -1,0 +1,151 @@
+#include "SplitRoot.h"
+
+#include "AddAccountDialog.h"
+#include "Brand.h"
+#include "Bridge.h"
+#include "Screens.h"
+#include "SidebarModel.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal, parent), bridge_(bridge)
+{
+    setObjectName(QStringLiteral("splitRoot"));
+    setChildrenCollapsible(false);
+
+    auto* column = new QWidget(this);
+    column->setMinimumWidth(220);
+    auto* title = new QLabel(QStringLiteral("Zentavo"), column);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    model_ = new SidebarModel(bridge_.store(), this);
+    sidebar_ = new QTreeView(column);
+    sidebar_->setObjectName(QStringLiteral("sidebar"));
+    sidebar_->setAccessibleName(QStringLiteral("Zentavo"));
+    sidebar_->setModel(model_);
+    sidebar_->setHeaderHidden(true);
+    sidebar_->setRootIsDecorated(false);
+    sidebar_->setItemsExpandable(true);
+    sidebar_->setExpandsOnDoubleClick(true);
+    sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setFrameShape(QFrame::NoFrame);
+    sidebar_->header()->setStretchLastSection(false);
+    sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    sidebar_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(8, 8, 0, 0);
+    columnLayout->addWidget(title);
+    columnLayout->addWidget(sidebar_);
+
+    detail_ = new QWidget(this);
+    detail_->setObjectName(QStringLiteral("detail"));
+    auto* detailLayout = new QVBoxLayout(detail_);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+
+    addWidget(column);
+    addWidget(detail_);
+    setStretchFactor(0, 0);
+    setStretchFactor(1, 1);
+    setSizes({250, 610});
+
+    connect(sidebar_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SplitRoot::userSelected);
+    connect(sidebar_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
+        if (index == model_->closedGroupIndex())
+            closedExpanded_ = true;
+    });
+    connect(sidebar_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
+        if (index == model_->closedGroupIndex())
+            closedExpanded_ = false;
+    });
+    // The closed group opens with a single click as well.
+    connect(sidebar_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        if (index.siblingAtColumn(0) == model_->closedGroupIndex())
+            sidebar_->setExpanded(model_->closedGroupIndex(), !sidebar_->isExpanded(model_->closedGroupIndex()));
+    });
+    connect(&bridge_, &Bridge::storeChanged, this, &SplitRoot::reloadSidebar, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::sectionChanged, this, &SplitRoot::selectSection, Qt::QueuedConnection);
+
+    placeAddButton();
+    selectSection();
+}
+
+void SplitRoot::reloadSidebar()
+{
+    model_->reload();
+    if (model_->closedGroupIndex().isValid())
+        sidebar_->setExpanded(model_->closedGroupIndex(), closedExpanded_);
+    placeAddButton();
+    selectSection();
+}
+
+void SplitRoot::placeAddButton()
+{
+    auto* button = new QToolButton;
+    button->setText(QStringLiteral("Add account"));
+    button->setAccessibleName(QStringLiteral("Add account"));
+    button->setIcon(symbolIcon("plus.circle.fill"));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Brand::accent());
+    button->setPalette(palette);
+    connect(button, &QToolButton::clicked, this, &SplitRoot::addAccount);
+    sidebar_->setIndexWidget(model_->addAccountIndex(), button);
+}
+
+void SplitRoot::addAccount()
+{
+    if (!bridge_.ui().canEdit())
+        return;
+    AddAccountDialog::present(bridge_, window());
+}
+
+void SplitRoot::selectSection()
+{
+    selecting_ = true;
+    const auto& section = bridge_.ui().section();
+    const QModelIndex index = section ? model_->indexOf(*section) : QModelIndex();
+    if (index.isValid())
+        sidebar_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+    else
+        sidebar_->selectionModel()->clearSelection();
+    selecting_ = false;
+    showScreen();
+}
+
+void SplitRoot::userSelected()
+{
+    if (selecting_)
+        return;
+    const QModelIndexList rows = sidebar_->selectionModel()->selectedRows();
+    bridge_.ui().setSection(rows.isEmpty() ? std::nullopt : model_->itemAt(rows.first()));
+}
+
+void SplitRoot::showScreen()
+{
+    const SidebarItem wanted = shownSection(bridge_.ui().section());
+    if (screen_ && shown_ == wanted)
+        return;
+    // Each section, and each account, gets a fresh screen. The old one may be
+    // the sender of this very change: let the event loop delete it.
+    if (screen_) {
+        screen_->hide();
+        screen_->deleteLater();
+    }
+    shown_ = wanted;
+    screen_ = makeScreen(bridge_, wanted, detail_);
+    detail_->layout()->addWidget(screen_);
+    screen_->show();
+}
+
+} // namespace zentavo

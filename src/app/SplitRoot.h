@@ -1,0 +1,46 @@
+// The window's layout: the sidebar on the left, whose selection is the
+// navigation state's section, and the selected section's screen on the right.
+#pragma once
+
+#include "ui/Navigation.h"
+
+#include <QSplitter>
+
+#include <optional>
+
+class QTreeView;
+
+namespace zentavo {
+
+class Bridge;
+class SidebarModel;
+
+class SplitRoot : public QSplitter {
+    Q_OBJECT
+public:
+    explicit SplitRoot(Bridge& bridge, QWidget* parent = nullptr);
+
+    QTreeView* sidebar() const { return sidebar_; }
+    SidebarModel* sidebarModel() const { return model_; }
+    QWidget* screen() const { return screen_; }
+    // The "Add account" button's action: opens the sheet when editing is allowed.
+    void addAccount();
+
+private:
+    void reloadSidebar();
+    void selectSection();
+    void userSelected();
+    void showScreen();
+    void placeAddButton();
+
+    Bridge& bridge_;
+    SidebarModel* model_;
+    QTreeView* sidebar_;
+    QWidget* detail_;
+    QWidget* screen_ = nullptr;
+    std::optional<SidebarItem> shown_;
+    bool closedExpanded_ = false;
+    bool selecting_ = false;
+};
+
+} // namespace zentavo

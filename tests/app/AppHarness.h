@@ -1,0 +1,75 @@
+// Runs the real window on a temporary data folder, with the settings in a
+// temporary folder and a fake owner authentication.
+#pragma once
+
+#include "app/Application.h"
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/MainWindow.h"
+#include "app/Platform.h"
+#include "ui/FakeLock.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+
+namespace zentavo::testing {
+
+// Settings go to a fresh temporary folder for the whole test program.
+inline void redirectSettings()
+{
+    installIconTheme();
+    QStandardPaths::setTestModeEnabled(true);
+    static QTemporaryDir settingsFolder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+    QSettings::setDefaultFormat(QSettings::NativeFormat);
+    QCoreApplication::setOrganizationName(QStringLiteral("Zentavo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Zentavo"));
+}
+
+struct AppHarness {
+    QTemporaryDir folder;
+    SettingsLockPreferences preferences;
+    FakeAuthenticator authenticator;
+    std::unique_ptr<ZentavoApp> app;
+
+    std::filesystem::path path() const { return folder.path().toStdString(); }
+
+    void writeBudgetFile(const std::string& bytes) const
+    {
+        std::ofstream(path() / "budget.json", std::ios::binary) << bytes;
+    }
+
+    void start(bool lockEnabled = false)
+    {
+        preferences.setLockEnabled(lockEnabled);
+        StoreOptions options;
+        options.folder = path();
+        options.locale = "en_US";
+        app = std::make_unique<ZentavoApp>(std::make_unique<BudgetStore>(options), preferences, authenticator);
+        app->show();
+    }
+
+    MainWindow& window() const { return app->window(); }
+    BudgetStore& store() const { return app->store(); }
+    UIState& ui() const { return app->ui(); }
+    AppLock& lock() const { return app->lock(); }
+
+    QAction* action(const char* name) const { return window().findChild<QAction*>(QString::fromLatin1(name)); }
+
+    template <class T> T* openSheet(const char* name) const
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<T*>(widget); sheet && sheet->objectName() == QLatin1String(name) &&
+                                                        sheet->isVisible())
+                return sheet;
+        return nullptr;
+    }
+};
+
+} // namespace zentavo::testing

@@ -1,0 +1,168 @@
+// The shared controls, the icon table and the picked-file reader.
+#include "app/Brand.h"
+#include "app/Controls.h"
+#include "app/PickedFiles.h"
+#include "core/Errors.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+
+using namespace zentavo;
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installIconTheme(); }
+
+    void amountTextIsColouredBySignOnlyWhenAsked()
+    {
+        const CurrencyFormat format("USD", "en_US");
+        QWidget parent;
+        const QColor primary = parent.palette().color(QPalette::WindowText);
+        AmountText colored(true, &parent);
+        AmountText plain(false, &parent);
+        colored.setAmount(-1500, format);
+        QCOMPARE(colored.text(), QStringLiteral("-$1.50"));
+        QCOMPARE(colored.color(), Brand::negative());
+        colored.setAmount(2000, format);
+        QCOMPARE(colored.color(), Brand::positive());
+        colored.setAmount(0, format);
+        QCOMPARE(colored.color(), primary);
+        plain.setAmount(-1500, format);
+        QCOMPARE(plain.color(), primary);
+    }
+
+    void availablePillPicksItsColourInOrder()
+    {
+        const CurrencyFormat format("USD", "en_US");
+        AvailablePill pill;
+        const struct {
+            Amount amount;
+            bool warning;
+            QColor color;
+        } cases[] = {{-1, true, Brand::negative()},
+                     {0, true, Brand::warning()},
+                     {0, false, Brand::accent()},
+                     {5, false, Brand::positive()}};
+        for (const auto& c : cases) {
+            pill.setAmount(c.amount, c.warning, format);
+            QCOMPARE(pill.color(), c.color);
+        }
+        QCOMPARE(pill.text(), QStringLiteral("$0.01"));
+    }
+
+    void progressLineFillsItsShareWithAFourPointMinimum()
+    {
+        ProgressLine line;
+        line.resize(200, 5);
+        const struct {
+            double value;
+            int width;
+            QColor color;
+        } cases[] = {{0, 4, Brand::accent()},
+                     {-0.2, 4, Brand::accent()},
+                     {0.5, 100, Brand::accent()},
+                     {1, 200, Brand::positive()},
+                     {1.3, 200, Brand::positive()}};
+        for (const auto& c : cases) {
+            line.setValue(c.value);
+            QCOMPARE(line.fillWidth(), c.width);
+            QCOMPARE(line.fillColor(), c.color);
+        }
+        line.setValue(0.999);
+        QCOMPARE(line.accessibleName(), QStringLiteral("Target progress 99 percent"));
+        line.setValue(0.257);
+        QCOMPARE(line.accessibleName(), QStringLiteral("Target progress 25 percent"));
+        QCOMPARE(line.height(), 5);
+    }
+
+    void amountFieldCarriesItsTitleAndIdentifier()
+    {
+        AmountField field(QStringLiteral("Balance today"), QStringLiteral("accountBalance"));
+        QCOMPARE(field.objectName(), QStringLiteral("accountBalance"));
+        QCOMPARE(field.accessibleName(), QStringLiteral("Balance today"));
+        field.setText(QStringLiteral("anything at all"));
+        QCOMPARE(field.text(), QStringLiteral("anything at all"));
+    }
+
+    void everySymbolHasAnIconInTheTheme()
+    {
+        for (const auto& [symbol, themeName] : symbolThemeNames())
+            QVERIFY2(QIcon::hasThemeIcon(QString::fromLatin1(themeName)), themeName);
+        QVERIFY(!symbolIcon("no.such.symbol").isNull()); // the style's fallback
+    }
+
+    void readPickedReadsUpToThirtyMillionBytes()
+    {
+        QTemporaryDir dir;
+        const QString exact = dir.filePath("exact.bin");
+        const QString over = dir.filePath("over.bin");
+        QFile(exact).open(QIODevice::WriteOnly);
+        QFile(over).open(QIODevice::WriteOnly);
+        QCOMPARE(::truncate(QFile::encodeName(exact).constData(), pickedFileLimit), 0);
+        QCOMPARE(::truncate(QFile::encodeName(over).constData(), pickedFileLimit + 1), 0);
+
+        QCOMPARE(readPicked(exact).size(), pickedFileLimit);
+        try {
+            readPicked(over);
+            QFAIL("no error");
+        } catch (const ZentavoError& error) {
+            QCOMPARE(error.code(), 1);
+            QCOMPARE(QString::fromStdString(error.description()), QStringLiteral("The file is larger than 30 MB."));
+        }
+        QVERIFY_THROWS_EXCEPTION(std::system_error, readPicked(dir.filePath("missing.csv")));
+    }
+
+    void readPickedStopsPastTheLimitWhenTheSizeIsUnknown()
+    {
+        std::signal(SIGPIPE, SIG_IGN);
+        QTemporaryDir dir;
+        const QByteArray fifo = QFile::encodeName(dir.filePath("pipe"));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+
+        auto feed = [&](qint64 total) {
+            return std::thread([&fifo, total] {
+                const int fd = ::open(fifo.constData(), O_WRONLY);
+                const std::vector<char> block(1 << 16, 'x');
+                qint64 sent = 0;
+                while (sent < total) {
+                    const ssize_t n = ::write(fd, block.data(), size_t(std::min<qint64>(total - sent, block.size())));
+                    if (n <= 0)
+                        break; // the reader stopped
+                    sent += n;
+                }
+                ::close(fd);
+            });
+        };
+        std::thread small = feed(1000);
+        QCOMPARE(readPicked(QString::fromLocal8Bit(fifo)).size(), 1000);
+        small.join();
+
+        std::thread endless = feed(pickedFileLimit * 2);
+        QVERIFY_THROWS_EXCEPTION(ZentavoError, readPicked(QString::fromLocal8Bit(fifo)));
+        endless.join();
+    }
+
+    void aDataFileWrittenAndReadBackKeepsItsBytes()
+    {
+        QTemporaryDir dir;
+        const DataFile file{QByteArray("a,b\n1,\xe2\x82\xac\n\0tail", 14)};
+        file.write(dir.filePath("out.csv"));
+        QCOMPARE(DataFile::fromFile(dir.filePath("out.csv")).data, file.data);
+        QVERIFY(DataFile::fromFile(dir.path()).data.isEmpty()); // a folder has no regular contents
+        QCOMPARE(DataFile::contentTypes(),
+                 (QStringList{"application/json", "text/csv", "text/plain"}));
+    }
+};
+
+QTEST_MAIN(ControlsTest)
+#include "ControlsTest.moc"

@@ -1,0 +1,75 @@
+// The compact tab layout, built on its own: the desktop window never shows it.
+#include "AppHarness.h"
+
+#include "app/PhoneTabs.h"
+
+#include <QLabel>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+QStringList rows(QTreeWidget* list)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts << list->topLevelItem(i)->text(0);
+    return texts;
+}
+
+} // namespace
+
+class PhoneTabsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void tabsFollowTheNavigationStateAndAccountsAreGroupedByKind()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.store().change([](Budget& budget) {
+            budget.accounts.clear();
+            budget.transactions.clear();
+        });
+        PhoneTabs tabs(harness.app->bridge());
+        QCOMPARE(tabs.count(), 4);
+        QCOMPARE(tabs.tabText(3), QStringLiteral("More"));
+        QCOMPARE(tabs.currentIndex(), 0);
+        harness.ui().setPhoneTab(PhoneTab::reports);
+        QTRY_COMPARE(tabs.currentIndex(), 2);
+        tabs.setCurrentIndex(1);
+        QCOMPARE(harness.ui().phoneTab(), PhoneTab::accounts);
+
+        auto* list = tabs.findChild<AccountsList*>();
+        QVERIFY(list);
+        QTRY_VERIFY(list->findChildren<QLabel*>().size() > 1);
+        QCOMPARE(rows(list->list()).size(), 2); // all transactions and its footer
+        QVERIFY(!list->findChildren<QLabel*>().last()->isHidden());
+
+        Account card, cash, closed;
+        card.name = "Visa";
+        card.kind = AccountKind::creditCard;
+        cash.name = "Wallet";
+        cash.kind = AccountKind::cash;
+        closed.name = "Old";
+        closed.closed = true;
+        harness.store().change([&](Budget& budget) { budget.accounts = {card, closed, cash}; });
+        QTRY_COMPARE(rows(list->list()),
+                     (QStringList{"All transactions",
+                                  "Net worth: everything in your accounts added together, card debt taken off.",
+                                  "Cash", "Wallet", "Credit card", "Visa", "Closed", "Old"}));
+        QVERIFY(list->findChildren<QLabel*>().last()->isHidden());
+
+        harness.lock().engageAtStart(); // no effect: the preference is off
+        list->findChild<QToolButton*>("addAccount")->click();
+        QTRY_VERIFY(harness.openSheet<QDialog>("addAccountSheet"));
+    }
+};
+
+QTEST_MAIN(PhoneTabsTest)
+#include "PhoneTabsTest.moc"

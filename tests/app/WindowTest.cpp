@@ -1,0 +1,352 @@
+// The real window on a real store: sidebar, sections, menu commands, sheets,
+// the problem alert and the lock.
+#include "AppHarness.h"
+
+#include "app/AddAccountDialog.h"
+#include "app/Brand.h"
+#include "app/EditorDialog.h"
+#include "app/LockCover.h"
+#include "app/RootView.h"
+#include "app/Screens.h"
+#include "app/SidebarModel.h"
+#include "app/SplitRoot.h"
+
+#include <QAbstractItemModelTester>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+Account makeAccount(const char* name, AccountKind kind, bool closed = false)
+{
+    Account account;
+    account.name = name;
+    account.kind = kind;
+    account.closed = closed;
+    return account;
+}
+
+Transaction makeLine(const Account& account, Amount amount, Day date = {2024, 5, 1})
+{
+    Transaction line;
+    line.accountID = account.id;
+    line.amount = amount;
+    line.date = date;
+    line.categoryID = BudgetCategory::toAssign;
+    return line;
+}
+
+SplitRoot* split(const AppHarness& harness) { return harness.window().root()->splitRoot(); }
+
+QString screenTitle(const AppHarness& harness)
+{
+    auto* screen = qobject_cast<PlaceholderScreen*>(split(harness)->screen());
+    return screen ? screen->title() : QString();
+}
+
+QToolButton* addAccountButton(const AppHarness& harness)
+{
+    for (auto* button : split(harness)->sidebar()->findChildren<QToolButton*>())
+        if (button->text() == QLatin1String("Add account"))
+            return button;
+    return nullptr;
+}
+
+QString cell(SidebarModel* model, const QModelIndex& index, int column)
+{
+    return model->data(index.siblingAtColumn(column)).toString();
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void theWindowIsTheOneMainWindowWithRoomForItsContent()
+    {
+        AppHarness harness;
+        harness.start();
+        QCOMPARE(harness.window().objectName(), QStringLiteral("main"));
+        QCOMPARE(harness.window().windowTitle(), QStringLiteral("Zentavo"));
+        QVERIFY(harness.window().root()->minimumWidth() >= 860);
+        QVERIFY(harness.window().root()->minimumHeight() >= 560);
+        QVERIFY(!harness.lock().locked());
+        QVERIFY(harness.app->started());
+        QCOMPARE(screenTitle(harness), QStringLiteral("Budget"));
+    }
+
+    void theSidebarListsAccountsWithBalancesAndTheClosedOnesApart()
+    {
+        AppHarness harness;
+        harness.start();
+        Account bank = makeAccount("Main bank", AccountKind::checking);
+        Account card = makeAccount("Visa", AccountKind::creditCard);
+        Account old = makeAccount("Old savings", AccountKind::savings, true);
+        harness.store().change([&](Budget& budget) {
+            budget.accounts = {bank, old, card};
+            budget.transactions = {makeLine(bank, 1'250'000), makeLine(bank, 0, {2099, 1, 1}),
+                                   makeLine(card, -300'000), makeLine(old, 50'000)};
+        });
+
+        SidebarModel* model = split(harness)->sidebarModel();
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QTRY_VERIFY(model->indexOf(SidebarItem::account(bank.id)).isValid());
+
+        QStringList texts;
+        for (int row = 0; row < model->rowCount(); ++row)
+            texts << cell(model, model->index(row, 0), 0);
+        QCOMPARE(texts, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions", "Main bank",
+                                     "Visa", "", "Closed accounts", "", "Settings"}));
+
+        const QModelIndex all = model->indexOf(SidebarItem::allTransactions());
+        QCOMPARE(cell(model, all, 1), QStringLiteral("$1,000.00"));
+        const QModelIndex visa = model->indexOf(SidebarItem::account(card.id));
+        QCOMPARE(cell(model, visa, 1), QStringLiteral("-$300.00"));
+        QCOMPARE(model->data(visa.siblingAtColumn(1), Qt::ForegroundRole).value<QColor>(), Brand::negative());
+        QCOMPARE(model->data(model->indexOf(SidebarItem::account(bank.id)).siblingAtColumn(1), Qt::ForegroundRole)
+                     .value<QColor>(),
+                 Brand::positive());
+
+        const QModelIndex closed = model->indexOf(SidebarItem::account(old.id));
+        QCOMPARE(closed.parent(), model->closedGroupIndex());
+        QVERIFY(cell(model, closed, 1).isEmpty());
+        QVERIFY(!split(harness)->sidebar()->isExpanded(model->closedGroupIndex()));
+        QVERIFY(!(model->flags(model->addAccountIndex()) & Qt::ItemIsSelectable));
+        QVERIFY(addAccountButton(harness));
+    }
+
+    void anEmptyBudgetShowsAZeroNetWorthAndNoClosedGroup()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.store().change([](Budget& budget) {
+            budget.accounts.clear();
+            budget.transactions.clear();
+        });
+        SidebarModel* model = split(harness)->sidebarModel();
+        QTRY_COMPARE(cell(model, model->indexOf(SidebarItem::allTransactions()), 1), QStringLiteral("$0.00"));
+        QVERIFY(!model->closedGroupIndex().isValid());
+        QVERIFY(!model->data(model->indexOf(SidebarItem::allTransactions()).siblingAtColumn(1), Qt::ForegroundRole)
+                     .isValid());
+    }
+
+    void choosingRowsShowsEachSectionsScreenAndAFreshRegisterPerAccount()
+    {
+        AppHarness harness;
+        harness.start();
+        Account bank = makeAccount("Main bank", AccountKind::checking);
+        harness.store().change([&](Budget& budget) { budget.accounts = {bank}; });
+        SidebarModel* model = split(harness)->sidebarModel();
+        QTRY_VERIFY(model->indexOf(SidebarItem::account(bank.id)).isValid());
+
+        QTreeView* sidebar = split(harness)->sidebar();
+        sidebar->setCurrentIndex(model->indexOf(SidebarItem::reports()));
+        QCOMPARE(harness.ui().section(), SidebarItem::reports());
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("Reports"));
+
+        sidebar->setCurrentIndex(model->indexOf(SidebarItem::account(bank.id)));
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("Main bank"));
+        QPointer<QWidget> first = split(harness)->screen();
+
+        harness.ui().setSection(SidebarItem::allTransactions());
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("All transactions"));
+        QTRY_VERIFY(first.isNull()); // deleted once its turn was over
+
+        harness.ui().setSection(std::nullopt);
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("Budget"));
+        QVERIFY(sidebar->selectionModel()->selectedRows().isEmpty());
+    }
+
+    void addAccountWritesTheAccountAndItsStartingBalanceToTheFile()
+    {
+        AppHarness harness;
+        harness.start();
+        QToolButton* button = addAccountButton(harness);
+        QVERIFY(button);
+        button->click();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+        QCOMPARE(sheet->minimumSize(), QSize(420, 380));
+
+        auto* name = sheet->findChild<QLineEdit*>("accountName");
+        auto* balance = sheet->findChild<QLineEdit*>("accountBalance");
+        auto* type = sheet->findChild<QComboBox*>("accountType");
+        auto* owed = sheet->findChild<QCheckBox*>("accountOwed");
+        auto* add = sheet->findChild<QPushButton*>("saveAccount");
+        QVERIFY(name && balance && type && owed && add);
+        QVERIFY(owed->isHidden());
+        QCOMPARE(balance->placeholderText(), QStringLiteral("Balance today"));
+
+        type->setCurrentIndex(3);
+        QCOMPARE(balance->placeholderText(), QStringLiteral("Amount owed today"));
+        QVERIFY(!owed->isHidden());
+        QVERIFY(owed->isChecked());
+        type->setCurrentIndex(0);
+
+        QTest::keyClicks(balance, "abc");
+        QVERIFY(!add->isEnabled());
+        balance->clear();
+        QVERIFY(add->isEnabled());
+        QTest::keyClicks(name, "  Everyday  ");
+        QTest::keyClicks(balance, "1,234.50");
+        QVERIFY(add->isEnabled());
+        const auto revision = harness.store().revision();
+        add->click();
+
+        QTRY_VERIFY(!harness.openSheet<AddAccountDialog>("addAccountSheet"));
+        QCOMPARE(harness.store().revision(), revision + 1);
+        const Budget& budget = harness.store().budget();
+        const Account& account = budget.accounts.back();
+        QCOMPARE(QString::fromStdString(account.name), QStringLiteral("Everyday"));
+        const Transaction& line = budget.transactions.back();
+        QCOMPARE(line.accountID, account.id);
+        QCOMPARE(line.amount, Amount(1'234'500));
+        QCOMPARE(QString::fromStdString(line.payee), QStringLiteral("Starting balance"));
+
+        std::ifstream file(harness.path() / "budget.json");
+        const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        QVERIFY(written.find("\"Everyday\"") != std::string::npos);
+        QVERIFY(written.find(account.id.text()) != std::string::npos);
+
+        SidebarModel* model = split(harness)->sidebarModel();
+        QTRY_VERIFY(model->indexOf(SidebarItem::account(account.id)).isValid());
+        QCOMPARE(cell(model, model->indexOf(SidebarItem::account(account.id)), 1), QStringLiteral("$1,234.50"));
+    }
+
+    void theProblemAlertShowsAnUndecodableFileAndOkClearsIt()
+    {
+        AppHarness harness;
+        harness.writeBudgetFile("this is not json");
+        harness.start();
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = harness.window().root()->alert()));
+        QCOMPARE(alert->windowTitle(), QStringLiteral("Zentavo"));
+        QVERIFY(alert->text().startsWith("The saved budget could not be read, so it was kept aside as budget-unreadable-"));
+        QCOMPARE(alert->buttons().size(), 1);
+        QCOMPARE(alert->buttons().first()->text().remove('&'), QStringLiteral("OK"));
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!harness.store().problem().has_value());
+    }
+
+    void theProblemAlertShowsANewerFormatAboveTheLockAndClosingItClearsIt()
+    {
+        AppHarness harness;
+        harness.writeBudgetFile(R"({"format": 2})");
+        harness.start(true);
+        QVERIFY(harness.window().root()->cover()->covered());
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = harness.window().root()->alert()));
+        QVERIFY(alert->isVisible());
+        QCOMPARE(alert->text(), QStringLiteral("This budget was saved by a newer version of Zentavo. Update the app "
+                                               "to make changes: until then nothing you change here is saved, so "
+                                               "the file stays as it is."));
+        alert->reject(); // closed without its button
+        QTRY_VERIFY(!harness.store().problem().has_value());
+    }
+
+    void newTransactionAsksCanEditAndOpensAFreshEditorPerRequest()
+    {
+        AppHarness harness;
+        harness.start(true);
+        QAction* command = harness.action("newTransaction");
+        QVERIFY(command);
+        QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+        command->trigger();
+        QVERIFY(!harness.ui().editor().has_value());
+
+        QVERIFY(harness.authenticator.answer(true)); // the lock screen's own prompt
+        QTRY_VERIFY(command->isEnabled());
+        command->trigger();
+        QVERIFY(harness.ui().editor().has_value());
+        QVERIFY(!harness.ui().editor()->accountID);
+        EditorDialog* first = nullptr;
+        QTRY_VERIFY((first = harness.openSheet<EditorDialog>("transactionEditor")));
+        QCOMPARE(first->requestID(), harness.ui().editor()->id);
+
+        QPointer<EditorDialog> old = first;
+        harness.ui().setEditor(EditorRequest::newTransaction());
+        QTRY_VERIFY(old.isNull());
+        EditorDialog* second = nullptr;
+        QTRY_VERIFY((second = harness.openSheet<EditorDialog>("transactionEditor")));
+        QCOMPARE(second->requestID(), harness.ui().editor()->id);
+
+        second->reject();
+        QTRY_VERIFY(!harness.ui().editor().has_value());
+    }
+
+    void howTheMoneyWorksSwitchesToSettings()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.ui().setSection(SidebarItem::reports());
+        harness.action("howTheMoneyWorks")->trigger();
+        QCOMPARE(harness.ui().section(), SidebarItem::settings());
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("Settings"));
+        QVERIFY(harness.action("requestFeature"));
+    }
+
+    void theLockCoversTheWindowAndEverySheetUntilUnlocked()
+    {
+        AppHarness harness;
+        harness.start();
+        addAccountButton(harness)->click();
+        harness.ui().newTransaction();
+        AddAccountDialog* sheet = nullptr;
+        EditorDialog* editor = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QTRY_VERIFY((editor = harness.openSheet<EditorDialog>("transactionEditor")));
+
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        const QList<LockCover*> covers{harness.window().root()->cover(), sheet->findChild<LockCover*>(),
+                                       editor->findChild<LockCover*>()};
+        for (LockCover* cover : covers)
+            QTRY_VERIFY(cover->covered());
+        QVERIFY(!sheet->findChild<QLineEdit*>("accountName")->isVisible());
+        QVERIFY(!split(harness)->sidebar()->isVisible());
+        // The cover asked by itself, once.
+        QCOMPARE(harness.authenticator.reasons, std::vector<std::string>{"Open your budget"});
+        QVERIFY(harness.authenticator.answer(false));
+        auto* message = harness.window().root()->cover()->findChild<QLabel*>("lockMessage");
+        QTRY_COMPARE(message->text(), QStringLiteral("Not unlocked. Try again."));
+
+        auto* unlock = harness.window().root()->cover()->findChild<QPushButton*>("unlock");
+        QCOMPARE(unlock->text(), QStringLiteral("Unlock with your login password"));
+        unlock->click();
+        unlock->click(); // while asking: nothing more
+        QCOMPARE(harness.authenticator.pending.size(), std::size_t(1));
+        QVERIFY(harness.authenticator.answer(true));
+        for (LockCover* cover : covers)
+            QTRY_VERIFY(!cover->covered());
+        QVERIFY(sheet->findChild<QLineEdit*>("accountName")->isVisible());
+    }
+
+    void theStartUpStepRunsOnlyOnTheFirstShow()
+    {
+        AppHarness harness;
+        harness.start(true);
+        QCOMPARE(harness.authenticator.reasons.size(), std::size_t(1));
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!harness.window().root()->cover()->covered());
+        harness.window().hide();
+        harness.window().show();
+        QVERIFY(!harness.lock().locked());
+        QCOMPARE(harness.authenticator.reasons.size(), std::size_t(1));
+    }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
