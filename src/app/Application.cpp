@@ -16,15 +16,18 @@ ZentavoApp::ZentavoApp(std::unique_ptr<BudgetStore> store, LockPreferences& pref
     bridge_ = std::make_unique<Bridge>(*store_, *ui_, *lock_);
     window_ = std::make_unique<MainWindow>(*bridge_);
     connect(window_.get(), &MainWindow::shown, this, &ZentavoApp::firstShow);
-    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive)
-            store_->postDue();
-    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &ZentavoApp::applicationStateChanged);
 }
 
 ZentavoApp::~ZentavoApp() = default;
 
 void ZentavoApp::show() { window_->show(); }
+
+void ZentavoApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        store_->postDue();
+}
 
 void ZentavoApp::firstShow()
 {

@@ -34,6 +34,8 @@ public:
 
     void show();
     void bringToFront();
+    // Each time the application becomes the active one: post due schedules.
+    void applicationStateChanged(Qt::ApplicationState state);
 
 private:
     void firstShow();

@@ -34,12 +34,13 @@ private slots:
         std::optional<bool> answer;
         authenticator.evaluate("Open your budget", [&](bool success) { answer = success; });
         PasswordDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = qApp->findChild<PasswordDialog*>()) || [&] {
+        auto findDialog = [] {
             for (QWidget* widget : QApplication::topLevelWidgets())
-                if ((dialog = qobject_cast<PasswordDialog*>(widget)) && widget->isVisible())
-                    return true;
-            return false;
-        }());
+                if (auto* found = qobject_cast<PasswordDialog*>(widget); found && found->isVisible())
+                    return found;
+            return static_cast<PasswordDialog*>(nullptr);
+        };
+        QTRY_VERIFY((dialog = findDialog()));
         auto* field = dialog->findChild<QLineEdit*>("password");
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QTest::keyClicks(field, "secret");

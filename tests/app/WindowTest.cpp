@@ -334,6 +334,30 @@ private slots:
         QVERIFY(sheet->findChild<QLineEdit*>("accountName")->isVisible());
     }
 
+    void activatingTheApplicationPostsEachDueScheduleOnce()
+    {
+        AppHarness harness;
+        harness.start();
+        Account bank = makeAccount("Main bank", AccountKind::checking);
+        Scheduled rent;
+        rent.accountID = bank.id;
+        rent.payee = "Rent";
+        rent.amount = -900'000;
+        rent.frequency = Frequency::once;
+        rent.next = Day::today();
+        harness.store().change([&](Budget& budget) {
+            budget.accounts = {bank};
+            budget.scheduled = {rent};
+        });
+        const auto revision = harness.store().revision();
+        const auto lines = harness.store().budget().transactions.size();
+        harness.app->applicationStateChanged(Qt::ApplicationActive);
+        harness.app->applicationStateChanged(Qt::ApplicationActive);
+        QCOMPARE(harness.store().revision(), revision + 1);
+        QCOMPARE(harness.store().budget().transactions.size(), lines + 1);
+        QCOMPARE(QString::fromStdString(harness.store().budget().transactions.back().payee), QStringLiteral("Rent"));
+    }
+
     void theStartUpStepRunsOnlyOnTheFirstShow()
     {
         AppHarness harness;
