@@ -5,6 +5,8 @@
 #include <simdjson.h>
 
 #include <array>
+#include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace zentavo::BudgetCodec {
@@ -252,6 +254,33 @@ using simdjson::dom::element;
 using simdjson::dom::element_type;
 using Kind = DecodingError::Kind;
 
+// The parsed document, or the parser's error. Ignored members are checked too:
+// the whole text must be valid JSON in UTF-8.
+struct ParsedDocument {
+    simdjson::dom::parser parser;
+    std::unique_ptr<char[]> text;
+    element root;
+    simdjson::error_code error = simdjson::SUCCESS;
+};
+
+void parse(std::string_view bytes, ParsedDocument& document)
+{
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    // The parser reads a little past the end of the text: copy it into a padded buffer.
+    if (document.parser.allocate(bytes.size()) == simdjson::SUCCESS) {
+        preferLargePages(document.parser.doc.tape.get(), (bytes.size() + 3) * sizeof(std::uint64_t));
+        preferLargePages(document.parser.doc.string_buf.get(), bytes.size() * 5 / 3);
+    }
+    document.text.reset(new char[bytes.size() + simdjson::SIMDJSON_PADDING]);
+    preferLargePages(document.text.get(), bytes.size());
+    std::memcpy(document.text.get(), bytes.data(), bytes.size());
+    std::memset(document.text.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
+    document.error = document.parser.parse(document.text.get(), bytes.size(), false).get(document.root);
+    // The parsed document holds its own copy of every text.
+    document.text.reset();
+}
+
 [[noreturn]] void fail(Kind kind, std::string_view path, std::string detail)
 {
     throw DecodingError(kind, std::string(path), std::move(detail));
@@ -323,13 +352,46 @@ bool readBool(element value, std::string_view key)
     return flag;
 }
 
+// Hex digit values; 0xFF for every other byte.
+constexpr std::array<std::uint8_t, 256> makeHexTable()
+{
+    std::array<std::uint8_t, 256> table{};
+    for (auto& v : table)
+        v = 0xFF;
+    for (int c = 0; c < 10; ++c)
+        table[std::size_t('0' + c)] = std::uint8_t(c);
+    for (int c = 0; c < 6; ++c) {
+        table[std::size_t('a' + c)] = std::uint8_t(10 + c);
+        table[std::size_t('A' + c)] = std::uint8_t(10 + c);
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, 256> hexTable = makeHexTable();
+
+// The id text in either letter case, read without branches per digit: ids are
+// most of a budget file.
+bool parseId(std::string_view text, Uuid& id)
+{
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
+        return false;
+    static constexpr std::array<std::uint8_t, 16> at{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned high = hexTable[p[at[i]]], low = hexTable[p[at[i] + 1]];
+        bad |= high | low;
+        id.bytes[i] = std::uint8_t(high << 4 | low);
+    }
+    return bad < 16;
+}
+
 Uuid readUuid(element value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
-    const auto id = Uuid::parse(text);
-    if (!id)
+    Uuid id;
+    if (!parseId(text, id))
         fail(Kind::dataCorrupted, key, "Bad id " + std::string(text));
-    return *id;
+    return id;
 }
 
 inline int digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
@@ -414,9 +476,10 @@ std::optional<Day> readOptionalDay(element value, std::string_view key)
 
 constexpr std::array<std::string_view, 5> accountKeys{"id", "name", "kind", "closed", "lastReconciled"};
 
-Account readAccount(element value)
+const Account blankAccount{Uuid{}, {}, AccountKind::checking, false, std::nullopt};
+
+void readAccount(element value, Account& a)
 {
-    Account a{Uuid{}, {}, AccountKind::checking, false, std::nullopt};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(accountKeys, key);
@@ -431,14 +494,14 @@ Account readAccount(element value)
         seen |= 1u << index;
     }
     requireAll(accountKeys, 0b1111, seen);
-    return a;
 }
 
 constexpr std::array<std::string_view, 4> groupKeys{"id", "name", "kind", "hidden"};
 
-CategoryGroup readGroup(element value)
+const CategoryGroup blankGroup{Uuid{}, {}, GroupKind::normal, false};
+
+void readGroup(element value, CategoryGroup& g)
 {
-    CategoryGroup g{Uuid{}, {}, GroupKind::normal, false};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(groupKeys, key);
@@ -452,7 +515,6 @@ CategoryGroup readGroup(element value)
         seen |= 1u << index;
     }
     requireAll(groupKeys, 0b1111, seen);
-    return g;
 }
 
 constexpr std::array<std::string_view, 3> targetKeys{"kind", "amount", "month"};
@@ -477,9 +539,10 @@ Target readTarget(element value)
 
 constexpr std::array<std::string_view, 6> categoryKeys{"id", "groupID", "name", "hidden", "target", "cardAccountID"};
 
-BudgetCategory readCategory(element value)
+const BudgetCategory blankCategory{Uuid{}, Uuid{}, {}, false, std::nullopt, std::nullopt};
+
+void readCategory(element value, BudgetCategory& c)
 {
-    BudgetCategory c{Uuid{}, Uuid{}, {}, false, std::nullopt, std::nullopt};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(categoryKeys, key);
@@ -505,14 +568,14 @@ BudgetCategory readCategory(element value)
         seen |= 1u << index;
     }
     requireAll(categoryKeys, 0b1111, seen);
-    return c;
 }
 
 constexpr std::array<std::string_view, 4> splitKeys{"id", "amount", "memo", "categoryID"};
 
-Split readSplit(element value)
+const Split blankSplit{Uuid{}, std::nullopt, 0, {}};
+
+void readSplit(element value, Split& s)
 {
-    Split s{Uuid{}, std::nullopt, 0, {}};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(splitKeys, key);
@@ -526,21 +589,21 @@ Split readSplit(element value)
         seen |= 1u << index;
     }
     requireAll(splitKeys, 0b111, seen);
-    return s;
 }
 
 template <class T, class ReadOne>
-void readList(element value, std::string_view key, std::vector<T>& out, ReadOne readOne)
+void readList(element value, std::string_view key, std::vector<T>& out, const T& blank, ReadOne readOne)
 {
     simdjson::dom::array array;
     if (value.get_array().get(array))
         mismatch(value, key, "an array");
     out.clear();
     out.reserve(array.size());
+    preferLargePages(out.data(), out.capacity() * sizeof(T));
     std::size_t index = 0;
     for (element item : array) {
         try {
-            out.push_back(readOne(item));
+            readOne(item, out.emplace_back(blank));
         } catch (const DecodingError& error) {
             failAt(error, key, index);
         }
@@ -552,10 +615,11 @@ constexpr std::array<std::string_view, 13> transactionKeys{
     "id",    "accountID",       "date",       "payee",             "amount",     "splits",   "memo",
     "cleared", "startingBalance", "categoryID", "transferAccountID", "transferID", "importKey"};
 
-Transaction readTransaction(element value)
+const Transaction blankTransaction{Uuid{}, Uuid{}, Day{}, {}, 0, std::nullopt, {}, {}, Cleared::uncleared,
+                                   std::nullopt, std::nullopt, false, std::nullopt};
+
+void readTransaction(element value, Transaction& t)
 {
-    Transaction t{Uuid{}, Uuid{}, Day{}, {}, 0, std::nullopt, {}, {}, Cleared::uncleared,
-                  std::nullopt, std::nullopt, false, std::nullopt};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(transactionKeys, key);
@@ -565,7 +629,7 @@ Transaction readTransaction(element value)
         case 2: t.date = readDay(v, key); break;
         case 3: t.payee = readText(v, key); break;
         case 4: t.amount = readInteger(v, key); break;
-        case 5: readList(v, key, t.splits, readSplit); break;
+        case 5: readList(v, key, t.splits, blankSplit, readSplit); break;
         case 6: t.memo = readText(v, key); break;
         case 7: t.cleared = readCase<Cleared>(v, key); break;
         case 8: t.startingBalance = readBool(v, key); break;
@@ -578,16 +642,17 @@ Transaction readTransaction(element value)
         seen |= 1u << index;
     }
     requireAll(transactionKeys, 0x1FF, seen);
-    return t;
 }
 
 constexpr std::array<std::string_view, 11> scheduledKeys{
     "id",   "accountID", "payee",      "amount",     "memo",             "frequency",
     "next", "anchorDay", "categoryID", "transferAccountID", "end"};
 
-Scheduled readScheduled(element value)
+const Scheduled blankScheduled{Uuid{}, Uuid{}, {}, 0, std::nullopt, {}, std::nullopt, Frequency::monthly, Day{}, 1,
+                               std::nullopt};
+
+void readScheduled(element value, Scheduled& s)
 {
-    Scheduled s{Uuid{}, Uuid{}, {}, 0, std::nullopt, {}, std::nullopt, Frequency::monthly, Day{}, 1, std::nullopt};
     unsigned seen = 0;
     for (auto [key, v] : readObject(value, "")) {
         const int index = memberIndex(scheduledKeys, key);
@@ -608,7 +673,6 @@ Scheduled readScheduled(element value)
         seen |= 1u << index;
     }
     requireAll(scheduledKeys, 0xFF, seen);
-    return s;
 }
 
 constexpr std::array<std::string_view, 9> mappingKeys{
@@ -708,11 +772,11 @@ Budget readBudget(element root)
             case 0: b.format = readInteger(v, ""); break;
             case 1: b.name = readText(v, ""); break;
             case 2: b.currency = readText(v, ""); break;
-            case 3: readList(v, "", b.accounts, readAccount); break;
-            case 4: readList(v, "", b.groups, readGroup); break;
-            case 5: readList(v, "", b.categories, readCategory); break;
-            case 6: readList(v, "", b.transactions, readTransaction); break;
-            case 7: readList(v, "", b.scheduled, readScheduled); break;
+            case 3: readList(v, "", b.accounts, blankAccount, readAccount); break;
+            case 4: readList(v, "", b.groups, blankGroup, readGroup); break;
+            case 5: readList(v, "", b.categories, blankCategory, readCategory); break;
+            case 6: readList(v, "", b.transactions, blankTransaction, readTransaction); break;
+            case 7: readList(v, "", b.scheduled, blankScheduled, readScheduled); break;
             case 8: readAssigned(v, b.assigned); break;
             case 9: readPayeeCategory(v, b.payeeCategory); break;
             case 10: readMappings(v, b.csvMappings); break;
@@ -724,32 +788,23 @@ Budget readBudget(element root)
     return b;
 }
 
-std::string_view withoutByteOrderMark(std::string_view bytes)
-{
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
-        bytes.remove_prefix(3);
-    return bytes;
-}
-
 } // namespace
 
 Budget decode(std::string_view bytes)
 {
-    bytes = withoutByteOrderMark(bytes);
-    simdjson::dom::parser parser;
-    element root;
-    if (parser.parse(bytes.data(), bytes.size()).get(root))
+    ParsedDocument document;
+    parse(bytes, document);
+    if (document.error)
         fail(Kind::dataCorrupted, "", "The given data was not valid JSON.");
-    return readBudget(root);
+    return readBudget(document.root);
 }
 
 Budget decodeBackup(std::string_view bytes)
 {
-    bytes = withoutByteOrderMark(bytes);
-    simdjson::dom::parser parser;
-    element root;
+    ParsedDocument document;
+    parse(bytes, document);
     simdjson::dom::object top;
-    if (parser.parse(bytes.data(), bytes.size()).get(root) || root.get_object().get(top))
+    if (document.error || document.root.get_object().get(top))
         throw ZentavoError::notABackup();
 
     // The last "format" member counts, as it does for the full reading.
@@ -766,7 +821,7 @@ Budget decodeBackup(std::string_view bytes)
     if (type == element_type::UINT64 || (type == element_type::INT64 && format->get_int64().value_unsafe() > 1))
         throw ZentavoError::newerFormat();
 
-    return readBudget(root);
+    return readBudget(document.root);
 }
 
 } // namespace zentavo::BudgetCodec

@@ -1,6 +1,9 @@
 #include "JsonWriter.h"
 
+#include <sys/mman.h>
+
 #include <array>
+#include <cstdint>
 
 namespace zentavo {
 
@@ -41,12 +44,31 @@ inline char* twoDigits(char* p, int value)
 
 } // namespace
 
+void preferLargePages(void* data, std::size_t size)
+{
+    constexpr std::size_t large = std::size_t(2) << 20;
+    if (size < 2 * large)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + large - 1) & ~(large - 1);
+    const std::uintptr_t last = (start + size) & ~(large - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
+void JsonWriter::reserve(std::size_t capacity)
+{
+    buffer_.reserve(capacity);
+    preferLargePages(buffer_.data(), buffer_.capacity());
+    buffer_.resize(buffer_.capacity());
+}
+
 void JsonWriter::grow(std::size_t n)
 {
     std::size_t capacity = buffer_.size() * 2;
     if (capacity < size_ + n)
         capacity = size_ + n;
-    buffer_.resize(capacity);
+    reserve(capacity);
 }
 
 void JsonWriter::newLine(char* p)

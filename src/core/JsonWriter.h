@@ -17,9 +17,14 @@
 
 namespace zentavo {
 
+// Filling hundreds of megabytes of fresh memory in 4 kB pages costs as much in
+// page faults as the work done on it. Asks the kernel for large pages for one
+// big buffer; only a hint, so nothing changes when it is refused.
+void preferLargePages(void* data, std::size_t size);
+
 class JsonWriter {
 public:
-    explicit JsonWriter(std::size_t expectedSize) { buffer_.resize(expectedSize < 64 ? 64 : expectedSize); }
+    explicit JsonWriter(std::size_t expectedSize) { reserve(expectedSize < 64 ? 64 : expectedSize); }
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -79,6 +84,7 @@ private:
     }
     char* end() { return buffer_.data() + size_; }
     void grow(std::size_t n);
+    void reserve(std::size_t capacity);
     void append(const char* text, std::size_t n)
     {
         std::memcpy(room(n), text, n);
