@@ -288,6 +288,8 @@ void parse(std::string_view bytes, ParsedDocument& document)
 
 std::string joinPath(std::string_view outer, const std::string& inner)
 {
+    if (outer.empty())
+        return inner;
     std::string path(outer);
     if (!inner.empty()) {
         if (inner.front() != '[')
