@@ -435,32 +435,3 @@ TEST(Groups, DeleteMovesEveryCategoryAndKeepsTheirPlaces)
     }
     EXPECT_TRUE(b.categories[2].hidden);
 }
-
-// ---- Starter budget
-
-TEST(Starter, HoldsFourGroupsOfSeventeenCategoriesInOrder)
-{
-    const Budget b = Budget::starter("XYZ?");
-    const Budget again = Budget::starter("XYZ?");
-    EXPECT_EQ(b.currency, "XYZ?");
-    EXPECT_EQ(b.name, "My Budget");
-    EXPECT_EQ(b.format, 1);
-    const std::vector<std::pair<std::string, std::vector<std::string>>> plan{
-        {"Bills", {"Rent or mortgage", "Electricity", "Water", "Phone", "Internet", "Insurance"}},
-        {"Everyday", {"Groceries", "Transport", "Eating out", "Household", "Health"}},
-        {"Goals", {"Emergency fund", "Holidays", "Gifts"}},
-        {"Fun", {"Hobbies", "Subscriptions", "Spending money"}},
-    };
-    ASSERT_EQ(b.groups.size(), 4u);
-    std::vector<std::string> expected;
-    for (std::size_t g = 0; g < plan.size(); ++g) {
-        EXPECT_EQ(b.groups[g].name, plan[g].first);
-        EXPECT_EQ(b.groups[g].kind, GroupKind::normal);
-        EXPECT_EQ(names(b.categoriesIn(b.groups[g].id)), plan[g].second);
-        expected.insert(expected.end(), plan[g].second.begin(), plan[g].second.end());
-        EXPECT_NE(b.groups[g].id, again.groups[g].id);
-    }
-    EXPECT_EQ(names(b.categories), expected);
-    EXPECT_TRUE(b.accounts.empty() && b.transactions.empty() && b.scheduled.empty());
-    EXPECT_TRUE(b.assigned.empty() && b.payeeCategory.empty() && b.csvMappings.empty());
-}

@@ -150,23 +150,24 @@ TEST_F(Transactions, UpdateRebuildsTheOtherHalfKeepingItsIdAndStateInTheSameAcco
 
 TEST_F(Transactions, UpdateFindsTheEditedLineAgainAfterItsPartnerIsRemoved)
 {
-    // The other half stands before the edited half, so removing it shifts the list.
+    // Editing the mirror half: the source before it goes first, which shifts the list.
     b.addTransaction(transfer(a, bAcct, -100, "Savings plan"));
     b.addTransaction(line(c, -1, groceries, "Bakery"));
-    std::swap(b.transactions[0], b.transactions[1]); // mirror, source, bakery
-    Transaction mirrorHalf = b.transactions[0];
-    const Uuid sourceID = b.transactions[1].id;
+    Transaction mirrorHalf = b.transactions[1];
+    const Uuid sourceID = b.transactions[0].id;
     mirrorHalf.amount = 70;
-    mirrorHalf.payee = "Transfer: Checking";
+    mirrorHalf.payee = "From checking";
     b.updateTransaction(mirrorHalf);
 
     ASSERT_EQ(b.transactions.size(), 3u);
     EXPECT_EQ(b.transactions[0].id, mirrorHalf.id);
     EXPECT_EQ(b.transactions[0].amount, 70);
+    EXPECT_EQ(b.transactions[0].payee, "From checking");
     EXPECT_EQ(b.transactions[1].payee, "Bakery");
     EXPECT_EQ(b.transactions[1].amount, -1);
-    // The former source is rebuilt as the mirror with the generated payee.
+    // The former source is rebuilt as the mirror, with the generated payee.
     EXPECT_EQ(b.transactions[2].id, sourceID);
+    EXPECT_EQ(b.transactions[2].accountID, a);
     EXPECT_EQ(b.transactions[2].amount, -70);
     EXPECT_EQ(b.transactions[2].payee, "Transfer: Savings");
 }
