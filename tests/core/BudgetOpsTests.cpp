@@ -379,6 +379,8 @@ TEST(Categories, MergeMovesMoneyLinesSplitsSchedulesAndMemory)
     b.setAssigned(Month{2025, 1}, target, 200);
     b.setAssigned(Month{2025, 2}, a, 50);
     b.assigned["2025-03"][a.text()] = 0; // a zero entry still moves
+    b.setAssigned(Month{2025, 4}, a, std::numeric_limits<Amount>::max());
+    b.setAssigned(Month{2025, 4}, target, 1);
     auto split = line(bank, -10);
     split.splits = {Split{Uuid::random(), a, -4, ""}, Split{Uuid::random(), other, -6, ""}};
     b.transactions = {line(bank, -1, a), split};
@@ -391,6 +393,7 @@ TEST(Categories, MergeMovesMoneyLinesSplitsSchedulesAndMemory)
     EXPECT_EQ(b.assignedAmount(Month{2025, 1}, target), 500);
     EXPECT_EQ(b.assignedAmount(Month{2025, 2}, target), 50);
     EXPECT_EQ(b.assigned.at("2025-03").at(target.text()), 0);
+    EXPECT_EQ(b.assignedAmount(Month{2025, 4}, target), std::numeric_limits<Amount>::max()); // saturates
     EXPECT_EQ(b.assigned.at("2025-01").count(a.text()), 0u);
     EXPECT_EQ(b.transactions[0].categoryID, target);
     EXPECT_EQ(b.transactions[1].splits[0].categoryID, target);
