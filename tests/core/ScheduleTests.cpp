@@ -230,3 +230,12 @@ TEST_F(Schedules, AnAnchorBelowOneFromAFilePostsOnTheFirst)
     EXPECT_EQ(b.scheduled[0].next, day(2025, 4, 1));
     EXPECT_TRUE(Day::make(b.scheduled[0].next.year, b.scheduled[0].next.month, b.scheduled[0].next.day));
 }
+
+TEST_F(Schedules, AScheduleWithNoDateLeftInTheCalendarEndsAfterItsLastLine)
+{
+    schedule(Frequency::daily, day(9999, 12, 30));
+    schedule(Frequency::monthly, day(9999, 12, 31));
+    EXPECT_EQ(b.postDue(day(9999, 12, 31)), 3);
+    EXPECT_EQ(dates(), (std::vector<Day>{day(9999, 12, 30), day(9999, 12, 31), day(9999, 12, 31)}));
+    EXPECT_TRUE(b.scheduled.empty());
+}
