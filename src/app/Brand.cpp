@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
+#include <QPixmap>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -41,6 +43,16 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"envelope", "mail-message-new"},
     };
     return table;
+}
+
+QIcon tintedSymbol(std::string_view symbol, const QColor& color, int size)
+{
+    QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
+    QPainter painter(&pixmap);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), color);
+    painter.end();
+    return QIcon(pixmap);
 }
 
 void installIconTheme()

@@ -24,6 +24,8 @@ namespace zentavo {
 const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames();
 // The theme icon for a symbol, or a standard style icon when the theme lacks it.
 QIcon symbolIcon(std::string_view symbol);
+// The symbol's icon drawn in one colour, at `size` points.
+QIcon tintedSymbol(std::string_view symbol, const QColor& color, int size = 16);
 // The icon theme the program asks for.
 inline constexpr const char* iconThemeName = "breeze";
 // Selects that theme and looks for it in the desktop's data folders, on every

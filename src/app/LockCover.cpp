@@ -14,11 +14,8 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(symbolIcon("lock.fill").pixmap(46, 46));
+    icon->setPixmap(tintedSymbol("lock.fill", Brand::accent(), 46).pixmap(46, 46));
     icon->setAlignment(Qt::AlignCenter);
-    QPalette iconPalette = icon->palette();
-    iconPalette.setColor(QPalette::WindowText, Brand::accent());
-    icon->setPalette(iconPalette);
 
     auto* title = new QLabel(QStringLiteral("Zentavo is locked"), this);
     QFont titleFont = title->font();

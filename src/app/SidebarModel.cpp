@@ -97,6 +97,14 @@ QModelIndex SidebarModel::closedGroupIndex() const
     return {};
 }
 
+void SidebarModel::setClosedExpanded(bool expanded)
+{
+    closedExpanded_ = expanded;
+    const QModelIndex group = closedGroupIndex();
+    if (group.isValid())
+        emit dataChanged(group, group, {Qt::DecorationRole});
+}
+
 QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const
 {
     if (row < 0 || column < 0 || column >= 2)
@@ -137,6 +145,8 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         case Qt::AccessibleTextRole:
             return row->text;
         case Qt::DecorationRole:
+            if (row->kind == RowKind::closedGroup)
+                return QIcon::fromTheme(closedExpanded_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-right"));
             return row->symbol.empty() ? QVariant() : QVariant(symbolIcon(row->symbol));
         case Qt::ForegroundRole:
             // The section header takes the desktop's own accent, not the brand's.

@@ -29,6 +29,8 @@ public:
     QModelIndex indexOf(const SidebarItem& item) const;
     QModelIndex addAccountIndex() const;
     QModelIndex closedGroupIndex() const;
+    // The closed group's arrow follows the view's disclosure state.
+    void setClosedExpanded(bool expanded);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -50,6 +52,7 @@ private:
     const BudgetStore& store_;
     std::vector<Row> top_;
     std::vector<Row> closed_; // children of the closed group
+    bool closedExpanded_ = false;
 };
 
 } // namespace zentavo

@@ -59,12 +59,16 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
 
     connect(sidebar_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SplitRoot::userSelected);
     connect(sidebar_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex())
+        if (index == model_->closedGroupIndex()) {
             closedExpanded_ = true;
+            model_->setClosedExpanded(true);
+        }
     });
     connect(sidebar_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex())
+        if (index == model_->closedGroupIndex()) {
             closedExpanded_ = false;
+            model_->setClosedExpanded(false);
+        }
     });
     // The closed group opens with a single click as well.
     connect(sidebar_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -92,7 +96,7 @@ void SplitRoot::placeAddButton()
     auto* button = new QToolButton;
     button->setText(QStringLiteral("Add account"));
     button->setAccessibleName(QStringLiteral("Add account"));
-    button->setIcon(symbolIcon("plus.circle.fill"));
+    button->setIcon(tintedSymbol("plus.circle.fill", Brand::accent()));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
     QPalette palette = button->palette();
