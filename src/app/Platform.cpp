@@ -11,6 +11,7 @@
 
 #include <security/pam_appl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -114,8 +115,11 @@ PasswordDialog::PasswordDialog(const QString& reason, const QString& user, QWidg
 
 QByteArray PasswordDialog::takePassword()
 {
-    QByteArray password = field_->text().toUtf8();
-    field_->clear();
+    QString text = field_->text();
+    field_->setText(QString());
+    // The field let go of the text: this copy is the last one and is wiped in place.
+    QByteArray password = text.toUtf8();
+    std::fill(text.begin(), text.end(), QChar(u'\0'));
     return password;
 }
 

@@ -14,7 +14,6 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
     QApplication::setOrganizationName(QStringLiteral("Zentavo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Zentavo"));
     installIconTheme();
 
     const std::filesystem::path folder = BudgetStore::defaultFolder();

@@ -5,9 +5,22 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QThread>
 
 using namespace zentavo;
 using namespace zentavo::testing;
+
+namespace {
+
+PasswordDialog* findPasswordDialog()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<PasswordDialog*>(widget); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+} // namespace
 
 class PlatformTest : public QObject {
     Q_OBJECT
@@ -34,13 +47,7 @@ private slots:
         std::optional<bool> answer;
         authenticator.evaluate("Open your budget", [&](bool success) { answer = success; });
         PasswordDialog* dialog = nullptr;
-        auto findDialog = [] {
-            for (QWidget* widget : QApplication::topLevelWidgets())
-                if (auto* found = qobject_cast<PasswordDialog*>(widget); found && found->isVisible())
-                    return found;
-            return static_cast<PasswordDialog*>(nullptr);
-        };
-        QTRY_VERIFY((dialog = findDialog()));
+        QTRY_VERIFY((dialog = findPasswordDialog()));
         auto* field = dialog->findChild<QLineEdit*>("password");
         QCOMPARE(field->echoMode(), QLineEdit::Password);
         QTest::keyClicks(field, "secret");
@@ -48,6 +55,25 @@ private slots:
         QVERIFY(!answer.has_value()); // not within the dialog's own signal
         QTRY_VERIFY(answer.has_value());
         QVERIFY(!*answer);
+    }
+
+    void aWrongPasswordIsRefusedThroughPamAndAnsweredOnTheMainThread()
+    {
+        PamAuthenticator authenticator;
+        std::optional<bool> answer;
+        QThread* answeredOn = nullptr;
+        authenticator.evaluate("Open your budget", [&](bool success) {
+            answer = success;
+            answeredOn = QThread::currentThread();
+        });
+        PasswordDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = findPasswordDialog()));
+        QTest::keyClicks(dialog->findChild<QLineEdit*>("password"), "not the password");
+        dialog->accept();
+        QVERIFY(dialog->findChild<QLineEdit*>("password")->text().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+        QVERIFY(!*answer);
+        QCOMPARE(answeredOn, QThread::currentThread());
     }
 
     void aSecondCopyOnTheSameFolderStepsAsideAndRaisesTheFirst()
