@@ -82,7 +82,7 @@ DataFile DataFile::fromFile(const QString& path)
 
 void DataFile::write(const QString& path) const
 {
-    Descriptor file{::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
+    Descriptor file{::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
     if (file.fd < 0)
         throwErrno();
     qsizetype done = 0;

@@ -23,7 +23,8 @@ struct DataFile {
     static QStringList contentTypes();
     // The file's regular contents, or empty bytes; never fails.
     static DataFile fromFile(const QString& path);
-    // A regular file holding exactly `data`; std::system_error when it cannot be written.
+    // A regular file holding exactly `data` (a new one readable by the owner only);
+    // std::system_error when it cannot be written.
     void write(const QString& path) const;
 };
 
