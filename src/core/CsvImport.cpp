@@ -1,0 +1,379 @@
+// Statement text to candidate lines: header row, column mapping, rows, duplicates.
+#include "Csv.h"
+#include "CsvUnicode.h"
+
+#include <algorithm>
+#include <array>
+#include <unordered_map>
+
+namespace zentavo::CSVImporter {
+
+namespace {
+
+using Words = std::vector<std::string_view>;
+
+const Words dateWords{"date", "transaction date", "txn date", "posting date", "posted date",
+                      "value date", "booking date", "datum", "fecha"};
+const Words debitWords{"debit", "withdrawal", "withdrawals", "paid out", "money out", "out", "debit amount", "dr"};
+const Words creditWords{"credit", "deposit", "deposits", "paid in", "money in", "in", "credit amount", "cr"};
+const Words amountWords{"amount", "value", "transaction amount", "betrag", "importe", "sum"};
+const Words payeeWords{"payee", "description", "narration", "details", "particulars",
+                       "merchant", "name", "transaction details", "remarks", "memo"};
+const Words memoWords{"memo", "reference", "notes", "note", "ref", "category"};
+
+constexpr std::size_t headerSearchRows = 30;
+constexpr std::size_t payeeLimit = 200;
+constexpr std::size_t memoLimit = 500;
+
+bool readsAsDate(std::string_view cell)
+{
+    for (DateFormat layout : allCases<DateFormat>())
+        if (DateLayout::parse(layout, cell))
+            return true;
+    return false;
+}
+
+bool isTextCell(const std::string& cell)
+{
+    return !cell.empty() && !AmountParser::parse(cell, std::nullopt) && !readsAsDate(cell);
+}
+
+bool hasTwoTextCells(const std::vector<std::string>& row)
+{
+    int found = 0;
+    for (const auto& cell : row)
+        if (isTextCell(cell) && ++found == 2)
+            return true;
+    return false;
+}
+
+std::string columnName(std::size_t index) { return "Column " + std::to_string(index + 1); }
+
+// Position of the first header named exactly `name`.
+std::optional<std::size_t> indexOf(const std::vector<std::string>& headers, const std::optional<std::string>& name)
+{
+    if (!name)
+        return std::nullopt;
+    const auto it = std::find(headers.begin(), headers.end(), *name);
+    if (it == headers.end())
+        return std::nullopt;
+    return std::size_t(it - headers.begin());
+}
+
+const std::string& cellAt(const std::vector<std::string>& row, std::optional<std::size_t> index)
+{
+    static const std::string empty;
+    return index && *index < row.size() ? row[*index] : empty;
+}
+
+class HeaderFinder {
+public:
+    explicit HeaderFinder(const std::vector<std::string>& headers) : headers_(headers)
+    {
+        lowered_.reserve(headers.size());
+        for (const auto& header : headers)
+            lowered_.push_back(csvtext::lower(header));
+    }
+
+    // The first header equal to a word (in word order), then the first containing
+    // a word longer than 3 characters; a header already taken gives the word up.
+    std::optional<std::string> find(const Words& words)
+    {
+        for (auto word : words) {
+            const auto it = std::find(lowered_.begin(), lowered_.end(), word);
+            if (it == lowered_.end())
+                continue;
+            if (auto found = take(std::size_t(it - lowered_.begin())))
+                return found;
+        }
+        for (auto word : words) {
+            if (word.size() <= 3)
+                continue;
+            for (std::size_t i = 0; i < lowered_.size(); ++i) {
+                if (lowered_[i].size() < word.size() || csvtext::findWhole(lowered_[i], word) == std::string::npos)
+                    continue;
+                if (auto found = take(i))
+                    return found;
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<std::string> take(std::size_t index)
+    {
+        const std::string& header = headers_[index];
+        if (std::find(avoid_.begin(), avoid_.end(), header) != avoid_.end())
+            return std::nullopt;
+        avoid_.push_back(header);
+        return header;
+    }
+
+    const std::vector<std::string>& headers_;
+    std::vector<std::string> lowered_;
+    std::vector<std::string> avoid_;
+};
+
+} // namespace
+
+std::optional<Table> table(std::string_view text)
+{
+    CSV::Rows rows = CSV::parse(text);
+    if (rows.empty())
+        return std::nullopt;
+    std::size_t width = 0;
+    for (const auto& row : rows)
+        width = std::max(width, row.size());
+    if (width < 2)
+        return std::nullopt;
+
+    std::size_t headerIndex = 0;
+    for (std::size_t r = 0; r < std::min(rows.size(), headerSearchRows); ++r)
+        if (rows[r].size() + 1 >= width && hasTwoTextCells(rows[r])) {
+            headerIndex = r;
+            break;
+        }
+
+    Table result;
+    auto& headers = result.headers;
+    headers.reserve(width);
+    std::unordered_map<std::string, int> seen;
+    for (std::size_t i = 0; i < rows[headerIndex].size(); ++i) {
+        const std::string& cell = rows[headerIndex][i];
+        std::string name = cell.empty() ? columnName(i) : cell;
+        const int occurrence = ++seen[csvtext::lower(name)];
+        if (occurrence > 1)
+            name += " (" + std::to_string(occurrence) + ")";
+        headers.push_back(std::move(name));
+    }
+    while (headers.size() < width)
+        headers.push_back(columnName(headers.size()));
+
+    for (std::size_t r = headerIndex + 1; r < rows.size(); ++r) {
+        auto& row = rows[r];
+        if (std::all_of(row.begin(), row.end(), [](const std::string& cell) { return cell.empty(); }))
+            continue;
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+std::vector<std::string> column(const Table& table, const std::optional<std::string>& name)
+{
+    const auto index = indexOf(table.headers, name);
+    if (!index)
+        return {};
+    std::vector<std::string> values;
+    values.reserve(table.rows.size());
+    for (const auto& row : table.rows)
+        values.push_back(cellAt(row, index));
+    return values;
+}
+
+std::optional<CSVMapping> guessMapping(const Table& table, bool preferDayFirst)
+{
+    HeaderFinder finder(table.headers);
+    const auto date = finder.find(dateWords);
+    const auto moneyOut = finder.find(debitWords);
+    const auto moneyIn = finder.find(creditWords);
+    const bool pair = moneyOut && moneyIn;
+    const auto amount = pair ? std::nullopt : finder.find(amountWords);
+    const auto payee = finder.find(payeeWords);
+    const auto memo = finder.find(memoWords);
+    if (!date || (!amount && !pair))
+        return std::nullopt;
+
+    CSVMapping mapping;
+    mapping.dateColumn = *date;
+    mapping.payeeColumn = payee ? *payee : *date;
+    mapping.amountColumn = amount;
+    if (!amount) {
+        mapping.debitColumn = moneyOut;
+        mapping.creditColumn = moneyIn;
+    }
+    mapping.memoColumn = memo;
+    refreshFormats(mapping, table, preferDayFirst);
+    return mapping;
+}
+
+void refreshFormats(CSVMapping& mapping, const Table& table, bool preferDayFirst)
+{
+    const auto layouts = DateLayout::detect(column(table, mapping.dateColumn), preferDayFirst);
+    if (!layouts.empty())
+        mapping.dateFormat = layouts.front();
+    std::vector<std::string> amounts = column(table, mapping.amountColumn);
+    for (const auto& other : {mapping.debitColumn, mapping.creditColumn}) {
+        auto values = column(table, other);
+        amounts.insert(amounts.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+    }
+    mapping.decimalComma = AmountParser::detectDecimalComma(amounts);
+}
+
+bool fits(const CSVMapping& mapping, const Table& table)
+{
+    const auto has = [&](const std::optional<std::string>& name) { return indexOf(table.headers, name).has_value(); };
+    for (const auto& name : {mapping.amountColumn, mapping.debitColumn, mapping.creditColumn, mapping.memoColumn})
+        if (name && !has(name))
+            return false;
+    return has(mapping.dateColumn) && has(mapping.payeeColumn) &&
+           (mapping.amountColumn || (mapping.debitColumn && mapping.creditColumn));
+}
+
+bool dayMonthAmbiguous(const Table& table, const CSVMapping& mapping)
+{
+    if (mapping.dateFormat != DateFormat::dmy && mapping.dateFormat != DateFormat::mdy)
+        return false;
+    const DateFormat other = mapping.dateFormat == DateFormat::dmy ? DateFormat::mdy : DateFormat::dmy;
+    bool changes = false;
+    for (const auto& value : column(table, mapping.dateColumn)) {
+        if (csvtext::trimWhite(value).empty())
+            continue;
+        const auto day = DateLayout::parse(mapping.dateFormat, value);
+        if (!day)
+            continue;
+        const auto swapped = DateLayout::parse(other, value);
+        if (!swapped)
+            return false;
+        changes = changes || *swapped != *day;
+    }
+    return changes;
+}
+
+std::string importKey(Day date, Amount amount, std::string_view payee)
+{
+    return date.description() + "|" + std::to_string(amount) + "|" + csvtext::lower(payee);
+}
+
+Result rows(const Table& table, const CSVMapping& mapping, int digits)
+{
+    const auto dateIndex = indexOf(table.headers, mapping.dateColumn);
+    const auto payeeIndex = indexOf(table.headers, mapping.payeeColumn);
+    const auto amountIndex = indexOf(table.headers, mapping.amountColumn);
+    const auto outIndex = indexOf(table.headers, mapping.debitColumn);
+    const auto inIndex = indexOf(table.headers, mapping.creditColumn);
+    auto memoIndex = indexOf(table.headers, mapping.memoColumn);
+    if (memoIndex && memoIndex == payeeIndex)
+        memoIndex.reset();
+
+    Result result;
+    result.rows.reserve(table.rows.size());
+    int number = 0;
+    for (const auto& row : table.rows) {
+        ++number;
+        const auto date = DateLayout::parse(mapping.dateFormat, cellAt(row, dateIndex));
+        if (!date) {
+            result.skipped.push_back(number);
+            continue;
+        }
+        Amount amount = 0;
+        if (mapping.amountColumn) {
+            const auto read = AmountParser::parse(cellAt(row, amountIndex), mapping.decimalComma);
+            if (!read) {
+                result.skipped.push_back(number);
+                continue;
+            }
+            amount = *read;
+        } else {
+            // Only the size of each figure counts: money out goes out, money in comes in.
+            const auto out = AmountParser::parse(cellAt(row, outIndex), mapping.decimalComma);
+            const auto in = AmountParser::parse(cellAt(row, inIndex), mapping.decimalComma);
+            if (!out && !in) {
+                result.skipped.push_back(number);
+                continue;
+            }
+            const Amount outSize = out ? MoneyMath::abs(*out) : 0;
+            amount = in ? MoneyMath::sub(MoneyMath::abs(*in), outSize) : MoneyMath::neg(outSize);
+        }
+        if (mapping.flipSign)
+            amount = MoneyMath::neg(amount);
+        amount = MoneyMath::round(amount, digits);
+
+        std::string payee = csvtext::collapseWhite(cellAt(row, payeeIndex));
+        ImportRow line;
+        line.id = number;
+        line.date = *date;
+        line.amount = amount;
+        line.key = importKey(*date, amount, payee);
+        line.payee = payee.size() > payeeLimit ? std::string(csvtext::prefixCharacters(payee, payeeLimit))
+                                               : std::move(payee);
+        const std::string& memo = cellAt(row, memoIndex);
+        line.memo = memo.size() > memoLimit ? std::string(csvtext::prefixCharacters(memo, memoLimit)) : memo;
+        result.rows.push_back(std::move(line));
+    }
+    return result;
+}
+
+std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::vector<Transaction>& existing)
+{
+    // Existing lines by import key and by day and amount, each list in account order;
+    // the cursor skips lines that have already marked a row.
+    struct Lines {
+        std::vector<std::size_t> positions;
+        std::size_t cursor = 0;
+    };
+    struct DayAmount {
+        std::int64_t serial;
+        Amount amount;
+        bool operator==(const DayAmount&) const = default;
+    };
+    struct DayAmountHash {
+        std::size_t operator()(const DayAmount& k) const noexcept
+        {
+            return std::hash<std::uint64_t>()(std::uint64_t(k.serial) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(k.amount));
+        }
+    };
+    std::unordered_map<std::string_view, Lines> byKey;
+    std::unordered_map<DayAmount, Lines, DayAmountHash> byDayAmount;
+    byDayAmount.reserve(existing.size());
+    for (std::size_t i = 0; i < existing.size(); ++i) {
+        const Transaction& line = existing[i];
+        if (line.importKey)
+            byKey[*line.importKey].positions.push_back(i);
+        byDayAmount[{line.date.serial(), line.amount}].positions.push_back(i);
+    }
+    std::vector<bool> used(existing.size(), false);
+    const auto take = [&](Lines& lines) {
+        while (lines.cursor < lines.positions.size() && used[lines.positions[lines.cursor]])
+            ++lines.cursor;
+        if (lines.cursor == lines.positions.size())
+            return false;
+        used[lines.positions[lines.cursor++]] = true;
+        return true;
+    };
+
+    // Rows recognised by their key are matched first, so that an earlier row of the
+    // same day and amount cannot use up the line a later row was imported as.
+    std::vector<bool> matched(rows.size(), false);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const auto it = byKey.find(rows[r].key);
+        matched[r] = it != byKey.end() && take(it->second);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ImportRow& row = rows[r];
+        if (!matched[r]) {
+            const auto it = byDayAmount.find({row.date.serial(), row.amount});
+            matched[r] = it != byDayAmount.end() && take(it->second);
+        }
+        if (matched[r])
+            row.duplicate = true;
+        row.include = !row.duplicate;
+    }
+    return rows;
+}
+
+} // namespace zentavo::CSVImporter
+
+std::size_t std::hash<zentavo::ImportRow>::operator()(const zentavo::ImportRow& row) const noexcept
+{
+    std::size_t h = std::hash<int>()(row.id);
+    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(std::hash<zentavo::Day>()(row.date));
+    mix(std::hash<std::string>()(row.payee));
+    mix(std::hash<zentavo::Amount>()(row.amount));
+    mix(std::hash<std::string>()(row.memo));
+    mix(std::hash<bool>()(row.duplicate));
+    mix(std::hash<bool>()(row.include));
+    mix(std::hash<std::string>()(row.key));
+    return h;
+}
