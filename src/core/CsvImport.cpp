@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zentavo::CSVImporter {
 
@@ -66,13 +68,35 @@ const std::string& cellAt(const std::vector<std::string>& row, std::optional<std
     return index && *index < row.size() ? row[*index] : empty;
 }
 
+// Which ASCII letters (and whether a space) a text holds: a word can only be found
+// inside a header that holds all of its letters.
+std::uint32_t letterMask(std::string_view text)
+{
+    std::uint32_t mask = 0;
+    for (char c : text) {
+        if (c >= 'a' && c <= 'z')
+            mask |= 1u << (c - 'a');
+        else if (c == ' ')
+            mask |= 1u << 26;
+    }
+    return mask;
+}
+
 class HeaderFinder {
 public:
     explicit HeaderFinder(const std::vector<std::string>& headers) : headers_(headers)
     {
+        std::unordered_set<std::string_view> words;
+        for (const Words* list : {&dateWords, &debitWords, &creditWords, &amountWords, &payeeWords, &memoWords})
+            words.insert(list->begin(), list->end());
         lowered_.reserve(headers.size());
-        for (const auto& header : headers)
-            lowered_.push_back(csvtext::lower(header));
+        masks_.reserve(headers.size());
+        for (std::size_t i = 0; i < headers.size(); ++i) {
+            lowered_.push_back(csvtext::lower(headers[i]));
+            masks_.push_back(letterMask(lowered_.back()));
+            if (words.count(lowered_.back()))
+                exact_.emplace(lowered_.back(), i);
+        }
     }
 
     // The first header equal to a word (in word order), then the first containing
@@ -80,17 +104,19 @@ public:
     std::optional<std::string> find(const Words& words)
     {
         for (auto word : words) {
-            const auto it = std::find(lowered_.begin(), lowered_.end(), word);
-            if (it == lowered_.end())
+            const auto it = exact_.find(word);
+            if (it == exact_.end())
                 continue;
-            if (auto found = take(std::size_t(it - lowered_.begin())))
+            if (auto found = take(it->second))
                 return found;
         }
         for (auto word : words) {
             if (word.size() <= 3)
                 continue;
+            const std::uint32_t mask = letterMask(word);
             for (std::size_t i = 0; i < lowered_.size(); ++i) {
-                if (lowered_[i].size() < word.size() || csvtext::findWhole(lowered_[i], word) == std::string::npos)
+                if ((masks_[i] & mask) != mask || lowered_[i].size() < word.size() ||
+                    csvtext::findWhole(lowered_[i], word) == std::string::npos)
                     continue;
                 if (auto found = take(i))
                     return found;
@@ -112,6 +138,9 @@ private:
 
     const std::vector<std::string>& headers_;
     std::vector<std::string> lowered_;
+    std::vector<std::uint32_t> masks_;
+    // Lower-cased header equal to a known word -> its first position.
+    std::unordered_map<std::string_view, std::size_t> exact_;
     std::vector<std::string> avoid_;
 };
 
@@ -199,7 +228,16 @@ std::optional<CSVMapping> guessMapping(const Table& table, bool preferDayFirst)
 
 void refreshFormats(CSVMapping& mapping, const Table& table, bool preferDayFirst)
 {
-    const auto layouts = DateLayout::detect(column(table, mapping.dateColumn), preferDayFirst);
+    // Layout detection reads no more than the first 500 non-blank dates.
+    std::vector<std::string> dates;
+    if (const auto index = indexOf(table.headers, mapping.dateColumn)) {
+        std::size_t samples = 0;
+        for (std::size_t r = 0; r < table.rows.size() && samples < 500; ++r) {
+            dates.push_back(cellAt(table.rows[r], index));
+            samples += csvtext::isBlank(dates.back()) ? 0 : 1;
+        }
+    }
+    const auto layouts = DateLayout::detect(dates, preferDayFirst);
     if (!layouts.empty())
         mapping.dateFormat = layouts.front();
     std::vector<std::string> amounts = column(table, mapping.amountColumn);
@@ -242,7 +280,30 @@ bool dayMonthAmbiguous(const Table& table, const CSVMapping& mapping)
 
 std::string importKey(Day date, Amount amount, std::string_view payee)
 {
-    return date.description() + "|" + std::to_string(amount) + "|" + csvtext::lower(payee);
+    std::string key;
+    key.reserve(32 + payee.size());
+    if (date.year >= 0 && date.year <= 9999) {
+        char text[11] = {char('0' + date.year / 1000), char('0' + date.year / 100 % 10), char('0' + date.year / 10 % 10),
+                         char('0' + date.year % 10), '-', char('0' + date.month / 10 % 10), char('0' + date.month % 10),
+                         '-', char('0' + date.day / 10 % 10), char('0' + date.day % 10), '|'};
+        key.append(text, sizeof text);
+    } else {
+        key += date.description();
+        key += '|';
+    }
+    char number[24];
+    const auto written = std::to_chars(number, number + sizeof number, amount);
+    key.append(number, written.ptr);
+    key += '|';
+    if (csvtext::isAscii(payee)) {
+        const std::size_t at = key.size();
+        key.resize(at + payee.size());
+        std::transform(payee.begin(), payee.end(), key.begin() + std::ptrdiff_t(at),
+                       [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
+    } else {
+        key += csvtext::lower(payee);
+    }
+    return key;
 }
 
 Result rows(const Table& table, const CSVMapping& mapping, int digits)

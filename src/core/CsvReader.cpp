@@ -281,6 +281,18 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
         std::size_t j = i;
         while (j < n && !special[static_cast<unsigned char>(text[j])])
             ++j;
+        // A whole plain cell goes straight from the text into the row.
+        if (cell.empty() && j < n && text[j] != '"' && wholeAt(text, j) &&
+            (text[j] == d || text[j] == '\n' || text[j] == '\r')) {
+            row.emplace_back(csvtext::trimSpaces(text.substr(i, j - i)));
+            i = j + 1;
+            if (text[j] != d) {
+                if (text[j] == '\r' && i < n && text[i] == '\n')
+                    ++i;
+                finishRow();
+            }
+            continue;
+        }
         append(i, j);
         if (j == n) {
             i = n;

@@ -172,8 +172,24 @@ template <class Test> std::string_view trim(std::string_view s, Test test)
 
 } // namespace
 
-std::string_view trimSpaces(std::string_view s) { return trim(s, isSpace); }
-std::string_view trimWhite(std::string_view s) { return trim(s, isWhite); }
+// The ends of most texts are plain ASCII: look at bytes first, decode only beyond.
+template <bool lineEnds> std::string_view trimFast(std::string_view s)
+{
+    const auto test = [](char c) { return c == ' ' || c == '\t' || (lineEnds && c >= 0x0A && c <= 0x0D); };
+    std::size_t begin = 0;
+    std::size_t end = s.size();
+    while (begin < end && test(s[begin]))
+        ++begin;
+    while (end > begin && test(s[end - 1]))
+        --end;
+    if (begin == end ||
+        (static_cast<unsigned char>(s[begin]) < 0x80 && static_cast<unsigned char>(s[end - 1]) < 0x80))
+        return s.substr(begin, end - begin);
+    return trim(s.substr(begin, end - begin), lineEnds ? isWhite : isSpace);
+}
+
+std::string_view trimSpaces(std::string_view s) { return trimFast<false>(s); }
+std::string_view trimWhite(std::string_view s) { return trimFast<true>(s); }
 bool isBlank(std::string_view s) { return trimSpaces(s).empty(); }
 
 bool isAscii(std::string_view s)
@@ -186,15 +202,16 @@ bool isAscii(std::string_view s)
 
 std::string lower(std::string_view s)
 {
-    std::string out;
-    if (isAscii(s)) {
-        out.assign(s);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return out;
+    std::string out(s.size(), '\0');
+    bool ascii = true;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        out[i] = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
     }
-    out.reserve(s.size());
+    if (ascii)
+        return out;
+    out.clear();
     icu::StringByteSink<std::string> sink(&out);
     UErrorCode status = U_ZERO_ERROR;
     icu::CaseMap::utf8ToLower("", 0, icu::StringPiece(s.data(), int32_t(s.size())), sink, nullptr, status);
@@ -242,6 +259,24 @@ std::string collapseWhite(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
+    if (isAscii(s)) {
+        const auto white = [](char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
+        std::size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && white(s[i]))
+                ++i;
+            std::size_t end = i;
+            while (end < s.size() && !white(s[end]))
+                ++end;
+            if (end > i) {
+                if (!out.empty())
+                    out += ' ';
+                out.append(s.substr(i, end - i));
+            }
+            i = end;
+        }
+        return out;
+    }
     bool pendingSpace = false;
     char32_t previous = 0;
     std::size_t i = 0;
