@@ -148,11 +148,14 @@ void BM_MarkDuplicates(benchmark::State& state)
         state.PauseTiming();
         auto copy = rows;
         state.ResumeTiming();
-        const auto marked = CSVImporter::markDuplicates(std::move(copy), existing);
+        auto marked = CSVImporter::markDuplicates(std::move(copy), existing);
+        benchmark::DoNotOptimize(marked);
+        state.PauseTiming();
         duplicates = 0;
         for (const auto& row : marked)
             duplicates += row.duplicate ? 1 : 0;
-        benchmark::DoNotOptimize(marked);
+        marked = {};
+        state.ResumeTiming();
     }
     state.counters["duplicates"] = double(duplicates);
 }

@@ -105,6 +105,12 @@ std::optional<std::int64_t> readInteger(std::string_view piece)
     for (char c : piece)
         if (c < '0' || c > '9')
             return std::nullopt;
+    if (piece.size() <= 18) {
+        std::int64_t value = 0;
+        for (char c : piece)
+            value = value * 10 + (c - '0');
+        return negative ? -value : value;
+    }
     std::uint64_t magnitude = 0;
     auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), magnitude);
     if (error != std::errc() || end != piece.data() + piece.size())
@@ -151,7 +157,7 @@ std::size_t splitPieces(std::string_view text, std::array<std::string_view, 3>& 
     std::size_t count = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size() && count < 3; ++i) {
-        if (i < text.size() && !(isSeparator(text[i]) && csvtext::wholeAt(text, i)))
+        if (i < text.size() && !(isSeparator(text[i]) && csvtext::wholeAtFast(text, i)))
             continue;
         if (i > start)
             pieces[count++] = text.substr(start, i - start);

@@ -3,32 +3,12 @@
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
 
 namespace zentavo {
 
 namespace {
 
 constexpr std::string_view exportHeader = "Date,Account,Payee,Category group,Category,Memo,Outflow,Inflow,Cleared";
-
-// Names by id; the first record with an id counts.
-template <class Record> std::unordered_map<Uuid, const Record*> byId(const std::vector<Record>& records)
-{
-    std::unordered_map<Uuid, const Record*> map;
-    map.reserve(records.size());
-    for (const auto& record : records)
-        map.emplace(record.id, &record);
-    return map;
-}
-
-template <class Record>
-const Record* lookup(const std::unordered_map<Uuid, const Record*>& map, const std::optional<Uuid>& id)
-{
-    if (!id)
-        return nullptr;
-    const auto it = map.find(*id);
-    return it == map.end() ? nullptr : it->second;
-}
 
 // The whole field reads as a floating-point number ("-12.50", "-1e3", "-0x1p3", "-inf").
 bool readsAsNumber(std::string_view field)
@@ -78,9 +58,6 @@ std::string protect(std::string_view field)
 std::string Budget::exportCSV(const CurrencyFormat& format) const
 {
     const int digits = format.digits();
-    const auto accountsById = byId(accounts);
-    const auto groupsById = byId(groups);
-    const auto categoriesById = byId(categories);
 
     std::vector<const Transaction*> ordered;
     ordered.reserve(transactions.size());
@@ -96,22 +73,13 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
     std::string out(exportHeader);
     out += '\n';
     for (const Transaction* t : ordered) {
-        const Account* account = lookup(accountsById, std::optional<Uuid>(t->accountID));
+        const Account* owner = account(t->accountID);
         const std::string date = t->date.description();
         const std::string cleared(title(t->cleared));
         for (const Portion& portion : t->portions()) {
-            const BudgetCategory* category = lookup(categoriesById, portion.category);
-            const CategoryGroup* group = category ? lookup(groupsById, std::optional<Uuid>(category->groupID)) : nullptr;
-
-            std::string categoryText;
-            if (!t->isTransfer()) {
-                if (!portion.category)
-                    categoryText = "Needs a category";
-                else if (*portion.category == BudgetCategory::toAssign)
-                    categoryText = "To assign (income)";
-                else
-                    categoryText = category ? category->name : "Deleted category";
-            }
+            const BudgetCategory* found = category(portion.category);
+            const CategoryGroup* inGroup = found ? group(found->groupID) : nullptr;
+            const std::string categoryText = t->isTransfer() ? "" : categoryName(portion.category);
 
             const std::string* memo = &t->memo;
             for (const Split& split : t->splits)
@@ -123,8 +91,8 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
             const std::string outflow = portion.amount < 0 ? MoneyMath::plain(MoneyMath::abs(portion.amount), digits) : "";
             const std::string inflow = portion.amount > 0 ? MoneyMath::plain(portion.amount, digits) : "";
 
-            const std::string_view fields[] = {date, account ? std::string_view(account->name) : "", t->payee,
-                                               group ? std::string_view(group->name) : "", categoryText,
+            const std::string_view fields[] = {date, owner ? std::string_view(owner->name) : "", t->payee,
+                                               inGroup ? std::string_view(inGroup->name) : "", categoryText,
                                                *memo, outflow, inflow, cleared};
             bool firstField = true;
             for (auto field : fields) {

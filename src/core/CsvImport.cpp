@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -179,12 +180,15 @@ std::optional<Table> table(std::string_view text)
     while (headers.size() < width)
         headers.push_back(columnName(headers.size()));
 
-    for (std::size_t r = headerIndex + 1; r < rows.size(); ++r) {
-        auto& row = rows[r];
-        if (std::all_of(row.begin(), row.end(), [](const std::string& cell) { return cell.empty(); }))
-            continue;
-        result.rows.push_back(std::move(row));
-    }
+    // The data rows are the parsed rows after the header row, in place.
+    rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(headerIndex) + 1);
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [](const std::vector<std::string>& row) {
+                                  return std::all_of(row.begin(), row.end(),
+                                                     [](const std::string& cell) { return cell.empty(); });
+                              }),
+               rows.end());
+    result.rows = std::move(rows);
     return result;
 }
 
@@ -367,12 +371,9 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits)
 
 std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::vector<Transaction>& existing)
 {
-    // Existing lines by import key and by day and amount, each list in account order;
-    // the cursor skips lines that have already marked a row.
-    struct Lines {
-        std::vector<std::size_t> positions;
-        std::size_t cursor = 0;
-    };
+    // The existing lines that share a key (or a day and amount) form a chain in
+    // account order: the table holds the chain's next free line, `next` links it on.
+    constexpr std::size_t end = std::numeric_limits<std::size_t>::max();
     struct DayAmount {
         std::int64_t serial;
         Amount amount;
@@ -384,37 +385,52 @@ std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::ve
             return std::hash<std::uint64_t>()(std::uint64_t(k.serial) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(k.amount));
         }
     };
-    std::unordered_map<std::string_view, Lines> byKey;
-    std::unordered_map<DayAmount, Lines, DayAmountHash> byDayAmount;
+    std::unordered_map<std::string_view, std::size_t> byKey;
+    std::unordered_map<DayAmount, std::size_t, DayAmountHash> byDayAmount;
+    byKey.reserve(existing.size());
     byDayAmount.reserve(existing.size());
-    for (std::size_t i = 0; i < existing.size(); ++i) {
+    std::vector<std::size_t> nextWithKey(existing.size(), end);
+    std::vector<std::size_t> nextWithDayAmount(existing.size(), end);
+    // Walking backwards makes each chain come out in list order.
+    for (std::size_t i = existing.size(); i-- > 0;) {
         const Transaction& line = existing[i];
-        if (line.importKey)
-            byKey[*line.importKey].positions.push_back(i);
-        byDayAmount[{line.date.serial(), line.amount}].positions.push_back(i);
+        if (line.importKey) {
+            auto [it, added] = byKey.try_emplace(*line.importKey, i);
+            if (!added) {
+                nextWithKey[i] = it->second;
+                it->second = i;
+            }
+        }
+        auto [it, added] = byDayAmount.try_emplace(DayAmount{line.date.serial(), line.amount}, i);
+        if (!added) {
+            nextWithDayAmount[i] = it->second;
+            it->second = i;
+        }
     }
     std::vector<bool> used(existing.size(), false);
-    const auto take = [&](Lines& lines) {
-        while (lines.cursor < lines.positions.size() && used[lines.positions[lines.cursor]])
-            ++lines.cursor;
-        if (lines.cursor == lines.positions.size())
+    const auto take = [&](std::size_t& head, const std::vector<std::size_t>& next) {
+        while (head != end && used[head])
+            head = next[head];
+        if (head == end)
             return false;
-        used[lines.positions[lines.cursor++]] = true;
+        used[head] = true;
+        head = next[head];
         return true;
     };
 
     // Rows recognised by their key are matched first, so that an earlier row of the
     // same day and amount cannot use up the line a later row was imported as.
     std::vector<bool> matched(rows.size(), false);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const auto it = byKey.find(rows[r].key);
-        matched[r] = it != byKey.end() && take(it->second);
-    }
+    if (!byKey.empty())
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const auto it = byKey.find(rows[r].key);
+            matched[r] = it != byKey.end() && take(it->second, nextWithKey);
+        }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ImportRow& row = rows[r];
         if (!matched[r]) {
-            const auto it = byDayAmount.find({row.date.serial(), row.amount});
-            matched[r] = it != byDayAmount.end() && take(it->second);
+            const auto it = byDayAmount.find(DayAmount{row.date.serial(), row.amount});
+            matched[r] = it != byDayAmount.end() && take(it->second, nextWithDayAmount);
         }
         if (matched[r])
             row.duplicate = true;

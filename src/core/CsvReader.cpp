@@ -12,7 +12,7 @@
 
 namespace zentavo::CSV {
 
-using csvtext::wholeAt;
+using csvtext::wholeAtFast;
 
 namespace {
 
@@ -134,6 +134,27 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i)
 
 constexpr std::array<char, 4> candidates{',', ';', '\t', '|'};
 
+// Skips eight bytes at a time while none of them is a double quote, the delimiter,
+// CR or LF; stops at the word that holds one (the caller finds it byte by byte).
+std::size_t skipPlain(std::string_view text, std::size_t i, char delimiter)
+{
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = 0x8080808080808080ull;
+    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
+        const std::uint64_t x = word ^ (ones * byte);
+        return (x - ones) & ~x & highs;
+    };
+    while (i + 8 <= text.size()) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        if (hasByte(word, '"') | hasByte(word, static_cast<unsigned char>(delimiter)) | hasByte(word, '\r') |
+            hasByte(word, '\n'))
+            break;
+        i += 8;
+    }
+    return i;
+}
+
 } // namespace
 
 std::optional<std::string> text(std::string_view bytes)
@@ -175,9 +196,9 @@ char detectDelimiter(std::string_view text)
             empty = false;
             const char c = text[i];
             if (c == '"') {
-                if (wholeAt(text, i))
+                if (wholeAtFast(text, i))
                     inQuotes = !inQuotes;
-            } else if (!inQuotes && (c == ',' || c == ';' || c == '\t' || c == '|') && wholeAt(text, i)) {
+            } else if (!inQuotes && (c == ',' || c == ';' || c == '\t' || c == '|') && wholeAtFast(text, i)) {
                 counts[std::size_t(std::find(candidates.begin(), candidates.end(), c) - candidates.begin())] += 1;
             }
         }
@@ -266,10 +287,10 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             append(i, q);
             if (q == n) {
                 i = n;
-            } else if (!wholeAt(text, q)) {
+            } else if (!wholeAtFast(text, q)) {
                 appendChar('"');
                 i = q + 1;
-            } else if (q + 1 < n && text[q + 1] == '"' && wholeAt(text, q + 1)) {
+            } else if (q + 1 < n && text[q + 1] == '"' && wholeAtFast(text, q + 1)) {
                 appendChar('"');
                 i = q + 2;
             } else {
@@ -278,11 +299,11 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             }
             continue;
         }
-        std::size_t j = i;
+        std::size_t j = skipPlain(text, i, d);
         while (j < n && !special[static_cast<unsigned char>(text[j])])
             ++j;
         // A whole plain cell goes straight from the text into the row.
-        if (cell.empty() && j < n && text[j] != '"' && wholeAt(text, j) &&
+        if (cell.empty() && j < n && text[j] != '"' && wholeAtFast(text, j) &&
             (text[j] == d || text[j] == '\n' || text[j] == '\r')) {
             row.emplace_back(csvtext::trimSpaces(text.substr(i, j - i)));
             i = j + 1;
@@ -300,10 +321,10 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
         }
         const char c = text[j];
         i = j + 1;
-        if (c == '"' && cellBlank && wholeAt(text, j)) {
+        if (c == '"' && cellBlank && wholeAtFast(text, j)) {
             cell.clear();
             inQuotes = true;
-        } else if (c == d && wholeAt(text, j)) {
+        } else if (c == d && wholeAtFast(text, j)) {
             finishCell();
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && i < n && text[i] == '\n')

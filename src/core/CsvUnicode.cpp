@@ -259,7 +259,29 @@ std::string collapseWhite(std::string_view s)
 {
     std::string out;
     out.reserve(s.size());
-    if (isAscii(s)) {
+    // Most payees are ASCII and already clean: one pass tells, and they are copied whole.
+    bool ascii = true;
+    bool clean = true;
+    bool afterSpace = true; // a space at the start is not clean either
+    for (char c : s) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            ascii = false;
+            break;
+        }
+        if (byte == ' ') {
+            clean = clean && !afterSpace;
+            afterSpace = true;
+        } else {
+            clean = clean && (byte < 0x09 || byte > 0x0D);
+            afterSpace = false;
+        }
+    }
+    if (ascii && clean && !afterSpace) {
+        out.assign(s);
+        return out;
+    }
+    if (ascii) {
         const auto white = [](char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); };
         std::size_t i = 0;
         while (i < s.size()) {

@@ -19,6 +19,14 @@ char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& next);
 // before it. Control characters (tab, CR, LF) always stand alone.
 bool wholeAt(std::string_view s, std::size_t i);
 
+// The same, answered without decoding when both neighbours are ASCII.
+inline bool wholeAtFast(std::string_view s, std::size_t i)
+{
+    const bool asciiAfter = i + 1 >= s.size() || static_cast<unsigned char>(s[i + 1]) < 0x80;
+    const bool asciiBefore = i == 0 || static_cast<unsigned char>(s[i - 1]) < 0x80;
+    return (asciiAfter && asciiBefore) || wholeAt(s, i);
+}
+
 // Tab and the Unicode space separators (line ends excluded).
 bool isSpace(char32_t c);
 // Every Unicode white-space character, line ends included.

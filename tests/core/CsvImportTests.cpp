@@ -200,6 +200,28 @@ TEST(CsvImport, FlipsSignsRoundsAndCleansPayees)
     EXPECT_EQ(CSVImporter::rows(table, mapping, 2).rows[0].memo, "");
 }
 
+TEST(CsvImport, CollapsesEveryKindOfWhiteSpaceInPayees)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Corner Cafe", "Corner Cafe"},
+        {"\"  Corner   Cafe \"", "Corner Cafe"},
+        {"Corner\tCafe", "Corner Cafe"},
+        {"\"Corner\r\nCafe\"", "Corner Cafe"},
+        {"Corner\xC2\xA0\xE3\x80\x80" "Cafe", "Corner Cafe"},
+        // A space carrying a combining mark is still one white-space character.
+        {"Corner \xCC\x81" "Cafe", "Corner Cafe"},
+        {"Caf\xC3\xA9  Nord", "Caf\xC3\xA9 Nord"},
+        {"", ""},
+    };
+    std::string text = "Date,Payee,Amount\n";
+    for (const auto& [cell, payee] : cases)
+        text += "2026-11-24," + cell + ",1\n";
+    const auto rows = CSVImporter::rows(tableOf(text), columns("Date", "Payee", "Amount"), 2).rows;
+    ASSERT_EQ(rows.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(rows[i].payee, cases[i].second) << cases[i].first;
+}
+
 TEST(CsvImport, CutsLongTextsAtWholeCharacters)
 {
     // 199 letters and then an e with a combining accent: the accent stays with its letter.
