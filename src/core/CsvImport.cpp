@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <deque>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -69,34 +70,53 @@ const std::string& cellAt(const std::vector<std::string>& row, std::optional<std
     return index && *index < row.size() ? row[*index] : empty;
 }
 
-// Which ASCII letters (and whether a space) a text holds: a word can only be found
-// inside a header that holds all of its letters.
+// Which letters a-z (either case) and whether a space a text holds. A header can only
+// equal or contain a word when it holds all of the word's letters.
 std::uint32_t letterMask(std::string_view text)
 {
     std::uint32_t mask = 0;
     for (char c : text) {
         if (c >= 'a' && c <= 'z')
             mask |= 1u << (c - 'a');
+        else if (c >= 'A' && c <= 'Z')
+            mask |= 1u << (c - 'A');
         else if (c == ' ')
             mask |= 1u << 26;
     }
     return mask;
 }
 
+const std::vector<const Words*>& allWordLists()
+{
+    static const std::vector<const Words*> lists{&dateWords, &debitWords, &creditWords,
+                                                 &amountWords, &payeeWords, &memoWords};
+    return lists;
+}
+
+// Finds headers by the word lists. Lower-cased headers are made only for the few
+// whose letters could match, so a row of a million cells stays cheap.
 class HeaderFinder {
 public:
     explicit HeaderFinder(const std::vector<std::string>& headers) : headers_(headers)
     {
         std::unordered_set<std::string_view> words;
-        for (const Words* list : {&dateWords, &debitWords, &creditWords, &amountWords, &payeeWords, &memoWords})
-            words.insert(list->begin(), list->end());
-        lowered_.reserve(headers.size());
+        std::vector<std::uint32_t> wordMasks;
+        for (const Words* list : allWordLists())
+            for (auto word : *list) {
+                words.insert(word);
+                wordMasks.push_back(letterMask(word));
+            }
+        std::sort(wordMasks.begin(), wordMasks.end());
         masks_.reserve(headers.size());
         for (std::size_t i = 0; i < headers.size(); ++i) {
-            lowered_.push_back(csvtext::lower(headers[i]));
-            masks_.push_back(letterMask(lowered_.back()));
-            if (words.count(lowered_.back()))
-                exact_.emplace(lowered_.back(), i);
+            if (!csvtext::isAscii(headers[i]))
+                nonAscii_.emplace(i, csvtext::lower(headers[i]));
+            masks_.push_back(letterMask(loweredView(i)));
+            if (!std::binary_search(wordMasks.begin(), wordMasks.end(), masks_.back()))
+                continue;
+            const std::string lowered = this->lowered(i);
+            if (const auto word = words.find(lowered); word != words.end())
+                exact_.try_emplace(*word, i);
         }
     }
 
@@ -115,9 +135,9 @@ public:
             if (word.size() <= 3)
                 continue;
             const std::uint32_t mask = letterMask(word);
-            for (std::size_t i = 0; i < lowered_.size(); ++i) {
-                if ((masks_[i] & mask) != mask || lowered_[i].size() < word.size() ||
-                    csvtext::findWhole(lowered_[i], word) == std::string::npos)
+            for (std::size_t i = 0; i < masks_.size(); ++i) {
+                if ((masks_[i] & mask) != mask || loweredView(i).size() < word.size() ||
+                    csvtext::findWhole(lowered(i), word) == std::string::npos)
                     continue;
                 if (auto found = take(i))
                     return found;
@@ -128,6 +148,19 @@ public:
     }
 
 private:
+    // The header itself when it is ASCII (its lower-case form has the same length).
+    std::string_view loweredView(std::size_t i) const
+    {
+        const auto it = nonAscii_.find(i);
+        return it == nonAscii_.end() ? std::string_view(headers_[i]) : std::string_view(it->second);
+    }
+
+    std::string lowered(std::size_t i) const
+    {
+        const auto it = nonAscii_.find(i);
+        return it == nonAscii_.end() ? csvtext::lower(headers_[i]) : it->second;
+    }
+
     std::optional<std::string> take(std::size_t index)
     {
         const std::string& header = headers_[index];
@@ -138,9 +171,9 @@ private:
     }
 
     const std::vector<std::string>& headers_;
-    std::vector<std::string> lowered_;
     std::vector<std::uint32_t> masks_;
-    // Lower-cased header equal to a known word -> its first position.
+    std::unordered_map<std::size_t, std::string> nonAscii_;
+    // Word -> the first header equal to it when lower-cased.
     std::unordered_map<std::string_view, std::size_t> exact_;
     std::vector<std::string> avoid_;
 };
@@ -167,15 +200,24 @@ std::optional<Table> table(std::string_view text)
 
     Table result;
     auto& headers = result.headers;
+    headers = std::move(rows[headerIndex]);
     headers.reserve(width);
-    std::unordered_map<std::string, int> seen;
-    for (std::size_t i = 0; i < rows[headerIndex].size(); ++i) {
-        const std::string& cell = rows[headerIndex][i];
-        std::string name = cell.empty() ? columnName(i) : cell;
-        const int occurrence = ++seen[csvtext::lower(name)];
+    // Names are compared lower-cased: the key is a view of the name itself when it has
+    // nothing to lower, else of its lower-cased copy. A name that gets a number
+    // appended is never a key, so no view changes under the map.
+    std::deque<std::string> loweredNames;
+    std::unordered_map<std::string_view, int> seen;
+    seen.reserve(headers.size());
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+        std::string& name = headers[i];
+        if (name.empty())
+            name = columnName(i);
+        std::string_view key = name;
+        if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80); }))
+            key = loweredNames.emplace_back(csvtext::lower(name));
+        const int occurrence = ++seen[key];
         if (occurrence > 1)
-            name += " (" + std::to_string(occurrence) + ")";
-        headers.push_back(std::move(name));
+            name.append(" (").append(std::to_string(occurrence)).append(")");
     }
     while (headers.size() < width)
         headers.push_back(columnName(headers.size()));

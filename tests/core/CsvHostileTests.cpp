@@ -80,14 +80,23 @@ TEST(CsvHostile, AMillionColumnsInOneRowAreReadInOnePass)
     for (int i = 0; i < 1'000'000; ++i)
         text += "x,";
     text += "\n2026-11-24,Cafe,-1.50\n";
-    EXPECT_EQ(CSV::detectDelimiter(text), ',');
     const auto table = CSVImporter::table(text);
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->headers.size(), 1'000'001u);
     EXPECT_EQ(table->headers[1], "x (2)");
-    EXPECT_EQ(table->rows.size(), 1u);
+    EXPECT_EQ(table->headers.back(), "Column 1000001");
+    EXPECT_EQ(table->rows, (std::vector<std::vector<std::string>>{{"2026-11-24", "Cafe", "-1.50"}}));
     EXPECT_EQ(CSVImporter::guessMapping(*table, true), std::nullopt);
-    importEverything(text);
+
+    CSVMapping fallback;
+    fallback.dateColumn = "x";
+    fallback.payeeColumn = "x (2)";
+    fallback.amountColumn = "x (3)";
+    CSVImporter::refreshFormats(fallback, *table, true);
+    EXPECT_EQ(fallback.dateFormat, DateFormat::ymd);
+    const auto result = CSVImporter::rows(*table, fallback, 2);
+    EXPECT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(result.rows[0].payee, "Cafe");
 }
 
 TEST(CsvHostile, UnbalancedQuotesTakeTheRestOfTheFileIntoOneCell)
