@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-// The installed simdjson library is built with threads on, and the layout of its
-// parser depends on it: every user of its header must agree.
-#ifndef SIMDJSON_THREADS_ENABLED
-#define SIMDJSON_THREADS_ENABLED 1
-#endif
 #include <simdjson.h>
 
 #include <climits>
