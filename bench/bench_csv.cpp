@@ -1,5 +1,8 @@
-// Bank-statement import at scale: a 30 MB statement of about 300,000 lines read from
-// bytes to import rows, and duplicate matching against 200,000 lines of the account.
+// Bank-statement import at scale. The statement (about 30 MB, 300,000 lines) holds
+// every one of the 200,000 lines of the large budget, in order, and 100,000 lines
+// the budget does not have; it is read from bytes to import rows, and its rows are
+// then matched against those 200,000 lines.
+#include "Generator.h"
 #include "core/Csv.h"
 
 #include <benchmark/benchmark.h>
@@ -14,14 +17,13 @@ using namespace zentavo;
 
 namespace {
 
-constexpr int statementLines = 300'000;
-constexpr int existingLines = 200'000;
+constexpr int extraEvery = 3; // every third statement line is one the budget lacks
 
-const std::array<const char*, 12> payees{
-    "CARD PAYMENT TO CORNER CAFE LONDON GB", "DIRECT DEBIT CITY ENERGY LTD",  "SALARY ACME WIDGETS PLC",
-    "CARD PAYMENT TO SUPERMARKET 0421",      "STANDING ORDER RENT FLAT 2",     "TRANSFER FROM SAVINGS 00123456",
-    "CARD PAYMENT TO \"THE BOOK SHOP\", YORK", "ATM WITHDRAWAL HIGH STREET",     "ONLINE PAYMENT TELECOM MOBILE",
-    "CARD PAYMENT TO PETROL STATION A1",     "REFUND ONLINE STORE ORDER 99812", "INTEREST PAID"};
+const Budget& largeBudget()
+{
+    static const Budget budget = bench::makeBudget(bench::Size::large);
+    return budget;
+}
 
 // A small, fixed pseudo-random sequence so every run reads the same statement.
 struct Sequence {
@@ -33,52 +35,53 @@ struct Sequence {
     }
 };
 
-Day lineDay(int line) { return Day::fromSerial(Day::make(2020, 1, 1)->serial() + line / 150); }
+const std::array<const char*, 6> extraPayees{"ATM WITHDRAWAL HIGH STREET", "DIRECT DEBIT CITY ENERGY",
+                                              "INTEREST PAID", "CARD FEE", "\"THE BOOK SHOP\", YORK",
+                                              "ONLINE PAYMENT TELECOM"};
 
-Amount lineAmount(Sequence& random)
+std::string quoted(const std::string& text)
 {
-    const Amount cents = Amount(random.next() % 250'000) - 200'000;
-    return cents * 10;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    return out + '"';
 }
 
-struct Statement {
-    std::string bytes;
-    std::vector<Day> days;
-    std::vector<Amount> amounts;
-    std::vector<int> payees;
-};
-
-const Statement& statement()
+const std::string& statement()
 {
-    static const Statement made = [] {
-        Statement s;
+    static const std::string made = [] {
+        const auto& lines = largeBudget().transactions;
+        std::string text = "Date,Description,Reference,Amount,Balance\n";
+        text.reserve(CSV::maxBytes);
         Sequence random;
-        s.bytes.reserve(32'000'000);
-        s.bytes += "Date,Description,Reference,Amount,Balance\n";
-        char buffer[256];
         Amount balance = 1'000'000;
-        for (int i = 0; i < statementLines; ++i) {
-            const Day day = lineDay(i);
-            const Amount amount = lineAmount(random);
-            const int payee = int(random.next() % payees.size());
-            balance += amount;
-            std::string quoted = "\"";
-            for (const char* p = payees[std::size_t(payee)]; *p; ++p) {
-                if (*p == '"')
-                    quoted += '"';
-                quoted += *p;
+        char buffer[512];
+        std::size_t next = 0;
+        for (std::size_t row = 0; next < lines.size(); ++row) {
+            Day date;
+            Amount amount;
+            std::string payee;
+            if (row % extraEvery == extraEvery - 1) {
+                date = lines[next].date;
+                amount = -Amount(1 + random.next() % 20'000) * 10 - 7;
+                payee = extraPayees[random.next() % extraPayees.size()];
+            } else {
+                date = lines[next].date;
+                amount = lines[next].amount;
+                payee = lines[next].payee;
+                ++next;
             }
-            quoted += '"';
-            const int n = std::snprintf(buffer, sizeof buffer, "%s,%s,REF%010u PURCHASE AUTH %06u,%s,%s\n",
-                                        day.description().c_str(), quoted.c_str(), random.next(),
-                                        random.next() % 1'000'000, MoneyMath::plain(amount, 2).c_str(),
-                                        MoneyMath::plain(balance, 2).c_str());
-            s.bytes.append(buffer, std::size_t(n));
-            s.days.push_back(day);
-            s.amounts.push_back(amount);
-            s.payees.push_back(payee);
+            balance += amount;
+            const int n = std::snprintf(buffer, sizeof buffer, "%s,%s,REF%010u CARD %04u AUTH %06u LONDON GB,%s,%s\n",
+                                        date.description().c_str(), quoted(payee).c_str(), random.next(),
+                                        random.next() % 10'000, random.next() % 1'000'000,
+                                        MoneyMath::plain(amount, 2).c_str(), MoneyMath::plain(balance, 2).c_str());
+            text.append(buffer, std::size_t(n));
         }
-        return s;
+        return text;
     }();
     return made;
 }
@@ -87,10 +90,14 @@ const Statement& statement()
 // columns, read every line.
 void BM_StatementToImportRows(benchmark::State& state)
 {
-    const Statement& s = statement();
+    const std::string& bytes = statement();
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto text = CSV::text(s.bytes);
+        auto text = CSV::text(bytes);
+        if (!text) {
+            state.SkipWithError("the statement is larger than a file may be");
+            break;
+        }
         auto table = CSVImporter::table(*text);
         const auto mapping = CSVImporter::guessMapping(*table, false);
         auto result = CSVImporter::rows(*table, *mapping, 2);
@@ -103,45 +110,20 @@ void BM_StatementToImportRows(benchmark::State& state)
         result = {};
         state.ResumeTiming();
     }
-    if (rows != std::size_t(statementLines))
-        state.SkipWithError("not every line was read");
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(s.bytes.size()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
     state.counters["lines"] = double(rows);
+    state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond);
 
-// The statement's rows against 200,000 lines of the account: half of them imported
-// before (matched by key), a quarter typed by hand on a statement line's day and
-// amount, a quarter unrelated.
+// The statement's rows against the budget's 200,000 lines: a third of them carry the
+// import key of an earlier import, the others match by day and amount.
 void BM_MarkDuplicates(benchmark::State& state)
 {
-    const Statement& s = statement();
-    const auto table = CSVImporter::table(*CSV::text(s.bytes));
+    const auto table = CSVImporter::table(*CSV::text(statement()));
     const auto mapping = CSVImporter::guessMapping(*table, false);
     const auto rows = CSVImporter::rows(*table, *mapping, 2).rows;
-
-    std::vector<Transaction> existing;
-    existing.reserve(existingLines);
-    Sequence random;
-    for (int i = 0; i < existingLines; ++i) {
-        Transaction t;
-        const std::size_t line = std::size_t(i) * 3 / 2;
-        if (i % 4 < 2) {
-            t.date = rows[line].date;
-            t.amount = rows[line].amount;
-            t.payee = rows[line].payee;
-            t.importKey = rows[line].key;
-        } else if (i % 4 == 2) {
-            t.date = rows[line].date;
-            t.amount = rows[line].amount;
-            t.payee = "Typed by hand";
-        } else {
-            t.date = lineDay(i);
-            t.amount = lineAmount(random) + 1;
-            t.payee = "Elsewhere";
-        }
-        existing.push_back(std::move(t));
-    }
+    const auto& existing = largeBudget().transactions;
 
     std::size_t duplicates = 0;
     for (auto _ : state) {
@@ -157,6 +139,10 @@ void BM_MarkDuplicates(benchmark::State& state)
         marked = {};
         state.ResumeTiming();
     }
+    if (duplicates != existing.size())
+        state.SkipWithError("not every existing line marked a row");
+    state.counters["rows"] = double(rows.size());
+    state.counters["existing"] = double(existing.size());
     state.counters["duplicates"] = double(duplicates);
 }
 BENCHMARK(BM_MarkDuplicates)->Unit(benchmark::kMillisecond);
