@@ -1,5 +1,7 @@
 #include "Engine.h"
 
+#include "IdTable.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -50,8 +52,6 @@ struct MonthTotals {
 } // namespace
 
 struct BudgetEngine::Data {
-    Budget budget;
-
     // Each category id once, in list order (the first record with an id is the category).
     std::vector<Uuid> slotIds;
     std::vector<std::int32_t> regularSlots;
@@ -61,15 +61,19 @@ struct BudgetEngine::Data {
     // Credit cards, numbered in the order of their id text.
     std::size_t cardCount = 0;
     // Card id -> its payment category's slot: the first category in list order naming it.
-    std::unordered_map<Uuid, std::int32_t> paymentSlotByCard;
+    IdTable paymentSlotByCard;
 
     // Months holding any line or assigned money, ascending.
     std::vector<MonthData> months;
     std::optional<std::int64_t> firstMonth;
-    std::unordered_map<std::string, std::int32_t> slotByText;
+    // Assigned money under keys that are not a month's written form. Only a month
+    // before all data, computed alone, can be looked up under such a key.
+    std::unordered_map<std::string, std::vector<SlotAmount>> otherAssigned;
 
-    // Account id (of any line) -> (month index, balance up to the end of that month), ascending.
-    std::unordered_map<Uuid, std::vector<std::pair<std::int64_t, Amount>>> balances;
+    // Account id of any line -> number; per number: (month index, balance up to the
+    // end of that month), ascending.
+    IdTable accountNumber;
+    std::vector<std::vector<std::pair<std::int64_t, Amount>>> balances;
 };
 
 namespace {
@@ -246,11 +250,12 @@ struct RawMonth {
     std::vector<SlotAmount> cash;
     std::vector<CardAmount> cards;
     std::vector<SlotAmount> paidIn;
-    // (account number, amount) of every line.
-    std::vector<std::pair<std::int32_t, Amount>> lines;
+    // Per account number: the sum of its lines, and whether it has any.
+    std::vector<Amount> accountSums;
+    std::vector<char> accountSeen;
 };
 
-// Adds up entries with the same key, keeping the order of first appearance.
+// Adds up entries with the same slot, keeping the order of first appearance.
 std::vector<SlotAmount> sumBySlot(const std::vector<SlotAmount>& entries, std::vector<Amount>& scratch,
                                   std::vector<char>& seen)
 {
@@ -290,7 +295,7 @@ std::vector<CardAmount> sumByCategoryAndCard(std::vector<CardAmount> entries)
 
 class Builder {
 public:
-    explicit Builder(Data& data) : data_(data) {}
+    Builder(const Budget& budget, Data& data) : budget_(budget), data_(data) {}
 
     void run()
     {
@@ -308,50 +313,50 @@ private:
     void numberCards()
     {
         std::vector<Uuid> cards;
-        for (const auto& account : data_.budget.accounts)
+        for (const auto& account : budget_.accounts)
             if (account.kind == AccountKind::creditCard)
                 cards.push_back(account.id);
         // Uuid order is the order of the upper-case id text.
         std::sort(cards.begin(), cards.end());
         cards.erase(std::unique(cards.begin(), cards.end()), cards.end());
         for (std::size_t i = 0; i < cards.size(); ++i)
-            cardNumber_.emplace(cards[i], std::int32_t(i));
+            cardNumber_.insert(cards[i], std::int32_t(i));
         data_.cardCount = cards.size();
     }
 
     void numberCategories()
     {
-        for (const auto& category : data_.budget.categories) {
+        for (const auto& category : budget_.categories) {
             const auto slot = std::int32_t(data_.slotIds.size());
-            if (!slotOf_.emplace(category.id, slot).second)
+            if (!slotOf_.insert(category.id, slot).second)
                 continue;
             data_.slotIds.push_back(category.id);
-            data_.slotByText.emplace(category.id.text(), slot);
+            slotByText_.emplace(category.id.text(), slot);
             if (!category.cardAccountID) {
                 data_.regularSlots.push_back(slot);
                 continue;
             }
             const Uuid& card = *category.cardAccountID;
-            const bool first = data_.paymentSlotByCard.emplace(card, slot).second;
-            const auto number = cardNumber_.find(card);
+            const bool first = data_.paymentSlotByCard.insert(card, slot).second;
+            const std::int32_t number = cardNumber_.find(card);
             data_.paymentSlots.push_back(slot);
-            data_.paymentCard.push_back(first && number != cardNumber_.end() ? number->second : -1);
+            data_.paymentCard.push_back(first ? number : -1);
         }
     }
 
-    std::int32_t monthPosition(std::int64_t index)
+    RawMonth& month(std::int64_t index)
     {
-        if (index == lastIndex_)
-            return lastPosition_;
-        auto [it, added] = positionOf_.emplace(index, std::int32_t(raw_.size()));
-        if (added) {
-            raw_.emplace_back();
-            raw_.back().index = index;
+        if (index != lastIndex_) {
+            auto [it, added] = positionOf_.emplace(index, raw_.size());
+            if (added) {
+                raw_.emplace_back();
+                raw_.back().index = index;
+            }
+            lowerFirstMonth(index);
+            lastIndex_ = index;
+            lastPosition_ = it->second;
         }
-        lowerFirstMonth(index);
-        lastIndex_ = index;
-        lastPosition_ = it->second;
-        return it->second;
+        return raw_[lastPosition_];
     }
 
     void lowerFirstMonth(std::int64_t index)
@@ -360,19 +365,12 @@ private:
             data_.firstMonth = index;
     }
 
-    // Account number of a line's account id, and its card number (-1 for no card).
-    std::pair<std::int32_t, std::int32_t> account(const Uuid& id)
+    std::int32_t accountNumber(const Uuid& id)
     {
-        if (lastAccount_ >= 0 && accountIds_[std::size_t(lastAccount_)] == id)
-            return {lastAccount_, accountCards_[std::size_t(lastAccount_)]};
-        auto [it, added] = accountOf_.emplace(id, std::int32_t(accountIds_.size()));
-        if (added) {
-            accountIds_.push_back(id);
-            const auto number = cardNumber_.find(id);
-            accountCards_.push_back(number == cardNumber_.end() ? -1 : number->second);
-        }
-        lastAccount_ = it->second;
-        return {lastAccount_, accountCards_[std::size_t(lastAccount_)]};
+        const auto [number, added] = data_.accountNumber.insert(id, std::int32_t(accountCards_.size()));
+        if (added)
+            accountCards_.push_back(cardNumber_.find(id));
+        return number;
     }
 
     void addPortion(RawMonth& month, const std::optional<Uuid>& category, Amount amount, std::int32_t card)
@@ -383,52 +381,63 @@ private:
             month.income = add(month.income, amount);
             return;
         }
-        const auto slot = slotOf_.find(*category);
-        if (slot == slotOf_.end())
+        const std::int32_t slot = slotOf_.find(*category);
+        if (slot < 0)
             return;
         if (card >= 0)
-            month.cards.push_back({slot->second, card, amount});
+            month.cards.push_back({slot, card, amount});
         else
-            month.cash.push_back({slot->second, amount});
+            month.cash.push_back({slot, amount});
     }
 
     void readTransactions()
     {
-        for (const auto& line : data_.budget.transactions) {
-            RawMonth& month = raw_[std::size_t(monthPosition(monthIndexOf(line.date)))];
-            const auto [number, card] = account(line.accountID);
-            month.lines.emplace_back(number, line.amount);
+        for (const auto& line : budget_.transactions) {
+            RawMonth& raw = month(monthIndexOf(line.date));
+            const std::int32_t number = accountNumber(line.accountID);
+            const std::int32_t card = accountCards_[std::size_t(number)];
+            if (std::size_t(number) >= raw.accountSums.size()) {
+                raw.accountSums.resize(accountCards_.size(), 0);
+                raw.accountSeen.resize(accountCards_.size(), 0);
+            }
+            raw.accountSums[std::size_t(number)] = add(raw.accountSums[std::size_t(number)], line.amount);
+            raw.accountSeen[std::size_t(number)] = 1;
             if (line.isTransfer()) {
                 // A transfer leg counts only as a payment into or out of a card.
                 if (card >= 0)
-                    month.paidIn.push_back({card, line.amount});
+                    raw.paidIn.push_back({card, line.amount});
                 continue;
             }
             if (line.splits.empty()) {
-                addPortion(month, line.categoryID, line.amount, card);
+                addPortion(raw, line.categoryID, line.amount, card);
             } else {
                 for (const auto& split : line.splits)
-                    addPortion(month, split.categoryID, split.amount, card);
+                    addPortion(raw, split.categoryID, split.amount, card);
             }
         }
     }
 
+    std::vector<SlotAmount> slotAmounts(const std::map<std::string, Amount>& table) const
+    {
+        std::vector<SlotAmount> result;
+        result.reserve(table.size());
+        for (const auto& [idText, amount] : table)
+            if (const auto slot = slotByText_.find(idText); slot != slotByText_.end())
+                result.push_back({slot->second, amount});
+        return result;
+    }
+
     void readAssigned()
     {
-        for (const auto& [key, table] : data_.budget.assigned) {
-            const auto month = Month::fromKey(key);
-            if (!month)
-                continue;
-            lowerFirstMonth(month->index());
+        for (const auto& [key, table] : budget_.assigned) {
+            const auto parsed = Month::fromKey(key);
+            if (parsed)
+                lowerFirstMonth(parsed->index());
             // Months are looked up by their written form; other spellings only move the start.
-            if (month->description() != key)
-                continue;
-            RawMonth& raw = raw_[std::size_t(monthPosition(month->index()))];
-            for (const auto& [idText, amount] : table) {
-                const auto slot = data_.slotByText.find(idText);
-                if (slot != data_.slotByText.end())
-                    raw.assigned.push_back({slot->second, amount});
-            }
+            if (parsed && parsed->description() == key)
+                month(parsed->index()).assigned = slotAmounts(table);
+            else
+                data_.otherAssigned.emplace(key, slotAmounts(table));
         }
     }
 
@@ -437,10 +446,8 @@ private:
         std::sort(raw_.begin(), raw_.end(), [](const RawMonth& a, const RawMonth& b) { return a.index < b.index; });
         std::vector<Amount> scratch(std::max(data_.slotIds.size(), data_.cardCount), 0);
         std::vector<char> seen(scratch.size(), 0);
-        std::vector<Amount> running(accountIds_.size(), 0);
-        std::vector<std::vector<std::pair<std::int64_t, Amount>>> balances(accountIds_.size());
-        std::vector<std::int32_t> touched;
-        std::vector<char> isTouched(accountIds_.size(), 0);
+        std::vector<Amount> running(accountCards_.size(), 0);
+        data_.balances.resize(accountCards_.size());
 
         data_.months.reserve(raw_.size());
         for (auto& raw : raw_) {
@@ -453,36 +460,27 @@ private:
             month.paidIn = sumBySlot(raw.paidIn, scratch, seen);
             data_.months.push_back(std::move(month));
 
-            for (const auto& [number, amount] : raw.lines) {
-                const auto n = std::size_t(number);
-                running[n] = add(running[n], amount);
-                if (!isTouched[n]) {
-                    isTouched[n] = 1;
-                    touched.push_back(number);
-                }
+            for (std::size_t n = 0; n < raw.accountSums.size(); ++n) {
+                if (!raw.accountSeen[n])
+                    continue;
+                running[n] = add(running[n], raw.accountSums[n]);
+                data_.balances[n].emplace_back(raw.index, running[n]);
             }
-            for (const auto number : touched) {
-                balances[std::size_t(number)].emplace_back(raw.index, running[std::size_t(number)]);
-                isTouched[std::size_t(number)] = 0;
-            }
-            touched.clear();
             raw = RawMonth{};
         }
-        for (std::size_t i = 0; i < accountIds_.size(); ++i)
-            data_.balances.emplace(accountIds_[i], std::move(balances[i]));
     }
 
+    const Budget& budget_;
     Data& data_;
-    std::unordered_map<Uuid, std::int32_t> cardNumber_;
-    std::unordered_map<Uuid, std::int32_t> slotOf_;
+    IdTable cardNumber_;
+    IdTable slotOf_;
+    std::unordered_map<std::string, std::int32_t> slotByText_;
     std::vector<RawMonth> raw_;
-    std::unordered_map<std::int64_t, std::int32_t> positionOf_;
+    std::unordered_map<std::int64_t, std::size_t> positionOf_;
     std::int64_t lastIndex_ = std::numeric_limits<std::int64_t>::min();
-    std::int32_t lastPosition_ = -1;
-    std::unordered_map<Uuid, std::int32_t> accountOf_;
-    std::vector<Uuid> accountIds_;
+    std::size_t lastPosition_ = 0;
+    // Per account number: its card number, or -1.
     std::vector<std::int32_t> accountCards_;
-    std::int32_t lastAccount_ = -1;
 };
 
 } // namespace
@@ -515,19 +513,16 @@ struct BudgetEngine::Chain {
     }
 };
 
-BudgetEngine::BudgetEngine(Budget budget) : chain_(std::make_shared<Chain>())
+BudgetEngine::BudgetEngine(const Budget& budget) : chain_(std::make_shared<Chain>())
 {
     auto data = std::make_shared<Data>();
-    data->budget = std::move(budget);
-    Builder(*data).run();
+    Builder(budget, *data).run();
     // Keep the checkpoints to about 4 million amounts (32 MB).
     constexpr std::size_t checkpointBudget = std::size_t(1) << 22;
     const std::size_t cost = std::max<std::size_t>(1, data->slotIds.size()) * data->months.size();
     chain_->stride = cost <= checkpointBudget ? 1 : (cost + checkpointBudget - 1) / checkpointBudget;
     data_ = std::move(data);
 }
-
-const Budget& BudgetEngine::budget() const { return data_->budget; }
 
 MonthSummary BudgetEngine::summary(Month month) const
 {
@@ -541,11 +536,8 @@ MonthSummary BudgetEngine::summary(Month month) const
     if (!data.firstMonth || index < *data.firstMonth) {
         MonthData alone;
         alone.index = index;
-        const auto table = data.budget.assigned.find(month.description());
-        if (table != data.budget.assigned.end())
-            for (const auto& [idText, amount] : table->second)
-                if (auto slot = data.slotByText.find(idText); slot != data.slotByText.end())
-                    alone.assigned.push_back({slot->second, amount});
+        if (const auto table = data.otherAssigned.find(month.description()); table != data.otherAssigned.end())
+            alone.assigned = table->second;
         MonthPass pass(data);
         pass.run(alone, {});
         result.assigned = pass.totals.assigned;
@@ -600,16 +592,16 @@ BudgetEngine::CardStatus BudgetEngine::cardStatus(const Uuid& card, const MonthS
     const Data& data = *data_;
     CardStatus status;
     const Day lastDay = summary.month.lastDay();
-    if (const auto lines = data.balances.find(card); lines != data.balances.end()) {
-        const auto& history = lines->second;
+    if (const std::int32_t number = data.accountNumber.find(card); number >= 0) {
+        const auto& history = data.balances[std::size_t(number)];
         const auto after = std::upper_bound(
             history.begin(), history.end(), monthIndexOf(lastDay),
             [](std::int64_t i, const std::pair<std::int64_t, Amount>& entry) { return i < entry.first; });
         if (after != history.begin())
             status.balance = std::prev(after)->second;
     }
-    if (const auto slot = data.paymentSlotByCard.find(card); slot != data.paymentSlotByCard.end())
-        if (const auto row = summary.rows.find(data.slotIds[std::size_t(slot->second)]); row != summary.rows.end())
+    if (const std::int32_t slot = data.paymentSlotByCard.find(card); slot >= 0)
+        if (const auto row = summary.rows.find(data.slotIds[std::size_t(slot)]); row != summary.rows.end())
             status.ready = row->second.available;
     status.uncovered = std::min<Amount>(0, add(status.balance, positivePart(status.ready)));
     return status;

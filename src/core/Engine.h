@@ -73,10 +73,8 @@ public:
         std::string line;
     };
 
-    // Takes the budget by value: pass an rvalue to build without a copy.
-    explicit BudgetEngine(Budget budget);
-
-    const Budget& budget() const;
+    // Reads the budget once; keeps no reference to it.
+    explicit BudgetEngine(const Budget& budget);
 
     // Any month may be asked, before, within or after the months with data.
     MonthSummary summary(Month month) const;

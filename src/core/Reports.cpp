@@ -1,10 +1,12 @@
 #include "Reports.h"
 
+#include "IdTable.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace zentavo::Reports {
 
@@ -29,29 +31,26 @@ template <class Visit> void forEachPortion(const Transaction& line, Visit&& visi
         visit(split.categoryID, split.amount);
 }
 
-// Finds the first record with an id, remembering the last hit (lines of one account
-// often follow each other).
+// An IdTable that remembers its last answer: lines of one account often follow each other.
 class IdLookup {
 public:
-    void add(const Uuid& id, std::int32_t value) { table_.emplace(id, value); }
+    void add(const Uuid& id, std::int32_t value) { table_.insert(id, value); }
 
     // -1 when the id is unknown.
     std::int32_t find(const Uuid& id)
     {
-        if (hasLast_ && lastId_ == id)
+        if (lastValue_ != unknown && lastId_ == id)
             return lastValue_;
-        const auto it = table_.find(id);
         lastId_ = id;
-        lastValue_ = it == table_.end() ? -1 : it->second;
-        hasLast_ = true;
+        lastValue_ = table_.find(id);
         return lastValue_;
     }
 
 private:
-    std::unordered_map<Uuid, std::int32_t> table_;
+    static constexpr std::int32_t unknown = -2;
+    IdTable table_;
     Uuid lastId_;
-    std::int32_t lastValue_ = -1;
-    bool hasLast_ = false;
+    std::int32_t lastValue_ = unknown;
 };
 
 // Month index -> position among the asked months, for lines of any month.
@@ -81,6 +80,70 @@ private:
     std::int64_t high_ = std::numeric_limits<std::int64_t>::min();
 };
 
+struct Flow {
+    std::int64_t day;
+    Amount amount;
+};
+
+// Stable sort by day: a radix sort, 11 bits of the day offset per pass.
+void sortByDay(std::vector<Flow>& flows)
+{
+    const auto byDay = [](const Flow& a, const Flow& b) { return a.day < b.day; };
+    if (std::is_sorted(flows.begin(), flows.end(), byDay))
+        return;
+    const auto [low, high] = std::minmax_element(flows.begin(), flows.end(), byDay);
+    const std::int64_t first = low->day;
+    const std::uint64_t range = std::uint64_t(high->day) - std::uint64_t(first);
+    std::vector<Flow> sorted(flows.size());
+    for (unsigned shift = 0; shift < 64 && (shift == 0 || (range >> shift) != 0); shift += 11) {
+        std::array<std::size_t, 2049> start{};
+        const auto digit = [&](const Flow& f) { return ((std::uint64_t(f.day) - std::uint64_t(first)) >> shift) & 2047; };
+        for (const auto& flow : flows)
+            ++start[digit(flow) + 1];
+        for (std::size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const auto& flow : flows)
+            sorted[start[digit(flow)]++] = flow;
+        flows.swap(sorted);
+    }
+}
+
+// Every amount received so far, oldest first, as one line: the money a payment
+// spends first in, first out is a stretch of it.
+class Received {
+public:
+    void add(std::int64_t day, __int128 amount)
+    {
+        total_ += amount;
+        weight_ += __int128(day) * amount;
+        batches_.push_back({day, total_, weight_});
+    }
+
+    __int128 total() const { return total_; }
+
+    // The sum of day x amount over the first `upTo` of the line.
+    __int128 weight(__int128 upTo) const
+    {
+        const auto batch = std::lower_bound(batches_.begin(), batches_.end(), upTo,
+                                            [](const Batch& b, __int128 x) { return b.upTo < x; });
+        if (batch == batches_.end())
+            return weight_;
+        const __int128 startTotal = batch == batches_.begin() ? 0 : (batch - 1)->upTo;
+        const __int128 startWeight = batch == batches_.begin() ? 0 : (batch - 1)->weight;
+        return startWeight + __int128(batch->day) * (upTo - startTotal);
+    }
+
+private:
+    struct Batch {
+        std::int64_t day;
+        __int128 upTo;
+        __int128 weight;
+    };
+    std::vector<Batch> batches_;
+    __int128 total_ = 0;
+    __int128 weight_ = 0;
+};
+
 } // namespace
 
 std::vector<Month> months(Month ending, std::int64_t count)
@@ -102,7 +165,7 @@ std::vector<CategorySpend> spendingByCategory(const Budget& budget, Month from, 
         return {};
 
     // Totals per category, in the order the categories first appear.
-    std::unordered_map<Uuid, std::size_t> position;
+    IdTable position;
     std::vector<std::pair<Uuid, Amount>> totals;
     for (const auto& line : budget.transactions) {
         if (line.isTransfer())
@@ -113,10 +176,10 @@ std::vector<CategorySpend> spendingByCategory(const Budget& budget, Month from, 
         forEachPortion(line, [&](const std::optional<Uuid>& category, Amount amount) {
             if (!category || *category == BudgetCategory::toAssign)
                 return;
-            const auto [it, added] = position.emplace(*category, totals.size());
+            const auto [at, added] = position.insert(*category, std::int32_t(totals.size()));
             if (added)
                 totals.emplace_back(*category, 0);
-            totals[it->second].second = add(totals[it->second].second, amount);
+            totals[std::size_t(at)].second = add(totals[std::size_t(at)].second, amount);
         });
     }
 
@@ -181,14 +244,14 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
 std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>& months)
 {
     // Distinct account ids; an id listed twice counts once per account record below.
+    IdTable numbers;
     IdLookup accountNumber;
     std::vector<std::int32_t> numberOfAccount;
-    std::unordered_map<Uuid, std::int32_t> numbers;
     for (const auto& account : budget.accounts) {
-        const auto [it, added] = numbers.emplace(account.id, std::int32_t(numbers.size()));
+        const auto [number, added] = numbers.insert(account.id, std::int32_t(numbers.size()));
         if (added)
-            accountNumber.add(account.id, it->second);
-        numberOfAccount.push_back(it->second);
+            accountNumber.add(account.id, number);
+        numberOfAccount.push_back(number);
     }
     const std::size_t accountCount = numbers.size();
 
@@ -245,59 +308,85 @@ std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int6
             cashAccount.add(account.id, 1);
 
     // Lines of bank and cash accounts up to the day, without transfers among them.
-    struct Flow {
-        std::int64_t day;
-        Amount amount;
-    };
     std::vector<Flow> flows;
+    flows.reserve(budget.transactions.size());
     const std::int64_t until = dayKey(asOf);
+    Day lastDate{0, 0, 0};
+    std::int64_t lastSerial = 0;
     for (const auto& line : budget.transactions) {
         if (dayKey(line.date) > until || cashAccount.find(line.accountID) < 0)
             continue;
         if (line.transferAccountID && cashAccount.find(*line.transferAccountID) >= 0)
             continue;
-        flows.push_back({line.date.serial(), line.amount});
+        if (line.date != lastDate) {
+            lastDate = line.date;
+            lastSerial = line.date.serial();
+        }
+        flows.push_back({lastSerial, line.amount});
     }
-    // Oldest first; on one day money arriving before money leaving.
-    std::stable_sort(flows.begin(), flows.end(), [](const Flow& a, const Flow& b) {
-        return a.day != b.day ? a.day < b.day : a.amount > b.amount;
-    });
+    sortByDay(flows);
 
-    // First in, first out: each payment spends the oldest money still held.
-    struct Batch {
-        std::int64_t day;
-        Amount left;
+    // Day by day: money arriving comes first on its day, then the day's payments
+    // together spend what they ask of the money held, oldest first.
+    struct PayDay {
+        std::size_t begin;
+        std::size_t end;
+        __int128 spentBefore;
+        __int128 held;
     };
-    std::vector<Batch> batches;
-    std::size_t oldest = 0;
-    std::vector<double> ages;
-    for (const auto& flow : flows) {
-        if (flow.amount > 0) {
-            batches.push_back({flow.day, flow.amount});
-            continue;
+    std::vector<PayDay> payDays;
+    Received received;
+    __int128 spent = 0;
+    for (std::size_t begin = 0, end = 0; begin < flows.size(); begin = end) {
+        __int128 in = 0, out = 0;
+        for (end = begin; end < flows.size() && flows[end].day == flows[begin].day; ++end) {
+            if (flows[end].amount > 0)
+                in += flows[end].amount;
+            else
+                out += MoneyMath::neg(flows[end].amount);
         }
-        if (flow.amount == 0)
-            continue;
-        Amount due = MoneyMath::neg(flow.amount);
-        __int128 weighted = 0;
-        __int128 taken = 0;
-        while (due >= 1 && oldest < batches.size()) {
-            Batch& batch = batches[oldest];
-            const Amount take = std::min(batch.left, due);
-            weighted += __int128(flow.day - batch.day) * take;
-            taken += take;
-            batch.left -= take;
-            due -= take;
-            if (batch.left == 0)
-                ++oldest;
+        if (in > 0)
+            received.add(flows[begin].day, in);
+        if (out > 0) {
+            payDays.push_back({begin, end, spent, received.total()});
+            spent = std::min(spent + out, received.total());
         }
-        if (taken >= 1)
-            ages.push_back(double(weighted) / double(taken));
     }
 
-    const std::size_t count = std::min<std::size_t>(ages.size(), std::size_t(lastPayments));
-    if (count == 0)
+    // The ages of the latest payments: only the days they fall on need their
+    // payments in order (smallest first) and one by one.
+    const auto wanted = std::size_t(lastPayments);
+    std::vector<std::vector<double>> latestDays;
+    std::size_t found = 0;
+    for (auto day = payDays.rbegin(); day != payDays.rend() && found < wanted; ++day) {
+        if (day->spentBefore >= day->held)
+            continue;
+        std::vector<Amount> payments;
+        for (std::size_t i = day->begin; i < day->end; ++i)
+            if (flows[i].amount < 0)
+                payments.push_back(flows[i].amount);
+        std::stable_sort(payments.begin(), payments.end(), std::greater<>());
+        const std::int64_t today = flows[day->begin].day;
+        std::vector<double> ages;
+        __int128 at = day->spentBefore;
+        for (const Amount payment : payments) {
+            const __int128 taken = std::min<__int128>(MoneyMath::neg(payment), day->held - at);
+            if (taken < 1)
+                break;
+            const __int128 weighted = __int128(today) * taken - (received.weight(at + taken) - received.weight(at));
+            ages.push_back(double(weighted) / double(taken));
+            at += taken;
+        }
+        found += ages.size();
+        latestDays.push_back(std::move(ages));
+    }
+    if (found == 0 || wanted == 0)
         return std::nullopt;
+
+    std::vector<double> ages;
+    for (auto day = latestDays.rbegin(); day != latestDays.rend(); ++day)
+        ages.insert(ages.end(), day->begin(), day->end());
+    const std::size_t count = std::min(ages.size(), wanted);
     double sum = 0;
     for (std::size_t i = ages.size() - count; i < ages.size(); ++i)
         sum += ages[i];

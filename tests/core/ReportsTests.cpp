@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace zentavo;
 
 namespace {
@@ -222,5 +225,82 @@ TEST(Reports, AgeOfMoneyEdges)
         for (const auto& flow : c.flows)
             f.line(bank, Day{2025, 3, flow.dayOfMonth}, flow.amount * unit);
         EXPECT_EQ(Reports::ageOfMoney(f.budget, Day{2025, 3, 31}, 10), c.expected);
+    }
+}
+
+namespace {
+
+// The age of money walked batch by batch, for comparison.
+std::optional<std::int64_t> ageByBatches(const Budget& budget, Day asOf, std::size_t lastPayments)
+{
+    auto isCash = [&](const Uuid& id) {
+        for (const auto& a : budget.accounts)
+            if (a.id == id && a.kind != AccountKind::creditCard)
+                return true;
+        return false;
+    };
+    std::vector<std::pair<std::int64_t, Amount>> flows;
+    for (const auto& t : budget.transactions)
+        if (t.date <= asOf && isCash(t.accountID) && !(t.transferAccountID && isCash(*t.transferAccountID)))
+            flows.emplace_back(t.date.serial(), t.amount);
+    std::stable_sort(flows.begin(), flows.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first < b.first : a.second > b.second;
+    });
+    std::vector<std::pair<std::int64_t, Amount>> batches;
+    std::size_t oldest = 0;
+    std::vector<double> ages;
+    for (const auto& [day, amount] : flows) {
+        if (amount > 0)
+            batches.emplace_back(day, amount);
+        if (amount >= 0)
+            continue;
+        Amount due = -amount, weighted = 0, taken = 0;
+        while (due > 0 && oldest < batches.size()) {
+            const Amount take = std::min(batches[oldest].second, due);
+            weighted += (day - batches[oldest].first) * take;
+            taken += take;
+            due -= take;
+            if ((batches[oldest].second -= take) == 0)
+                ++oldest;
+        }
+        if (taken > 0)
+            ages.push_back(double(weighted) / double(taken));
+    }
+    const std::size_t count = std::min(ages.size(), lastPayments);
+    if (count == 0)
+        return std::nullopt;
+    double sum = 0;
+    for (std::size_t i = ages.size() - count; i < ages.size(); ++i)
+        sum += ages[i];
+    return std::int64_t(std::round(sum / double(count)));
+}
+
+} // namespace
+
+TEST(Reports, AgeOfMoneyAgreesWithPaymentByPaymentSpendingOnShuffledLines)
+{
+    std::uint64_t seed = 42;
+    auto next = [&seed](std::uint64_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return (seed >> 33) % n;
+    };
+    for (int round = 0; round < 20; ++round) {
+        Fixture f;
+        const std::vector<Uuid> accounts{f.account(AccountKind::checking), f.account(AccountKind::cash),
+                                         f.account(AccountKind::creditCard)};
+        for (int i = 0; i < 400; ++i) {
+            const Day date = Day::fromSerial(Day{2025, 1, 1}.serial() + std::int64_t(next(90)));
+            const Uuid account = accounts[next(3)];
+            const Amount amount = (next(4) == 0 ? 1 : -1) * Amount(next(5) == 0 ? 0 : 1 + next(round % 2 ? 50 : 5000));
+            if (next(10) == 0)
+                f.transfer(account, accounts[next(3)], date, amount);
+            else
+                f.line(account, date, amount);
+        }
+        for (const Day asOf : {Day{2025, 1, 20}, Day{2025, 2, 28}, Day{2025, 6, 1}})
+            for (const std::int64_t last : {1, 3, 10, 1000}) {
+                SCOPED_TRACE(std::to_string(round) + " " + asOf.description() + " " + std::to_string(last));
+                EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, last), ageByBatches(f.budget, asOf, std::size_t(last)));
+            }
     }
 }
