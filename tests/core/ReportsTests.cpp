@@ -297,6 +297,10 @@ TEST(Reports, AgeOfMoneyAgreesWithPaymentByPaymentSpendingOnShuffledLines)
             else
                 f.line(account, date, amount);
         }
+        // Now and then a line years earlier, listed last, placed so that the other
+        // lines' day offsets cross a multiple of 2,048 days.
+        if (round % 3 == 0)
+            f.line(accounts[0], Day::fromSerial(Day{2025, 1, 1}.serial() - 2003 - 5 * 2048), Amount(1 + next(100)));
         for (const Day asOf : {Day{2025, 1, 20}, Day{2025, 2, 28}, Day{2025, 6, 1}})
             for (const std::int64_t last : {1, 3, 10, 1000}) {
                 SCOPED_TRACE(std::to_string(round) + " " + asOf.description() + " " + std::to_string(last));
