@@ -2,11 +2,6 @@
 
 #include <gtest/gtest.h>
 
-// The installed simdjson library is built with threads on, and the layout of its
-// parser depends on it: every user of its header must agree.
-#ifndef SIMDJSON_THREADS_ENABLED
-#define SIMDJSON_THREADS_ENABLED 1
-#endif
 #include <simdjson.h>
 
 #include <climits>
@@ -296,6 +291,8 @@ TEST(BudgetCodec, RefusesTheWholeDocumentAtTheFirstFault)
          R"({"categories": [{"id": "0A1B2C3D-0000-4000-8000-000000000020", "groupID": "0A1B2C3D-0000-4000-8000-000000000010", "name": "T", "hidden": false, "target": {"kind": "byDate", "amount": 1, "month": "99999999999-01"}}]})",
          K::dataCorrupted, "categories[0].target.month", "Bad month 99999999999-01"},
         {"format as text", R"({"format": "1"})", K::typeMismatch, "format",
+         "Expected a whole number within the signed 64-bit range"},
+        {"faults in two members", R"({"accounts": 5, "name": 1, "format": "1"})", K::typeMismatch, "format",
          "Expected a whole number within the signed 64-bit range"},
         {"assigned amount", R"({"assigned": {"2025-01": {"X": "5"}}})", K::typeMismatch, "assigned.2025-01.X",
          "Expected a whole number within the signed 64-bit range"},
