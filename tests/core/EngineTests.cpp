@@ -665,9 +665,12 @@ public:
                 lower(month->index());
     }
 
-    MonthSummary summary(Month asked) const
+    // The summaries of the months from the start month to `last`: `last` alone when it
+    // lies before the first month with data.
+    std::vector<MonthSummary> summariesUpTo(Month last) const
     {
-        const Month start = !first_ || *first_ > asked.index() ? asked : Month::fromIndex(*first_);
+        const Month start = !first_ || *first_ > last.index() ? last : Month::fromIndex(*first_);
+        std::vector<MonthSummary> result;
         std::map<Uuid, Amount> previous;
         Amount income = 0, assigned = 0, cashBefore = 0, lastCash = 0;
         for (Month k = start;; k = k.next()) {
@@ -738,12 +741,12 @@ public:
             }
             income += read(income_, k);
             assigned += s.assigned;
-            if (k == asked) {
-                s.toAssign = income - assigned - cashBefore;
-                s.income = read(income_, k);
-                s.overspentLastMonth = lastCash;
-                return s;
-            }
+            s.toAssign = income - assigned - cashBefore;
+            s.income = read(income_, k);
+            s.overspentLastMonth = lastCash;
+            result.push_back(s);
+            if (k == last)
+                return result;
             cashBefore += monthCash;
             lastCash = monthCash;
             previous.clear();
@@ -926,6 +929,11 @@ TEST(BudgetEngine, AgreesWithAPlainMonthByMonthComputationOnRandomBudgets)
         const Budget budget = randomBudget(seed);
         const PlainEngine plain(budget);
         const BudgetEngine engine(budget);
+        std::set<Uuid> accounts; // every account, and any id a line names
+        for (const auto& account : budget.accounts)
+            accounts.insert(account.id);
+        for (const auto& line : budget.transactions)
+            accounts.insert(line.accountID);
         // Around the first month with data, the months with data and the empty ones after them,
         // asked out of order.
         std::vector<Month> asked;
@@ -935,17 +943,22 @@ TEST(BudgetEngine, AgreesWithAPlainMonthByMonthComputationOnRandomBudgets)
         for (Month m = std::max(first.adding(2), Month{2023, 12}); m <= Month{2027, 3}; m = m.next())
             asked.push_back(m);
         std::shuffle(asked.begin(), asked.end(), std::mt19937_64(seed));
+        std::map<Month, MonthSummary> plainSummaries;
+        for (auto& s : plain.summariesUpTo(Month{2027, 3}))
+            plainSummaries.emplace(s.month, std::move(s));
         for (const Month& month : asked) {
-            const MonthSummary expected = plain.summary(month);
+            if (!plainSummaries.count(month))
+                plainSummaries.emplace(month, plain.summariesUpTo(month).back());
+            const MonthSummary& expected = plainSummaries.at(month);
             const MonthSummary actual = engine.summary(month);
             if (!same(actual, expected)) {
                 ADD_FAILURE() << "seed " << seed << ", " << month.description();
                 ++failures;
                 break;
             }
-            for (const auto& account : budget.accounts) {
-                const auto want = plain.cardStatus(account.id, expected);
-                const auto got = engine.cardStatus(account.id, actual);
+            for (const auto& account : accounts) {
+                const auto want = plain.cardStatus(account, expected);
+                const auto got = engine.cardStatus(account, actual);
                 if (got.balance != want.balance || got.ready != want.ready || got.uncovered != want.uncovered) {
                     ADD_FAILURE() << "card status, seed " << seed << ", " << month.description();
                     ++failures;
