@@ -1,0 +1,113 @@
+// Saves under hostile conditions: a process killed mid-save, a file-size limit.
+#include "StoreTesting.h"
+
+#include "core/Codec.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+// A budget big enough that a save takes a while: killing the saver often lands mid-write.
+void fill(Budget& budget)
+{
+    Account account;
+    account.name = "Checking";
+    budget.accounts.push_back(account);
+    for (int i = 0; i < 3000; ++i) {
+        Transaction line;
+        line.accountID = account.id;
+        line.date = {2025, 1 + i % 12, 1 + i % 28};
+        line.payee = "Payee " + std::to_string(i % 97);
+        line.amount = -1000 * (i % 500) - 990;
+        line.memo = "Line " + std::to_string(i);
+        budget.transactions.push_back(line);
+    }
+}
+
+std::string normalizedBytes(Budget budget, const std::string& name)
+{
+    budget.name = name;
+    budget.normalize();
+    return BudgetCodec::encode(budget);
+}
+
+TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    store.change(fill);
+    const std::set<std::string> allowed{readFile(folder / "budget.json"), normalizedBytes(store.budget(), "A"),
+                                        normalizedBytes(store.budget(), "B")};
+
+    std::mt19937 random(20250307);
+    std::uniform_int_distribution<int> delay(0, 6000); // microseconds
+    int sawNew = 0;
+    for (int round = 0; round < 200; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int i = 0;; ++i)
+                store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
+        }
+        ::usleep(useconds_t(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string bytes = readFile(folder / "budget.json");
+        ASSERT_TRUE(allowed.count(bytes)) << "round " << round << ": " << bytes.size() << " bytes";
+        ASSERT_NO_THROW(BudgetCodec::decode(bytes));
+        sawNew += bytes != *allowed.begin();
+    }
+    EXPECT_GT(sawNew, 0);
+
+    BudgetStore reopened(optionsFor(folder.path()));
+    EXPECT_FALSE(reopened.problem());
+}
+
+TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    const std::string before = readFile(folder / "budget.json");
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store.change([](Budget& b) { b.name = "Renamed while the disk is full"; });
+        const std::string report = store.problem().value_or("no problem") + "\n" + store.budget().name;
+        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
+    EXPECT_EQ(readFile(folder / "budget.json"), before);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+}
+
+} // namespace
+} // namespace zentavo
