@@ -34,7 +34,8 @@ Amount abs(Amount a);
 namespace AmountParser {
 
 // Reads a typed or bank-file amount; nothing when the text cannot be read.
-// `decimalComma` empty: guess the separator from the text.
+// `decimalComma` empty: guess the separator from the text. Texts are UTF-8;
+// an ill-formed byte sequence reads as one character that is no part of an amount.
 std::optional<Amount> parse(std::string_view text, std::optional<bool> decimalComma);
 bool guessDecimalComma(std::string_view text, bool preferComma);
 // Votes over one column's cells.
@@ -73,5 +74,11 @@ private:
     int digits_ = 2;
     std::shared_ptr<const Formatters> formatters_;
 };
+
+// The ICU locale id to use, from the values of LC_ALL, the category variable
+// (LC_MONETARY or LC_TIME) and LANG, any of them null: the first non-empty one,
+// without its codeset (".UTF-8") or modifier ("@euro"); "C", "POSIX" or none
+// give "en_US". The caller passes getenv's results; nothing here reads them.
+std::string localeFromEnvironment(const char* lcAll, const char* lcCategory, const char* lang);
 
 } // namespace zentavo

@@ -87,15 +87,15 @@ std::vector<Amount> allocate(Amount total, const std::vector<std::int64_t>& weig
             part = __int128(total) * w / wide;
         } else {
             const double exact = std::trunc(double(w) * double(total) / double(wide));
-            // A part outside the 64-bit range (or not a number) saturates.
+            // A part outside the 64-bit range saturates; [-2^63, 2^63) converts exactly.
             if (std::isnan(exact))
                 part = 0;
-            else if (exact >= 9.2e18)
+            else if (exact >= 0x1p63)
                 part = maxAmount;
-            else if (exact <= -9.2e18)
+            else if (exact < -0x1p63)
                 part = minAmount;
             else
-                part = static_cast<__int128>(exact);
+                part = static_cast<Amount>(exact);
         }
         parts.push_back(static_cast<Amount>(part));
         given += part;

@@ -1,0 +1,438 @@
+#include "Money.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/coll.h>
+#include <unicode/dcfmtsym.h>
+#include <unicode/fmtable.h>
+#include <unicode/numberformatter.h>
+#include <unicode/numfmt.h>
+#include <unicode/uchar.h>
+#include <unicode/ucurr.h>
+#include <unicode/uenum.h>
+#include <unicode/unistr.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace zentavo {
+
+namespace {
+
+// ---- Unicode helpers ----------------------------------------------------
+
+// Decodes UTF-8. Each ill-formed byte sequence becomes U+FFFD, which is neither
+// white space nor a number: bad bytes are read as characters that are no part of
+// an amount (the cleaning step drops them; they still count toward the length limit).
+std::u32string codePoints(std::string_view text)
+{
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
+    const std::int64_t length = static_cast<std::int64_t>(text.size());
+    std::int64_t i = 0;
+    while (i < length) {
+        UChar32 c;
+        U8_NEXT_OR_FFFD(s, i, length, c);
+        out.push_back(static_cast<char32_t>(c));
+    }
+    return out;
+}
+
+bool isNumber(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
+
+// The ASCII digit for a character whose numeric value is a whole number 0...9, or 0.
+char wholeDigit(UChar32 c)
+{
+    if (!isNumber(c))
+        return 0;
+    const double v = u_getNumericValue(c);
+    if (v == U_NO_NUMERIC_VALUE || v < 0 || v > 9 || v != std::floor(v))
+        return 0;
+    return static_cast<char>('0' + static_cast<int>(v));
+}
+
+// Counts the characters with a numeric type in UTF-8 text.
+int countNumbers(std::string_view text)
+{
+    int count = 0;
+    for (char32_t c : codePoints(text))
+        count += isNumber(static_cast<UChar32>(c)) ? 1 : 0;
+    return count;
+}
+
+// True when the text has more than `limit` user-perceived characters.
+bool longerThan(const std::u32string& text, std::size_t limit)
+{
+    if (text.size() <= limit) // a character holds at least one code point
+        return false;
+    icu::UnicodeString u;
+    for (char32_t c : text)
+        u.append(static_cast<UChar32>(c));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it)
+        return true; // counted in code points: never more lenient than the real count
+    it->setText(u);
+    std::size_t count = 0;
+    for (std::int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
+        if (++count > limit)
+            return true;
+    return false;
+}
+
+std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
+{
+    while (!text.empty() && drop(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && drop(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
+
+bool endsWithMark(std::u32string_view text, char first)
+{
+    if (text.size() < 2)
+        return false;
+    const char32_t a = text[text.size() - 2], b = text.back();
+    const char32_t upperFirst = static_cast<char32_t>(first), lowerFirst = upperFirst + 32;
+    return (a == upperFirst || a == lowerFirst) && (b == U'R' || b == U'r');
+}
+
+std::string toUtf8(const icu::UnicodeString& text)
+{
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// ---- Separator votes ----------------------------------------------------
+
+struct Separators {
+    std::size_t points = 0, commas = 0;
+    std::size_t lastPoint = std::string_view::npos, lastComma = std::string_view::npos;
+};
+
+Separators separators(std::string_view text)
+{
+    Separators s;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.') {
+            ++s.points;
+            s.lastPoint = i;
+        } else if (text[i] == ',') {
+            ++s.commas;
+            s.lastComma = i;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+// ---- AmountParser -------------------------------------------------------
+
+namespace AmountParser {
+
+bool guessDecimalComma(std::string_view text, bool preferComma)
+{
+    const Separators s = separators(text);
+    if (s.points == 0 && s.commas == 0)
+        return preferComma;
+    if (s.points > 0 && s.commas > 0)
+        return s.lastPoint < s.lastComma;
+    if (s.points > 0) {
+        if (s.points > 1)
+            return true; // the points group thousands
+        return preferComma && countNumbers(text.substr(s.lastPoint + 1)) == 3;
+    }
+    if (s.commas > 1)
+        return false; // the commas group thousands
+    return countNumbers(text.substr(s.lastComma + 1)) != 3 || preferComma;
+}
+
+bool detectDecimalComma(const std::vector<std::string>& texts)
+{
+    int commaVotes = 0, pointVotes = 0;
+    for (const std::string& text : texts) {
+        std::string reduced;
+        for (char c : text)
+            if ((c >= '0' && c <= '9') || c == '.' || c == ',')
+                reduced += c;
+        const Separators s = separators(reduced);
+        if (s.points == 0 && s.commas == 0)
+            continue;
+        if (s.points > 0 && s.commas > 0) {
+            ++(s.lastPoint < s.lastComma ? commaVotes : pointVotes);
+        } else if (s.points > 0) {
+            if (s.points > 1)
+                ++commaVotes;
+            else if (reduced.size() - s.lastPoint - 1 != 3)
+                ++pointVotes;
+        } else {
+            if (s.commas > 1)
+                ++pointVotes;
+            else if (reduced.size() - s.lastComma - 1 != 3)
+                ++commaVotes;
+        }
+    }
+    return commaVotes > pointVotes;
+}
+
+std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalComma)
+{
+    constexpr std::size_t maxCharacters = 40;
+    constexpr std::size_t maxIntegerDigits = 14;
+
+    const std::u32string all = codePoints(input);
+    std::u32string_view text = trimmed(all, isWhiteSpace);
+    if (text.empty() || longerThan(std::u32string(text), maxCharacters))
+        return std::nullopt;
+
+    bool negative = false;
+    if (text.size() >= 2 && text.front() == U'(' && text.back() == U')') {
+        text = text.substr(1, text.size() - 2);
+        negative = true;
+    }
+
+    // Debit and credit marks at the end, in any letter case.
+    const std::u32string_view bare = trimmed(text, isSpaceOrTab);
+    if (endsWithMark(bare, 'D')) {
+        negative = !negative;
+        text = bare.substr(0, bare.size() - 2);
+    } else if (endsWithMark(bare, 'C')) {
+        text = bare.substr(0, bare.size() - 2);
+    }
+
+    std::string clean;
+    for (char32_t c : text) {
+        if ((c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'-' || c == U'+')
+            clean += static_cast<char>(c);
+        else if (c == U'\u2212' || c == U'\u2013') // minus sign, en dash
+            clean += '-';
+        else if (c == U'\'' || c == U'\u2019') // thousands marks
+            continue;
+        else if (c == U'\u066B') // Arabic decimal separator
+            clean += '.';
+        else if (c == U'\u066C') // Arabic thousands separator
+            clean += ',';
+        else if (const char digit = wholeDigit(static_cast<UChar32>(c)))
+            clean += digit;
+    }
+
+    std::string_view rest = clean;
+    if (!rest.empty() && rest.front() == '-') {
+        rest.remove_prefix(1);
+        negative = !negative;
+    } else if (!rest.empty() && rest.front() == '+') {
+        rest.remove_prefix(1);
+    }
+    if (!rest.empty() && rest.back() == '-') {
+        rest.remove_suffix(1);
+        negative = !negative;
+    }
+    if (rest.find_first_of("-+") != std::string_view::npos)
+        return std::nullopt;
+    if (rest.find_first_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
+
+    const bool comma = decimalComma ? *decimalComma : guessDecimalComma(rest, false);
+    const char decimalMark = comma ? ',' : '.';
+    std::string integerDigits, fractionDigits;
+    bool inFraction = false;
+    for (char c : rest) {
+        if (c >= '0' && c <= '9')
+            (inFraction ? fractionDigits : integerDigits) += c;
+        else if (inFraction)
+            return std::nullopt; // a second decimal mark, or grouping after it
+        else if (c == decimalMark)
+            inFraction = true;
+        // grouping marks before the decimal mark are skipped wherever they stand
+    }
+
+    const std::size_t firstSignificant = integerDigits.find_first_not_of('0');
+    const std::string_view significant = firstSignificant == std::string::npos
+        ? std::string_view()
+        : std::string_view(integerDigits).substr(firstSignificant);
+    if (significant.size() > maxIntegerDigits)
+        return std::nullopt;
+    Amount whole = 0;
+    for (char c : significant)
+        whole = whole * 10 + (c - '0');
+
+    Amount thousandths = 0;
+    for (std::size_t i = 0; i < 3; ++i)
+        thousandths = thousandths * 10 + (i < fractionDigits.size() ? fractionDigits[i] - '0' : 0);
+    if (fractionDigits.size() > 3 && fractionDigits[3] >= '5')
+        thousandths += 1;
+
+    const Amount magnitude = whole * 1000 + thousandths;
+    return negative ? -magnitude : magnitude;
+}
+
+} // namespace AmountParser
+
+// ---- CurrencyFormat -----------------------------------------------------
+
+namespace {
+
+bool isThreeAsciiLetters(const std::string& code)
+{
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+           });
+}
+
+// The amount as an exact decimal number of units: point as separator, no
+// trailing zeros ("12.5", "-3", "0.001").
+std::string decimalText(Amount amount)
+{
+    std::string text = MoneyMath::plain(amount, 3);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+struct CurrencyFormat::Formatters {
+    // Currency style for the code; absent when the code is not three letters or ICU refused it.
+    std::unique_ptr<icu::NumberFormat> currency;
+    // Decimal style, no grouping, exactly `digits` fraction digits.
+    icu::number::LocalizedNumberFormatter plain;
+    std::string decimalSeparator;
+};
+
+CurrencyFormat::CurrencyFormat(std::string code, const std::string& locale)
+    : code_(std::move(code))
+{
+    auto formatters = std::make_shared<Formatters>();
+    const icu::Locale loc(locale.c_str());
+
+    // Codes ICU cannot use as a currency keep ISO 4217's usual two digits.
+    int digits = 2;
+    if (isThreeAsciiLetters(code_)) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> currency(icu::NumberFormat::createCurrencyInstance(loc, status));
+        if (U_SUCCESS(status) && currency) {
+            icu::UnicodeString isoCode = icu::UnicodeString::fromUTF8(code_);
+            currency->setCurrency(isoCode.getTerminatedBuffer(), status);
+            if (U_SUCCESS(status)) {
+                digits = currency->getMaximumFractionDigits();
+                formatters->currency = std::move(currency);
+            }
+        }
+    }
+    digits_ = std::clamp(digits, 0, 3);
+
+    formatters->plain = icu::number::NumberFormatter::withLocale(loc)
+                            .grouping(UNUM_GROUPING_OFF)
+                            .precision(icu::number::Precision::fixedFraction(digits_));
+
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(loc, status);
+    if (U_SUCCESS(status))
+        formatters->decimalSeparator = toUtf8(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+
+    formatters_ = std::move(formatters);
+}
+
+const std::string& CurrencyFormat::decimalSeparator() const { return formatters_->decimalSeparator; }
+
+std::string CurrencyFormat::string(Amount amount) const
+{
+    const std::string number = decimalText(MoneyMath::round(amount, digits_));
+    if (formatters_->currency) {
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::Formattable value(icu::StringPiece(number), status);
+        icu::UnicodeString text;
+        icu::FieldPosition position;
+        if (U_SUCCESS(status))
+            formatters_->currency->format(value, text, position, status);
+        if (U_SUCCESS(status) && !text.isEmpty())
+            return toUtf8(text);
+    }
+    return code_ + " " + number;
+}
+
+std::string CurrencyFormat::editText(Amount amount) const
+{
+    const std::string number = decimalText(MoneyMath::round(amount, digits_));
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = formatters_->plain.formatDecimal(icu::StringPiece(number), status).toString(status);
+    if (U_FAILURE(status) || text.isEmpty())
+        return number;
+    return toUtf8(text);
+}
+
+std::optional<Amount> CurrencyFormat::parse(std::string_view text) const
+{
+    std::optional<bool> decimalComma;
+    if (formatters_->decimalSeparator == ",")
+        decimalComma = AmountParser::guessDecimalComma(text, true);
+    const std::optional<Amount> amount = AmountParser::parse(text, decimalComma);
+    if (!amount)
+        return std::nullopt;
+    return MoneyMath::round(*amount, digits_);
+}
+
+std::vector<CurrencyName> CurrencyFormat::allCurrencies(const std::string& locale)
+{
+    std::vector<CurrencyName> list;
+    UErrorCode status = U_ZERO_ERROR;
+    UEnumeration* codes = ucurr_openISOCurrencies(UCURR_COMMON | UCURR_NON_DEPRECATED, &status);
+    if (U_FAILURE(status) || !codes)
+        return list;
+    const char* code;
+    std::int32_t length = 0;
+    while ((code = uenum_next(codes, &length, &status)) != nullptr && U_SUCCESS(status)) {
+        CurrencyName entry{std::string(code, static_cast<std::size_t>(length)), {}};
+        icu::UnicodeString isoCode = icu::UnicodeString::fromUTF8(entry.code);
+        UErrorCode nameStatus = U_ZERO_ERROR;
+        UBool isChoiceFormat = false;
+        std::int32_t nameLength = 0;
+        const UChar* name = ucurr_getName(isoCode.getTerminatedBuffer(), locale.c_str(), UCURR_LONG_NAME,
+                                          &isChoiceFormat, &nameLength, &nameStatus);
+        entry.name = U_SUCCESS(nameStatus) && name && nameLength > 0 ? toUtf8(icu::UnicodeString(name, nameLength))
+                                                                     : entry.code;
+        list.push_back(std::move(entry));
+    }
+    uenum_close(codes);
+
+    status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale(locale.c_str()), status));
+    if (U_FAILURE(status) || !collator) {
+        std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        return list;
+    }
+    collator->setStrength(icu::Collator::SECONDARY); // letter case does not count
+    std::stable_sort(list.begin(), list.end(), [&](const CurrencyName& a, const CurrencyName& b) {
+        UErrorCode compareStatus = U_ZERO_ERROR;
+        return collator->compareUTF8(a.name, b.name, compareStatus) == UCOL_LESS;
+    });
+    return list;
+}
+
+// ---- Locale from the environment's values -----------------------------
+
+std::string localeFromEnvironment(const char* lcAll, const char* lcCategory, const char* lang)
+{
+    std::string chosen;
+    for (const char* value : {lcAll, lcCategory, lang}) {
+        if (value && *value) {
+            chosen = value;
+            break;
+        }
+    }
+    chosen.resize(std::min(chosen.find_first_of(".@"), chosen.size())); // codeset, modifier
+    if (chosen.empty() || chosen == "C" || chosen == "POSIX")
+        return "en_US";
+    return chosen;
+}
+
+} // namespace zentavo
