@@ -75,7 +75,7 @@ struct Loaded {
     std::optional<std::string> problem;
 };
 
-Loaded load(Files& files, const Path& path, const Backups::Stamp& stamp)
+Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
     const Loaded cannotOpen{std::nullopt, false, cannotOpenText};
     try {
@@ -88,12 +88,12 @@ Loaded load(Files& files, const Path& path, const Backups::Stamp& stamp)
 
     std::string bytes;
     try {
-        bytes = FileOps::read(files, path, BudgetStore::maxFileBytes + 1);
+        bytes = FileOps::read(files, path, limit + 1);
     } catch (const std::system_error&) {
         return cannotOpen;
     }
 
-    if (bytes.size() <= BudgetStore::maxFileBytes) {
+    if (bytes.size() <= limit) {
         try {
             Budget budget = BudgetCodec::decode(bytes);
             if (budget.format > 1)
@@ -126,7 +126,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     const auto stamp = Backups::Stamp::at(now());
     month_ = stamp.day.monthKey();
 
-    Loaded loaded = load(files_, budgetPath(), stamp);
+    Loaded loaded = load(files_, budgetPath(), options.maxFileBytes, stamp);
     Budget budget = loaded.budget ? std::move(*loaded.budget) : Budget::starter(localeCurrency(locale_));
     budget.normalize();
     budget_ = std::move(budget);

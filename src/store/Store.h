@@ -37,6 +37,8 @@ struct StoreOptions {
     std::function<std::chrono::system_clock::time_point()> clock;
     // The file system; null: the real one. Must outlive the store.
     Files* files = nullptr;
+    // A larger "budget.json" is not read at start: it is moved aside as unreadable.
+    std::size_t maxFileBytes = 30'000'000;
 };
 
 class BudgetStore {
@@ -94,9 +96,7 @@ public:
     // Every ".json" item in the backups, newest names first; empty when unreadable.
     std::vector<std::filesystem::path> automaticBackups() const;
 
-    // The file name of the budget and the largest file the store reads.
     static constexpr std::string_view fileName = "budget.json";
-    static constexpr std::size_t maxFileBytes = 30'000'000;
 
     // The ISO 4217 code of the locale's currency, or "USD" when it has none.
     static std::string localeCurrency(const std::string& locale);

@@ -151,6 +151,21 @@ TEST(StoreChange, TheEngineAndSummariesAreCachedUntilTheNextChange)
     const MonthSummary* march = &store.summary({2025, 3});
     EXPECT_EQ(&store.summary({2025, 3}), march);
     EXPECT_NE(&store.summary({2025, 4}), march);
+    EXPECT_EQ(march->income, 0);
+
+    // The next change, even one whose edit changes nothing, answers for the new budget.
+    store.change([](Budget& b) {
+        Account account;
+        Transaction pay;
+        pay.accountID = account.id;
+        pay.date = {2025, 3, 3};
+        pay.amount = 2'500'000;
+        pay.categoryID = BudgetCategory::toAssign;
+        b.accounts.push_back(account);
+        b.transactions.push_back(pay);
+    });
+    EXPECT_EQ(store.summary({2025, 3}).income, 2'500'000);
+    EXPECT_EQ(store.engine().summary({2025, 3}).income, 2'500'000);
 }
 
 // Every file call of a save fails in turn: the previous file stays byte for byte,

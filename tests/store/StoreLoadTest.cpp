@@ -80,6 +80,23 @@ TEST(StoreLoad, TheStarterBudgetTakesTheLocalesCurrencyOrUsd)
     EXPECT_EQ(store.format().code(), "EUR");
 }
 
+TEST(StoreLoad, TheDefaultFolderIsMadeOwnerOnlyUnderXdgDataHome)
+{
+    TempFolder home;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    const fs::path folder = BudgetStore::defaultFolder();
+    if (saved)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(folder, home / "data" / "Zentavo");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+}
+
 TEST(StoreLoad, AGivenFolderIsNotCreatedAndTheFailedFirstSaveIsReported)
 {
     TempFolder parent;
@@ -125,7 +142,7 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         {"binary noise", std::string("\x00\x9f\xff\x13\x80\x01{\"", 8)},
         {"invalid UTF-8", "{\"name\": \"caf\xC3\x28\"}"},
         {"a JSON array", "[1, 2]"},
-        {"one byte over the limit", std::string(BudgetStore::maxFileBytes + 1, ' ')},
+        {"one byte over the limit", std::string(30'000'001, ' ')},
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
