@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,8 @@ public:
     Folder()
     {
         const char* base = std::getenv("ZENTAVO_BENCH_DIR"); // a disk other than /tmp, if wanted
-        std::string pattern = (fs::path(base ? base : fs::temp_directory_path().c_str()) / "zentavo-bench-XXXXXX");
+        const fs::path parent = base ? fs::path(base) : fs::temp_directory_path();
+        std::string pattern = parent / "zentavo-bench-XXXXXX";
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
     }
@@ -97,9 +99,6 @@ void load(benchmark::State& state, Size size)
     if (store && store->problem())
         state.SkipWithError(store->problem()->c_str());
     state.counters["file_MB"] = double(document(size).size()) / 1e6;
-    state.PauseTiming();
-    store.reset();
-    state.ResumeTiming();
 }
 
 BENCHMARK_CAPTURE(change, typical, Size::typical)->Unit(benchmark::kMillisecond);
