@@ -48,6 +48,14 @@ public:
         }
     }
 
+    std::uint64_t size(File& file) override
+    {
+        struct stat info {};
+        if (::fstat(file.fd(), &info) != 0)
+            failFromErrno();
+        return std::uint64_t(info.st_size);
+    }
+
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         for (;;) {
@@ -147,8 +155,14 @@ public:
 Path temporaryBeside(const Path& target, unsigned attempt)
 {
     static unsigned counter = 0;
-    std::string name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-        + std::to_string(++counter) + "-" + std::to_string(attempt);
+    std::string name(".");
+    name.append(target.filename().string());
+    name.append(".tmp-");
+    name.append(std::to_string(::getpid()));
+    name.append("-");
+    name.append(std::to_string(++counter));
+    name.append("-");
+    name.append(std::to_string(attempt));
     return target.parent_path() / name;
 }
 
@@ -254,16 +268,25 @@ namespace FileOps {
 std::string read(Files& files, const Path& path, std::size_t limit)
 {
     File file = files.open(path, O_RDONLY, 0);
-    std::string bytes;
-    constexpr std::size_t chunk = 1 << 20;
-    while (bytes.size() < limit) {
-        std::size_t have = bytes.size();
-        std::size_t want = std::min(chunk, limit - have);
-        bytes.resize(have + want);
-        std::size_t n = files.read(file, bytes.data() + have, want);
-        bytes.resize(have + n);
-        if (n == 0)
-            break;
+    // Sized once from the file's length; a file that has grown meanwhile is read on
+    // in small steps up to the limit.
+    std::string bytes(std::size_t(std::min<std::uint64_t>(files.size(file), limit)), '\0');
+    std::size_t have = 0;
+    bool ended = false;
+    while (have < bytes.size() && !ended) {
+        const std::size_t n = files.read(file, bytes.data() + have, bytes.size() - have);
+        ended = n == 0;
+        have += n;
+    }
+    bytes.resize(have);
+    if (!ended) {
+        char chunk[1 << 16];
+        while (bytes.size() < limit) {
+            const std::size_t n = files.read(file, chunk, std::min(sizeof chunk, limit - bytes.size()));
+            if (n == 0)
+                break;
+            bytes.append(chunk, n);
+        }
     }
     files.close(file);
     return bytes;

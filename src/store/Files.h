@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -50,6 +51,8 @@ public:
     virtual std::optional<FileKind> kind(const Path& path) = 0;
     // O_CLOEXEC is always added.
     virtual File open(const Path& path, int flags, mode_t mode = 0) = 0;
+    // The file's size in bytes now (fstat).
+    virtual std::uint64_t size(File& file) = 0;
     // Up to `size` bytes; 0 at the end of the file.
     virtual std::size_t read(File& file, char* buffer, std::size_t size) = 0;
     // May write fewer bytes than asked.

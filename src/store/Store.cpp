@@ -73,11 +73,12 @@ struct Loaded {
     std::optional<Budget> budget; // nothing: the starter budget
     bool persist = true;
     std::optional<std::string> problem;
+    std::string bytes; // of the decoded file
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
-    const Loaded cannotOpen{std::nullopt, false, cannotOpenText};
+    const Loaded cannotOpen{std::nullopt, false, cannotOpenText, {}};
     try {
         // Only "not found" means there is no budget; any other failure is unreadable.
         if (!files.kind(path))
@@ -97,21 +98,21 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         try {
             Budget budget = BudgetCodec::decode(bytes);
             if (budget.format > 1)
-                return {std::move(budget), false, newerText};
-            return {std::move(budget), true, std::nullopt};
+                return {std::move(budget), false, newerText, {}};
+            return {std::move(budget), true, std::nullopt, std::move(bytes)};
         } catch (const std::exception&) {
         }
         if (claimsNewerFormat(bytes))
-            return {std::nullopt, false, newerText};
+            return {std::nullopt, false, newerText, {}};
     }
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
     try {
         FileOps::move(files, path, path.parent_path() / aside);
     } catch (const std::system_error&) {
-        return {std::nullopt, false, moveFailedText()};
+        return {std::nullopt, false, moveFailedText(), {}};
     }
-    return {std::nullopt, true, movedAsideText(aside)};
+    return {std::nullopt, true, movedAsideText(aside), {}};
 }
 
 } // namespace
@@ -134,7 +135,12 @@ BudgetStore::BudgetStore(StoreOptions options)
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
 
+    // What "budget.json" holds, as far as this start knows: the day's copy is
+    // written from these bytes rather than read back from the disk.
+    std::optional<std::string> onDisk;
     if (persist_) {
+        if (loaded.budget)
+            onDisk = std::move(loaded.bytes);
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
@@ -143,9 +149,9 @@ BudgetStore::BudgetStore(StoreOptions options)
             // Unsure whether a file is there: never write over one.
         }
         if (posted > 0 || missing)
-            save();
+            onDisk = save();
     }
-    dailyBackup(stamp.day);
+    dailyBackup(stamp.day, onDisk);
 }
 
 BudgetStore::~BudgetStore() = default;
@@ -223,12 +229,15 @@ void BudgetStore::commit(Budget next)
     notify();
 }
 
-void BudgetStore::save()
+std::optional<std::string> BudgetStore::save()
 {
     try {
-        FileOps::replace(files_, budgetPath(), BudgetCodec::encode(budget_));
+        std::string bytes = BudgetCodec::encode(budget_);
+        FileOps::replace(files_, budgetPath(), bytes);
+        return bytes;
     } catch (const std::exception& error) {
         problem_ = saveFailedLead + describe(error);
+        return std::nullopt;
     }
 }
 
@@ -299,7 +308,7 @@ std::vector<std::filesystem::path> BudgetStore::automaticBackups() const
     return paths;
 }
 
-void BudgetStore::dailyBackup(Day today)
+void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDisk)
 {
     // Every failure here is ignored: whatever succeeded stays.
     try {
@@ -315,8 +324,12 @@ void BudgetStore::dailyBackup(Day today)
     }
     const Path todays = backups / Backups::fileName(Backups::Copy::daily, {today, 0});
     try {
-        if (!files_.kind(todays))
+        if (files_.kind(todays)) {
+        } else if (onDisk) {
+            FileOps::create(files_, todays, *onDisk);
+        } else {
             FileOps::copy(files_, budgetPath(), todays);
+        }
     } catch (const std::system_error&) {
     }
 
