@@ -90,6 +90,27 @@ TEST(StoreChange, EveryOperationCountsItsRevisionsAndWrites)
     EXPECT_FALSE(store.problem());
 }
 
+TEST(StoreChange, WithoutPersistPostingShowsDueLinesButWritesNothing)
+{
+    TempFolder folder;
+    Budget newer = BudgetCodec::decode(storedBudget());
+    newer.format = 2;
+    const std::string bytes = BudgetCodec::encode(newer);
+    writeFile(folder / "budget.json", bytes);
+    auto moment = march7(5 * 86400);
+    auto options = optionsFor(folder.path());
+    options.clock = [&moment] { return moment; };
+    BudgetStore store(std::move(options));
+
+    // Nothing is posted at start while the store may not write.
+    EXPECT_TRUE(store.budget().transactions.empty());
+    store.postDue();
+    EXPECT_EQ(store.budget().transactions.size(), 1u);
+    EXPECT_EQ(store.revision(), 1);
+    EXPECT_EQ(readFile(folder / "budget.json"), bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
 TEST(StoreChange, TheEditIsPublishedBeforeChangeReturnsAndListenersHearOfIt)
 {
     TempFolder folder;

@@ -22,7 +22,7 @@ void fill(Budget& budget)
     Account account;
     account.name = "Checking";
     budget.accounts.push_back(account);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 1000; ++i) {
         Transaction line;
         line.accountID = account.id;
         line.date = {2025, 1 + i % 12, 1 + i % 28};
@@ -49,7 +49,7 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
                                         normalizedBytes(store.budget(), "B")};
 
     std::mt19937 random(20250307);
-    std::uniform_int_distribution<int> delay(0, 6000); // microseconds
+    std::uniform_int_distribution<int> delay(0, 4000); // microseconds
     int sawNew = 0;
     for (int round = 0; round < 200; ++round) {
         const pid_t child = ::fork();
@@ -70,6 +70,11 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         sawNew += bytes != *allowed.begin();
     }
     EXPECT_GT(sawNew, 0);
+    // Some kills landed in the middle of a save: their temporary files are left.
+    int interrupted = 0;
+    for (const auto& name : namesIn(folder.path()))
+        interrupted += name.starts_with(".budget.json.tmp-");
+    EXPECT_GT(interrupted, 0);
 
     BudgetStore reopened(optionsFor(folder.path()));
     EXPECT_FALSE(reopened.problem());
