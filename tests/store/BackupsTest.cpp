@@ -261,3 +261,33 @@ TEST(StartOver, WithoutPersistOnlyTheBudgetInMemoryChanges)
 
 } // namespace
 } // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+// Some file systems refuse renameat2's flags (EINVAL): copies then fall back to a
+// hard link, which never replaces either.
+TEST(Backups, WithoutNoReplaceRenamesCopiesStillNeverReplace)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    files.failAlways(Call::renameNoReplace, EINVAL);
+    BudgetStore store(optionsFor(folder.path(), &files));
+    EXPECT_EQ(readFile(folder / "Backups" / "budget-2025-03-07.json"), readFile(folder / "budget.json"));
+
+    store.startOver("USD");
+    const std::string kept = readFile(folder / "Backups" / "before-start-over-1741348800.json");
+    EXPECT_FALSE(kept.empty());
+    store.startOver("EUR");
+    EXPECT_EQ(store.problem(), "The current budget could not be copied to the backups, so nothing was changed: "
+                               "File exists");
+    EXPECT_EQ(readFile(folder / "Backups" / "before-start-over-1741348800.json"), kept);
+    EXPECT_EQ(namesIn(folder / "Backups"),
+              (std::vector<std::string>{"before-start-over-1741348800.json", "budget-2025-03-07.json"}));
+    EXPECT_GT(files.count(Call::link), 0);
+}
+
+} // namespace
+} // namespace zentavo
