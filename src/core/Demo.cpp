@@ -18,10 +18,9 @@ Budget Budget::starter(const std::string& currency)
     Budget budget;
     budget.currency = currency;
     for (const auto& group : plan) {
-        CategoryGroup record{Uuid::random(), group.name, GroupKind::normal, false};
-        budget.groups.push_back(record);
+        const Uuid groupID = budget.addGroup(group.name).id;
         for (const char* name : group.categories)
-            budget.categories.push_back(BudgetCategory{Uuid::random(), record.id, name, false, std::nullopt, std::nullopt});
+            budget.addCategory(name, groupID);
     }
     return budget;
 }

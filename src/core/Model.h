@@ -151,6 +151,12 @@ struct Scheduled {
     std::int64_t anchorDay = 1;
     std::optional<Day> end;
 
+    // The line this schedule writes for `day` (Schedule.cpp).
+    Transaction makeTransaction(Day day) const;
+    // The occurrence after `day`; nothing for `once` and past 9999-12-31.
+    // Month steps aim at `anchorDay` (below 1 counts as 1), capped by the month's length.
+    static std::optional<Day> following(Day day, Frequency frequency, std::int64_t anchorDay);
+
     bool operator==(const Scheduled&) const = default;
 };
 
@@ -189,17 +195,83 @@ struct Budget {
     static Budget starter(const std::string& currency);
 
     // ---- Lookups, balances and card-payment structure (BudgetOps.cpp)
+    // By-id lookups give the first match in list order, or nullptr (also for no id).
+    // A pointer stays valid until its list changes.
+    const Account* account(std::optional<Uuid> id) const;
+    const BudgetCategory* category(std::optional<Uuid> id) const;
+    const CategoryGroup* group(std::optional<Uuid> id) const;
+    // "Needs a category", "To assign (income)", "Deleted category" or the name.
+    std::string categoryName(std::optional<Uuid> id) const;
+    // Categories that are not card payments, stably ordered by their group's position.
+    std::vector<BudgetCategory> spendingCategories() const;
+    // The categories of one group, in list order, hidden ones included.
+    std::vector<BudgetCategory> categoriesIn(Uuid group) const;
+    // The card's payment category: the first one naming the card.
+    const BudgetCategory* paymentCategory(Uuid card) const;
+    Amount clearedBalance(Uuid account) const;
+    Amount unclearedBalance(Uuid account) const;
+    Amount balance(Uuid account) const;
+    // Sum of the balances of the listed accounts, closed ones included.
+    Amount netWorth() const;
     // Restores the card-payment structure after every change.
     void normalize();
+    // Removes the category, its assigned money and the payee memory pointing to it.
+    // Lines, splits and schedules keep the id.
+    void removeCategoryCompletely(Uuid id);
 
     // ---- Accounts, groups and categories (BudgetOps.cpp)
+    // Names are trimmed of white space; refused requests change nothing.
+    void renameAccount(Uuid id, std::string_view name);
+    void setClosed(Uuid id, bool closed);
+    void deleteAccount(Uuid id);
+    CategoryGroup addGroup(std::string_view name);
+    // Nothing when the group is unknown or not a normal group.
+    std::optional<BudgetCategory> addCategory(std::string_view name, Uuid group);
+    void renameGroup(Uuid id, std::string_view name);
+    void renameCategory(Uuid id, std::string_view name);
+    void setHidden(Uuid category, bool hidden);
+    void moveCategory(Uuid id, Uuid toGroup);
+    void setTarget(Uuid id, std::optional<Target> target);
+    // Has lines, splits, schedules or non-zero assigned money.
+    bool isUsed(Uuid category) const;
+    // With `moveTo`: merges into it. Without: lines and schedules lose the category.
+    void deleteCategory(Uuid id, std::optional<Uuid> moveTo);
+    void deleteGroup(Uuid id, Uuid moveTo);
 
     // ---- Assigned money and transactions (BudgetOps.cpp)
+    // Money assigned to a category in a month; 0 when none.
+    Amount assignedAmount(Month month, Uuid category) const;
+    // Amount 0 removes the entry (and an emptied month); To assign is refused.
+    void setAssigned(Month month, Uuid category, Amount amount);
+    const Transaction* transaction(Uuid id) const;
+    // Cleans and appends the line (a transfer with its other half), then remembers its payee.
+    void addTransaction(Transaction transaction);
+    // Replaces the stored line with the same id and rebuilds a transfer's other half.
+    void updateTransaction(Transaction transaction);
+    // Removes the line, or both halves of a transfer.
+    void deleteTransaction(Uuid id);
+    void setCleared(Uuid id, Cleared state);
+    // Steps of add and update: make a line consistent, and build a transfer's other half.
+    void clean(Transaction& transaction) const;
+    Transaction mirror(const Transaction& source, Uuid pair) const;
 
     // ---- Payee memory and reconciliation (BudgetOps.cpp)
+    // Step of add and update: remembers the category of a plain categorised line.
+    void remember(const Transaction& transaction);
+    // The remembered category (or To assign) for a typed payee, or nothing.
+    std::optional<Uuid> suggestedCategory(std::string_view payee) const;
+    // Earlier payees containing the typed text, most used first, at most `limit`.
+    std::vector<std::string> payeeSuggestions(std::string_view text, std::size_t limit) const;
+    // Marks the account's cleared lines reconciled against a statement balance; the
+    // difference to the cleared balance (0 when refused or for an unknown account).
+    Amount reconcile(Uuid account, Amount statement, Day day, bool addAdjustment);
 
     // ---- Scheduled transactions (Schedule.cpp)
-    // Writes every occurrence due on or before `today`; the number written.
+    Scheduled addScheduled(Scheduled schedule);
+    void updateScheduled(Scheduled schedule);
+    void deleteScheduled(Uuid id);
+    // Writes every occurrence due on or before `today` (at most 400 per schedule);
+    // the number written.
     int postDue(Day today);
 
     // ---- Transaction export (Csv.cpp)
