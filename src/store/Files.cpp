@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -151,6 +152,19 @@ public:
     }
 };
 
+// A hint that a big buffer be backed by large pages: far fewer page faults when it
+// is first filled. Harmless when the system says no.
+void preferLargePages(void* start, std::size_t size)
+{
+    constexpr std::uintptr_t large = 2u << 20;
+    if (size < 2 * large)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + large - 1) & ~(large - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // A fresh name beside `target` that no naming of copies can produce.
 Path temporaryBeside(const Path& target, unsigned attempt)
 {
@@ -270,7 +284,11 @@ std::string read(Files& files, const Path& path, std::size_t limit)
     File file = files.open(path, O_RDONLY, 0);
     // Sized once from the file's length; a file that has grown meanwhile is read on
     // in small steps up to the limit.
-    std::string bytes(std::size_t(std::min<std::uint64_t>(files.size(file), limit)), '\0');
+    const auto expected = std::size_t(std::min<std::uint64_t>(files.size(file), limit));
+    std::string bytes;
+    bytes.reserve(expected);
+    preferLargePages(bytes.data(), expected);
+    bytes.resize(expected);
     std::size_t have = 0;
     bool ended = false;
     while (have < bytes.size() && !ended) {
