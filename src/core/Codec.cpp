@@ -747,29 +747,26 @@ constexpr std::array<std::string_view, 11> budgetKeys{
 
 Budget readBudget(element root)
 {
-    Budget b;
+    // The members are read in the order of budgetKeys, whatever their order in
+    // the text, so the first fault reported is the same for every key order.
+    // A member given twice counts with its last value.
+    std::array<element, budgetKeys.size()> members;
+    unsigned present = 0;
     for (auto [key, v] : readObject(root, "")) {
         const int index = memberIndex(budgetKeys, key);
         if (index < 0)
             continue;
+        members[std::size_t(index)] = v;
+        present |= 1u << index;
+    }
+
+    Budget b;
+    for (std::size_t index = 0; index < budgetKeys.size(); ++index) {
+        const element v = members[index];
+        // A missing or null member keeps its default.
+        if (!(present & (1u << index)) || v.is_null())
+            continue;
         try {
-            // A missing or null member keeps its default.
-            if (v.is_null()) {
-                switch (index) {
-                case 0: b.format = 1; break;
-                case 1: b.name = "My Budget"; break;
-                case 2: b.currency = "USD"; break;
-                case 3: b.accounts.clear(); break;
-                case 4: b.groups.clear(); break;
-                case 5: b.categories.clear(); break;
-                case 6: b.transactions.clear(); break;
-                case 7: b.scheduled.clear(); break;
-                case 8: b.assigned.clear(); break;
-                case 9: b.payeeCategory.clear(); break;
-                case 10: b.csvMappings.clear(); break;
-                }
-                continue;
-            }
             switch (index) {
             case 0: b.format = readInteger(v, ""); break;
             case 1: b.name = readText(v, ""); break;
@@ -784,7 +781,7 @@ Budget readBudget(element root)
             case 10: readMappings(v, b.csvMappings); break;
             }
         } catch (const DecodingError& error) {
-            failWithin(error, key);
+            failWithin(error, budgetKeys[index]);
         }
     }
     return b;

@@ -89,10 +89,18 @@ std::string monthTitle(const Month& month, const std::string& locale, const char
         delete calendar;
         return month.description();
     }
-    formatter.adoptCalendar(calendar);
+    // The moment is made from the calendar's own fields: ICU's Gregorian calendar
+    // counts days before its 1582 change-over in the Julian way, so a day number
+    // of the proleptic calendar would land on the wrong month there.
     const int year = month.year < 1 ? 1 : month.year > 9999 ? 9999 : month.year;
-    const std::int64_t serial = Day{year, month.month, 1}.serial();
-    const UDate moment = (double(serial) * 86400.0 + 12 * 3600.0) * 1000.0;
+    calendar->clear();
+    calendar->set(year, month.month - 1, 1, 12, 0, 0);
+    const UDate moment = calendar->getTime(status);
+    if (U_FAILURE(status)) {
+        delete calendar;
+        return month.description();
+    }
+    formatter.adoptCalendar(calendar);
     icu::UnicodeString text;
     formatter.format(moment, text);
     std::string result;

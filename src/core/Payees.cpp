@@ -125,23 +125,41 @@ std::optional<Uuid> Budget::suggestedCategory(std::string_view payee) const
     auto usable = [&](Uuid id) { return id == BudgetCategory::toAssign || category(id) != nullptr; };
 
     // Keys written here are composed already; a file may hold others, so compare
-    // every key in composed form.
-    std::optional<Uuid> exact;
-    std::optional<Uuid> onlyMatch;
-    int matches = 0;
+    // every key in composed form. Canonically equal keys name one payee, and the
+    // composed one holds its category: saving a line writes that form.
+    struct Pick {
+        std::optional<Uuid> id;
+        bool composedForm = false;
+        void offer(Uuid candidate, bool composed)
+        {
+            if (!id || (composed && !composedForm)) {
+                id = candidate;
+                composedForm = composed;
+            }
+        }
+    };
+    Pick exact;
+    Pick only;
+    std::string onlyKey;
+    bool several = false;
     for (const auto& [stored, id] : payeeCategory) {
         const std::string entry = OpsText::composed(stored);
         if (!OpsText::startsWith(entry, key))
             continue;
-        if (entry.size() == key.size() && !exact)
-            exact = id;
-        ++matches;
-        onlyMatch = id;
+        const bool composedForm = entry == stored;
+        if (entry.size() == key.size())
+            exact.offer(id, composedForm);
+        if (only.id && entry != onlyKey) {
+            several = true;
+            continue;
+        }
+        onlyKey = entry;
+        only.offer(id, composedForm);
     }
-    if (exact && usable(*exact))
-        return exact;
-    if (matches == 1 && usable(*onlyMatch))
-        return onlyMatch;
+    if (exact.id && usable(*exact.id))
+        return exact.id;
+    if (only.id && !several && usable(*only.id))
+        return only.id;
     return std::nullopt;
 }
 

@@ -292,6 +292,8 @@ TEST(BudgetCodec, RefusesTheWholeDocumentAtTheFirstFault)
          K::dataCorrupted, "categories[0].target.month", "Bad month 99999999999-01"},
         {"format as text", R"({"format": "1"})", K::typeMismatch, "format",
          "Expected a whole number within the signed 64-bit range"},
+        {"faults in two members", R"({"accounts": 5, "name": 1, "format": "1"})", K::typeMismatch, "format",
+         "Expected a whole number within the signed 64-bit range"},
         {"assigned amount", R"({"assigned": {"2025-01": {"X": "5"}}})", K::typeMismatch, "assigned.2025-01.X",
          "Expected a whole number within the signed 64-bit range"},
         {"payee category", R"({"payeeCategory": {"shop": "nope"}})", K::dataCorrupted, "payeeCategory.shop",

@@ -104,6 +104,10 @@ TEST(Month, TitlesUseTheLocaleAndTheGregorianCalendar)
     EXPECT_EQ((Month{2025, 3}).title("en_US"), "March 2025");
     EXPECT_EQ((Month{2025, 3}).shortTitle("en_US"), "Mar 25");
     EXPECT_EQ((Month{2025, 3}).title("de_DE"), "März 2025");
+    // Months before the 1582 calendar reform keep their own name.
+    EXPECT_EQ((Month{1500, 3}).title("en_US"), "March 1500");
+    EXPECT_EQ((Month{1, 1}).title("en_US"), "January 0001");
+    EXPECT_EQ((Month{0, 12}).title("en_US"), "December 0001");
     // A locale whose default calendar is not Gregorian still shows Gregorian months.
     EXPECT_EQ((Month{2025, 3}).title("th_TH"), (Month{2025, 3}).title("th_TH@calendar=gregorian"));
     EXPECT_NE((Month{2025, 3}).title("th_TH").find("2025"), std::string::npos);

@@ -46,6 +46,15 @@ TEST_F(Memory, KeysFollowTheLocaleFreeLowerCaseAndComposedForm)
     EXPECT_EQ(b.suggestedCategory("cafe\u0301 i\u0307stanbul"), household);
 }
 
+TEST_F(Memory, AKeyAFileWroteDecomposedIsOnePayeeWithItsComposedForm)
+{
+    b.payeeCategory = {{"cafe\u0301", groceries}};
+    EXPECT_EQ(b.suggestedCategory("Caf\u00E9"), groceries);
+    b.addTransaction(line(bank, -1, household, "Caf\u00E9")); // saved again, now in Household
+    EXPECT_EQ(b.suggestedCategory("CAF\u00C9"), household);
+    EXPECT_EQ(b.suggestedCategory("caf"), household);
+}
+
 TEST_F(Memory, SuggestsByExactKeyThenByASinglePrefixMatch)
 {
     const Uuid removed = Uuid::random();
