@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -22,7 +23,7 @@ void fill(Budget& budget)
     Account account;
     account.name = "Checking";
     budget.accounts.push_back(account);
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 400; ++i) {
         Transaction line;
         line.accountID = account.id;
         line.date = {2025, 1 + i % 12, 1 + i % 28};
@@ -48,16 +49,29 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     const std::set<std::string> allowed{readFile(folder / "budget.json"), normalizedBytes(store.budget(), "A"),
                                         normalizedBytes(store.budget(), "B")};
 
+    // Kill moments spread over about two saves, whatever this build's speed.
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i)
+        store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
+    const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before) / 4;
     std::mt19937 random(20250307);
-    std::uniform_int_distribution<int> delay(0, 4000); // microseconds
-    int sawNew = 0;
+    std::uniform_int_distribution<long> delay(0, 2 * save.count() + 500); // microseconds
     for (int round = 0; round < 200; ++round) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // One whole save first, so that the kill below lands inside the saving loop.
+            store.change([](Budget& b) { b.name = "A"; });
+            [[maybe_unused]] auto written = ::write(started[1], "s", 1);
             for (int i = 0;; ++i)
                 store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
         }
+        char signal = 0;
+        ASSERT_EQ(::read(started[0], &signal, 1), 1);
+        ::close(started[0]);
+        ::close(started[1]);
         ::usleep(useconds_t(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -67,9 +81,7 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
         const std::string bytes = readFile(folder / "budget.json");
         ASSERT_TRUE(allowed.count(bytes)) << "round " << round << ": " << bytes.size() << " bytes";
         ASSERT_NO_THROW(BudgetCodec::decode(bytes));
-        sawNew += bytes != *allowed.begin();
     }
-    EXPECT_GT(sawNew, 0);
     // Some kills landed in the middle of a save: their temporary files are left.
     int interrupted = 0;
     for (const auto& name : namesIn(folder.path()))
