@@ -1,5 +1,5 @@
-// The store's two costly moments on the synthetic budgets: one change (normalize,
-// publish, encode, durable write of the whole file) and the load at start (read,
+// The store's two costly moments on the synthetic budgets: one change (a new line:
+// copy, edit, normalize, publish, encode, durable write of the whole file) and the load at start (read,
 // decode, normalize, post due schedules, the day's copy). Real files in a
 // temporary folder; the figures include fsync.
 #include "Generator.h"
@@ -74,9 +74,19 @@ void change(benchmark::State& state, Size size)
     Folder folder;
     writeDocument(folder.path(), size);
     BudgetStore store(optionsFor(folder.path()));
-    long round = 0;
-    for (auto _ : state)
-        store.change([&](zentavo::Budget& budget) { budget.name = "Budget " + std::to_string(++round); });
+    // A typical change: one new line, written as the transaction editor writes it.
+    zentavo::Transaction line;
+    line.accountID = store.budget().accounts.front().id;
+    line.date = {2026, 12, 15};
+    line.payee = "Corner Market";
+    line.amount = -42'990;
+    line.categoryID = store.budget().categories.back().id;
+    for (auto _ : state) {
+        store.change([&](zentavo::Budget& budget) {
+            line.id = zentavo::Uuid::random();
+            budget.addTransaction(line);
+        });
+    }
     if (store.problem())
         state.SkipWithError(store.problem()->c_str());
     state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;

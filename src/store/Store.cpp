@@ -208,9 +208,18 @@ std::chrono::system_clock::time_point BudgetStore::now() const { return clock_()
 
 std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backups::folderName; }
 
+Budget BudgetStore::editableCopy() const
+{
+    // Room for new lines, so that the first one appended does not move them all.
+    Budget copy;
+    copy.transactions.reserve(budget_.transactions.size() + 1024);
+    copy = budget_;
+    return copy;
+}
+
 void BudgetStore::change(const std::function<void(Budget&)>& edit)
 {
-    Budget copy = budget_;
+    Budget copy = editableCopy();
     edit(copy);
     commit(std::move(copy));
 }
@@ -258,7 +267,7 @@ const MonthSummary& BudgetStore::summary(Month month)
 
 void BudgetStore::postDue()
 {
-    Budget copy = budget_;
+    Budget copy = editableCopy();
     if (copy.postDue(Day::today(now())) == 0)
         return;
     commit(std::move(copy));

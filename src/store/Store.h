@@ -102,6 +102,7 @@ public:
     static std::string localeCurrency(const std::string& locale);
 
 private:
+    Budget editableCopy() const;
     void commit(Budget next);
     // The bytes written, or nothing when the save failed (problem() says why).
     std::optional<std::string> save();
