@@ -275,6 +275,9 @@ struct Budget {
     int postDue(Day today);
 
     // ---- Transaction export (Csv.cpp)
+    // Every transaction as CSV text, one line per portion, oldest first; amounts
+    // with the currency's digits.
+    std::string exportCSV(const CurrencyFormat& format) const;
 };
 
 } // namespace zentavo

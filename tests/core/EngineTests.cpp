@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <random>
+#include <set>
 
 using namespace zentavo;
 
@@ -439,8 +445,11 @@ TEST(BudgetEngine, SummariesDoNotDependOnTheOrderTheyAreAskedIn)
     const Uuid bank = b.account(AccountKind::checking);
     const Uuid visa = b.card();
     std::vector<Uuid> categories;
-    for (int i = 0; i < 5; ++i)
-        categories.push_back(b.category("C" + std::to_string(i)));
+    for (int i = 0; i < 5; ++i) {
+        std::string name = "C";
+        name += std::to_string(i);
+        categories.push_back(b.category(name));
+    }
     for (int m = 0; m < 30; m += (m % 7 == 3 ? 4 : 1)) {
         const Month month = Month{2023, 1}.adding(m);
         b.income(bank, day(month, 1), 500 * unit);
@@ -607,4 +616,355 @@ TEST(BudgetEngine, TargetStatusOfACategoryReadsItsTarget)
     EXPECT_EQ(status->needed, 50'000);
     category.target.reset();
     EXPECT_FALSE(BudgetEngine::targetStatus(category, CategoryMonth{}, jan, format, "en_US"));
+}
+
+namespace {
+
+// The month computation done the plain way, month by month from the first month
+// with data, for comparison with the engine on random budgets. Sums stay small, so
+// plain arithmetic is exact here.
+class PlainEngine {
+public:
+    explicit PlainEngine(const Budget& budget) : budget_(budget)
+    {
+        std::set<Uuid> cards;
+        for (const auto& a : budget.accounts)
+            if (a.kind == AccountKind::creditCard)
+                cards.insert(a.id);
+        std::set<Uuid> categories;
+        for (const auto& c : budget.categories) {
+            categories.insert(c.id);
+            if (c.cardAccountID)
+                paymentByCard_.emplace(*c.cardAccountID, c.id); // the first one keeps the card
+        }
+        for (const auto& t : budget.transactions) {
+            const std::int64_t m = t.date.monthKey().index();
+            lower(m);
+            if (t.isTransfer()) {
+                if (cards.count(t.accountID))
+                    paidIn_[m][t.accountID] += t.amount;
+                continue;
+            }
+            for (const auto& p : t.portions()) {
+                if (!p.category)
+                    continue;
+                if (*p.category == BudgetCategory::toAssign) {
+                    income_[m] += p.amount;
+                    continue;
+                }
+                if (!categories.count(*p.category))
+                    continue;
+                if (cards.count(t.accountID))
+                    cardAct_[m][*p.category][t.accountID.text()] += p.amount;
+                else
+                    cashAct_[m][*p.category] += p.amount;
+            }
+        }
+        for (const auto& [key, table] : budget.assigned)
+            if (const auto month = Month::fromKey(key))
+                lower(month->index());
+    }
+
+    // The summaries of the months from the start month to `last`: `last` alone when it
+    // lies before the first month with data.
+    std::vector<MonthSummary> summariesUpTo(Month last) const
+    {
+        const Month start = !first_ || *first_ > last.index() ? last : Month::fromIndex(*first_);
+        std::vector<MonthSummary> result;
+        std::map<Uuid, Amount> previous;
+        Amount income = 0, assigned = 0, cashBefore = 0, lastCash = 0;
+        for (Month k = start;; k = k.next()) {
+            char key[32];
+            std::snprintf(key, sizeof key, "%04d-%02d", k.year, k.month);
+            const auto table = budget_.assigned.find(key);
+            const auto assignedTo = [&](const Uuid& id) -> Amount {
+                if (table == budget_.assigned.end())
+                    return 0;
+                const auto entry = table->second.find(id.text());
+                return entry == table->second.end() ? 0 : entry->second;
+            };
+            const auto carryOf = [&](const Uuid& id) -> Amount {
+                const auto it = previous.find(id);
+                return it != previous.end() && it->second > 0 ? it->second : 0;
+            };
+            MonthSummary s;
+            s.month = k;
+            std::map<Uuid, Amount> moved;
+            Amount monthCash = 0;
+            for (const auto& c : budget_.categories) {
+                if (c.cardAccountID)
+                    continue;
+                CategoryMonth r;
+                r.carry = carryOf(c.id);
+                r.assigned = assignedTo(c.id);
+                const Amount cash = read(cashAct_, k, c.id);
+                std::map<std::string, Amount> perCard;
+                if (const auto m = cardAct_.find(k.index()); m != cardAct_.end())
+                    if (const auto e = m->second.find(c.id); e != m->second.end())
+                        perCard = e->second;
+                Amount cardTotal = 0;
+                std::vector<std::int64_t> weights;
+                for (const auto& [card, amount] : perCard) {
+                    cardTotal += amount;
+                    weights.push_back(std::max<Amount>(0, -amount));
+                }
+                r.activity = cash + cardTotal;
+                r.available = r.carry + r.assigned + r.activity;
+                const Amount overspent = std::max<Amount>(0, -r.available);
+                r.creditOverspent = std::min(std::max<Amount>(0, -cardTotal), overspent);
+                r.cashOverspent = overspent - r.creditOverspent;
+                if (!perCard.empty()) {
+                    const auto shares = MoneyMath::allocate(r.creditOverspent, weights);
+                    std::size_t i = 0;
+                    for (const auto& [card, amount] : perCard)
+                        moved[*Uuid::parse(card)] += -amount - shares[i++];
+                }
+                s.rows[c.id] = r;
+                monthCash += r.cashOverspent;
+                s.assigned += r.assigned;
+                s.activity += r.activity;
+            }
+            for (const auto& c : budget_.categories) {
+                if (!c.cardAccountID)
+                    continue;
+                const Uuid& card = *c.cardAccountID;
+                CategoryMonth r;
+                r.carry = carryOf(c.id);
+                r.assigned = assignedTo(c.id);
+                if (paymentByCard_.at(card) == c.id)
+                    r.activity = moved[card] - read(paidIn_, k, card);
+                r.available = r.carry + r.assigned + r.activity;
+                r.cashOverspent = std::max<Amount>(0, -r.available);
+                s.rows[c.id] = r;
+                monthCash += r.cashOverspent;
+                s.assigned += r.assigned;
+            }
+            income += read(income_, k);
+            assigned += s.assigned;
+            s.toAssign = income - assigned - cashBefore;
+            s.income = read(income_, k);
+            s.overspentLastMonth = lastCash;
+            result.push_back(s);
+            if (k == last)
+                return result;
+            cashBefore += monthCash;
+            lastCash = monthCash;
+            previous.clear();
+            for (const auto& [id, r] : s.rows)
+                previous[id] = r.available;
+        }
+    }
+
+    BudgetEngine::CardStatus cardStatus(const Uuid& card, const MonthSummary& s) const
+    {
+        BudgetEngine::CardStatus status;
+        for (const auto& t : budget_.transactions)
+            if (t.accountID == card && t.date <= s.month.lastDay())
+                status.balance += t.amount;
+        if (const auto p = paymentByCard_.find(card); p != paymentByCard_.end())
+            if (const auto r = s.rows.find(p->second); r != s.rows.end())
+                status.ready = r->second.available;
+        status.uncovered = std::min<Amount>(0, status.balance + std::max<Amount>(0, status.ready));
+        return status;
+    }
+
+    std::optional<std::int64_t> firstMonth() const { return first_; }
+
+private:
+    void lower(std::int64_t m)
+    {
+        if (!first_ || m < *first_)
+            first_ = m;
+    }
+    static Amount read(const std::map<std::int64_t, Amount>& table, Month k)
+    {
+        const auto it = table.find(k.index());
+        return it == table.end() ? 0 : it->second;
+    }
+    static Amount read(const std::map<std::int64_t, std::map<Uuid, Amount>>& table, Month k, const Uuid& id)
+    {
+        const auto m = table.find(k.index());
+        if (m == table.end())
+            return 0;
+        const auto it = m->second.find(id);
+        return it == m->second.end() ? 0 : it->second;
+    }
+
+    const Budget& budget_;
+    std::map<Uuid, Uuid> paymentByCard_;
+    std::map<std::int64_t, Amount> income_;
+    std::map<std::int64_t, std::map<Uuid, Amount>> cashAct_;
+    std::map<std::int64_t, std::map<Uuid, std::map<std::string, Amount>>> cardAct_;
+    std::map<std::int64_t, std::map<Uuid, Amount>> paidIn_;
+    std::optional<std::int64_t> first_;
+};
+
+// A small random budget with everything that may trip the month computation:
+// closed accounts, several cards, lines on unknown accounts and in deleted or
+// payment categories, splits, transfers of every kind, stray old and future
+// dates, and assigned money under odd keys.
+Budget randomBudget(std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](std::size_t n) { return std::size_t(rng() % n); };
+    const auto newId = [&rng] {
+        Uuid u;
+        for (auto& byte : u.bytes)
+            byte = std::uint8_t(rng());
+        return u;
+    };
+    Budget b;
+    const Uuid group = newId();
+    b.groups.push_back(CategoryGroup{group, "Everyday", GroupKind::normal, false});
+    std::vector<Uuid> cards, others;
+    for (std::size_t i = 0, n = 1 + pick(3); i < n; ++i) {
+        others.push_back(newId());
+        const auto kind = std::array{AccountKind::checking, AccountKind::savings, AccountKind::cash}[pick(3)];
+        b.accounts.push_back(Account{others.back(), "Bank", kind, pick(4) == 0, std::nullopt});
+    }
+    for (std::size_t i = 0, n = pick(4); i < n; ++i) {
+        cards.push_back(newId());
+        b.accounts.push_back(Account{cards.back(), "Card", AccountKind::creditCard, pick(4) == 0, std::nullopt});
+    }
+    std::vector<Uuid> accounts = others;
+    accounts.insert(accounts.end(), cards.begin(), cards.end());
+    if (pick(3) == 0)
+        accounts.push_back(newId()); // lines on an account that is gone
+
+    std::vector<Uuid> categories;
+    for (std::size_t i = 0, n = 1 + pick(5); i < n; ++i) {
+        categories.push_back(newId());
+        b.categories.push_back(BudgetCategory{categories.back(), group, "C", pick(5) == 0, std::nullopt, std::nullopt});
+    }
+    for (const Uuid& card : cards) {
+        if (pick(5) == 0)
+            continue; // a card without a payment category
+        b.categories.push_back(BudgetCategory{newId(), group, "Pay", false, std::nullopt, card});
+        if (pick(6) == 0)
+            b.categories.push_back(BudgetCategory{newId(), group, "Pay again", false, std::nullopt, card});
+    }
+    if (pick(4) == 0) // a payment category naming a bank account
+        b.categories.push_back(BudgetCategory{newId(), group, "Odd", false, std::nullopt, others.front()});
+    if (pick(3) == 0)
+        std::shuffle(b.categories.begin(), b.categories.end(), rng);
+    std::vector<std::optional<Uuid>> lineCategories{std::nullopt, BudgetCategory::toAssign, newId()};
+    for (const auto& c : b.categories)
+        lineCategories.push_back(c.id);
+    for (const Uuid& c : categories) // regular categories more often
+        lineCategories.insert(lineCategories.end(), 3, c);
+
+    const Month base{2024, 1};
+    const auto randomMonth = [&]() -> Month {
+        switch (pick(20)) {
+        case 0: return Month{2019, 1 + int(pick(12))};
+        case 1: return base.adding(30 + std::int64_t(pick(12)));
+        default: return base.adding(std::int64_t(pick(18)));
+        }
+    };
+    const auto amount = [&]() -> Amount {
+        const Amount a = Amount(pick(400)) * 1000 + (pick(3) == 0 ? Amount(pick(1000)) : 0);
+        return pick(4) == 0 ? a : -a;
+    };
+    for (std::size_t i = 0, n = 10 + pick(60); i < n; ++i) {
+        const Month month = randomMonth();
+        Transaction t;
+        t.accountID = accounts[pick(accounts.size())];
+        t.date = Day{month.year, month.month, 1 + int(pick(28))};
+        t.amount = amount();
+        t.startingBalance = pick(15) == 0;
+        switch (pick(8)) {
+        case 0: { // a transfer, at times to an account that is gone
+            const Uuid other = pick(8) == 0 ? newId() : accounts[pick(accounts.size())];
+            t.transferAccountID = other;
+            t.categoryID = lineCategories[pick(lineCategories.size())];
+            Transaction leg = t;
+            leg.accountID = other;
+            leg.amount = -t.amount;
+            leg.transferAccountID = t.accountID;
+            b.transactions.push_back(t);
+            if (pick(6) != 0)
+                b.transactions.push_back(leg);
+            continue;
+        }
+        case 1: // a split line
+            t.amount = 0;
+            for (std::size_t s = 0, parts = 1 + pick(3); s < parts; ++s) {
+                const Amount part = amount();
+                t.splits.push_back(Split{newId(), lineCategories[pick(lineCategories.size())], part, ""});
+                t.amount += part;
+            }
+            break;
+        default:
+            t.categoryID = lineCategories[pick(lineCategories.size())];
+        }
+        b.transactions.push_back(t);
+    }
+    for (std::size_t i = 0, n = pick(25); i < n; ++i) {
+        const Month month = randomMonth();
+        std::string key = month.description();
+        if (pick(10) == 0)
+            key = std::to_string(month.year) + "-" + std::to_string(month.month); // reads as a month, not written so
+        if (pick(20) == 0)
+            key = "someday";
+        const auto& target = lineCategories[3 + pick(lineCategories.size() - 3)];
+        std::string idText = target->text();
+        if (pick(10) == 0)
+            for (auto& ch : idText)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        b.assigned[key][idText] = amount();
+    }
+    return b;
+}
+
+} // namespace
+
+TEST(BudgetEngine, AgreesWithAPlainMonthByMonthComputationOnRandomBudgets)
+{
+    const auto same = [](const MonthSummary& a, const MonthSummary& b) {
+        return a.month == b.month && a.toAssign == b.toAssign && a.income == b.income && a.assigned == b.assigned &&
+               a.activity == b.activity && a.overspentLastMonth == b.overspentLastMonth && a.rows == b.rows;
+    };
+    int failures = 0;
+    for (std::uint64_t seed = 1; seed <= 400 && failures < 5; ++seed) {
+        const Budget budget = randomBudget(seed);
+        const PlainEngine plain(budget);
+        const BudgetEngine engine(budget);
+        std::set<Uuid> accounts; // every account, and any id a line names
+        for (const auto& account : budget.accounts)
+            accounts.insert(account.id);
+        for (const auto& line : budget.transactions)
+            accounts.insert(line.accountID);
+        // Around the first month with data, the months with data and the empty ones after them,
+        // asked out of order.
+        std::vector<Month> asked;
+        const Month first = plain.firstMonth() ? Month::fromIndex(*plain.firstMonth()) : Month{2024, 1};
+        for (Month m = first.adding(-2); m <= first.adding(1); m = m.next())
+            asked.push_back(m);
+        for (Month m = std::max(first.adding(2), Month{2023, 12}); m <= Month{2027, 3}; m = m.next())
+            asked.push_back(m);
+        std::shuffle(asked.begin(), asked.end(), std::mt19937_64(seed));
+        std::map<Month, MonthSummary> plainSummaries;
+        for (auto& s : plain.summariesUpTo(Month{2027, 3}))
+            plainSummaries.emplace(s.month, std::move(s));
+        for (const Month& month : asked) {
+            if (!plainSummaries.count(month))
+                plainSummaries.emplace(month, plain.summariesUpTo(month).back());
+            const MonthSummary& expected = plainSummaries.at(month);
+            const MonthSummary actual = engine.summary(month);
+            if (!same(actual, expected)) {
+                ADD_FAILURE() << "seed " << seed << ", " << month.description();
+                ++failures;
+                break;
+            }
+            for (const auto& account : accounts) {
+                const auto want = plain.cardStatus(account, expected);
+                const auto got = engine.cardStatus(account, actual);
+                if (got.balance != want.balance || got.ready != want.ready || got.uncovered != want.uncovered) {
+                    ADD_FAILURE() << "card status, seed " << seed << ", " << month.description();
+                    ++failures;
+                    break;
+                }
+            }
+        }
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <random>
 
 using namespace zentavo;
 
@@ -306,5 +308,146 @@ TEST(Reports, AgeOfMoneyAgreesWithPaymentByPaymentSpendingOnShuffledLines)
                 SCOPED_TRACE(std::to_string(round) + " " + asOf.description() + " " + std::to_string(last));
                 EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, last), ageByBatches(f.budget, asOf, std::size_t(last)));
             }
+    }
+}
+
+namespace {
+
+// A small random budget for the reports: closed accounts, lines on an account that
+// is gone, transfers of every kind, splits, starting balances, deleted categories,
+// a category without its group, tied names, and lines far from the months asked.
+Budget randomReportBudget(std::uint64_t seed)
+{
+    std::mt19937_64 rng(seed);
+    const auto pick = [&rng](std::size_t n) { return std::size_t(rng() % n); };
+    Budget b;
+    std::vector<Uuid> accounts;
+    for (std::size_t i = 0, n = 1 + pick(5); i < n; ++i) {
+        Account a;
+        a.kind = allCases<AccountKind>()[pick(4)];
+        a.closed = pick(4) == 0;
+        b.accounts.push_back(a);
+        accounts.push_back(a.id);
+    }
+    accounts.push_back(Uuid::random()); // gone
+    b.groups.push_back(CategoryGroup{Uuid::random(), "Everyday", GroupKind::normal, false});
+    std::vector<std::optional<Uuid>> categories{std::nullopt, BudgetCategory::toAssign, Uuid::random()};
+    for (std::size_t i = 0, n = 1 + pick(6); i < n; ++i) {
+        BudgetCategory c;
+        c.name = std::string(1, char('A' + pick(3)));
+        c.groupID = pick(5) == 0 ? Uuid::random() : b.groups.front().id;
+        b.categories.push_back(c);
+        categories.push_back(c.id);
+    }
+    for (std::size_t i = 0, n = 5 + pick(60); i < n; ++i) {
+        Transaction t;
+        t.accountID = accounts[pick(accounts.size())];
+        t.date = Day::fromSerial(Day{2024, 11, 1}.serial() + std::int64_t(pick(200)) - (pick(10) == 0 ? 3000 : 0));
+        t.amount = (pick(3) == 0 ? 1 : -1) * Amount(pick(300)) * unit;
+        t.categoryID = categories[pick(categories.size())];
+        t.startingBalance = pick(10) == 0;
+        if (pick(4) == 0) {
+            for (std::size_t s = 0, parts = 1 + pick(3); s < parts; ++s)
+                t.splits.push_back(Split{Uuid::random(), categories[pick(categories.size())],
+                                         (pick(3) == 0 ? 1 : -1) * Amount(pick(100)) * unit, ""});
+        }
+        if (pick(6) == 0) {
+            t.transferAccountID = accounts[pick(accounts.size())];
+            Transaction leg = t;
+            leg.accountID = *t.transferAccountID;
+            leg.transferAccountID = t.accountID;
+            leg.amount = -t.amount;
+            b.transactions.push_back(leg);
+        }
+        b.transactions.push_back(t);
+    }
+    return b;
+}
+
+// Each report the plain way: one line at a time, every lookup by search.
+std::vector<Reports::CategorySpend> plainSpending(const Budget& b, Month from, Month to)
+{
+    std::map<Uuid, Amount> totals;
+    for (const auto& t : b.transactions) {
+        if (t.isTransfer() || t.date.monthKey() < from || t.date.monthKey() > to)
+            continue;
+        for (const auto& p : t.portions())
+            if (p.category && *p.category != BudgetCategory::toAssign)
+                totals[*p.category] += p.amount;
+    }
+    std::vector<Reports::CategorySpend> rows;
+    for (const auto& [id, total] : totals) {
+        const auto c = std::find_if(b.categories.begin(), b.categories.end(), [&](const auto& c) { return c.id == id; });
+        if (total >= 0 || c == b.categories.end())
+            continue;
+        const auto g = std::find_if(b.groups.begin(), b.groups.end(), [&](const auto& g) { return g.id == c->groupID; });
+        rows.push_back({id, c->name, g == b.groups.end() ? "" : g->name, -total});
+    }
+    return rows;
+}
+
+std::vector<Reports::MonthFlow> plainFlows(const Budget& b, const std::vector<Month>& months)
+{
+    std::vector<Reports::MonthFlow> rows;
+    for (const Month& m : months) {
+        Reports::MonthFlow row{m, 0, 0};
+        for (const auto& t : b.transactions)
+            if (!t.isTransfer() && !t.startingBalance && t.date.monthKey() == m) {
+                for (const auto& p : t.portions()) {
+                    if (p.category && *p.category == BudgetCategory::toAssign)
+                        row.income += p.amount;
+                    else if (p.category)
+                        row.spending -= p.amount;
+                }
+            }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<Reports::MonthWorth> plainWorth(const Budget& b, const std::vector<Month>& months)
+{
+    std::vector<Reports::MonthWorth> rows;
+    for (const Month& m : months) {
+        Reports::MonthWorth row{m, 0, 0, 0};
+        for (const auto& a : b.accounts) {
+            Amount balance = 0;
+            for (const auto& t : b.transactions)
+                if (t.accountID == a.id && t.date <= m.lastDay())
+                    balance += t.amount;
+            (balance < 0 ? row.debts : row.assets) += balance;
+        }
+        row.net = row.assets + row.debts;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(Reports, AgreeWithPlainLineByLineSumsOnRandomBudgets)
+{
+    const auto bySpendingThenId = [](std::vector<Reports::CategorySpend> rows) {
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+            return a.amount != b.amount ? a.amount > b.amount : a.name != b.name ? a.name < b.name : a.id < b.id;
+        });
+        return rows;
+    };
+    for (std::uint64_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const Budget budget = randomReportBudget(seed);
+        const Month first{2024, 11};
+        std::vector<Month> months{first.adding(3), first.adding(-1), first.adding(7), first.adding(3), first};
+        for (int span = 0; span < 12; span += 5) {
+            const auto rows = Reports::spendingByCategory(budget, first.adding(span % 7), first.adding(span));
+            EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+                return a.amount != b.amount ? a.amount > b.amount : a.name < b.name;
+            }));
+            EXPECT_EQ(bySpendingThenId(rows), bySpendingThenId(plainSpending(budget, first.adding(span % 7), first.adding(span))));
+        }
+        EXPECT_EQ(Reports::incomeVsSpending(budget, months), plainFlows(budget, months));
+        EXPECT_EQ(Reports::netWorth(budget, months), plainWorth(budget, months));
+        for (const Day asOf : {Day{2025, 1, 31}, Day{2025, 5, 20}})
+            EXPECT_EQ(Reports::ageOfMoney(budget, asOf, 10), ageByBatches(budget, asOf, 10));
     }
 }

@@ -141,7 +141,7 @@ TEST_F(Schedules, EndDatesStopAndRemoveSchedules)
 
 TEST_F(Schedules, MissingAccountsEndSchedulesButClosedAccountsStillPost)
 {
-    schedule(Frequency::monthly, day(2025, 1, 1)).id;
+    schedule(Frequency::monthly, day(2025, 1, 1));
     b.scheduled.back().accountID = Uuid::random();
     schedule(Frequency::monthly, day(2025, 1, 1));
     b.accounts[0].closed = true;
