@@ -128,6 +128,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     month_ = stamp.day.monthKey();
 
     Loaded loaded = load(files_, budgetPath(), options.maxFileBytes, stamp);
+    const bool decoded = loaded.budget.has_value();
     Budget budget = loaded.budget ? std::move(*loaded.budget) : Budget::starter(localeCurrency(locale_));
     budget.normalize();
     budget_ = std::move(budget);
@@ -139,7 +140,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     // written from these bytes rather than read back from the disk.
     std::optional<std::string> onDisk;
     if (persist_) {
-        if (loaded.budget)
+        if (decoded)
             onDisk = std::move(loaded.bytes);
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
