@@ -291,3 +291,26 @@ TEST(Backups, WithoutNoReplaceRenamesCopiesStillNeverReplace)
 
 } // namespace
 } // namespace zentavo
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+TEST(Backups, FailuresOfTheDaysCopyAreIgnoredAndLeaveNothingBehind)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", "{}");
+    FaultyFiles files;
+    files.failAlways(Call::renameNoReplace, EIO);
+    files.failAlways(Call::list, EIO);
+    BudgetStore store(optionsFor(folder.path(), &files));
+
+    EXPECT_TRUE(store.persist());
+    EXPECT_FALSE(store.problem());
+    EXPECT_TRUE(namesIn(folder / "Backups").empty());
+    EXPECT_EQ(readFile(folder / "budget.json"), "{}");
+}
+
+} // namespace
+} // namespace zentavo
