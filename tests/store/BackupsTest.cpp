@@ -259,14 +259,6 @@ TEST(StartOver, WithoutPersistOnlyTheBudgetInMemoryChanges)
     EXPECT_EQ(readFile(folder / "budget.json"), bytes);
 }
 
-} // namespace
-} // namespace zentavo
-
-namespace zentavo {
-namespace {
-
-using namespace testing;
-
 // Some file systems refuse renameat2's flags (EINVAL): copies then fall back to a
 // hard link, which never replaces either.
 TEST(Backups, WithoutNoReplaceRenamesCopiesStillNeverReplace)
@@ -288,14 +280,6 @@ TEST(Backups, WithoutNoReplaceRenamesCopiesStillNeverReplace)
               (std::vector<std::string>{"before-start-over-1741348800.json", "budget-2025-03-07.json"}));
     EXPECT_GT(files.count(Call::link), 0);
 }
-
-} // namespace
-} // namespace zentavo
-
-namespace zentavo {
-namespace {
-
-using namespace testing;
 
 TEST(Backups, FailuresOfTheDaysCopyAreIgnoredAndLeaveNothingBehind)
 {
