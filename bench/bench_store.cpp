@@ -64,8 +64,6 @@ StoreOptions optionsFor(const fs::path& folder)
     options.locale = "en_US";
     // The generator's last day with data, so that posting finds what a user would.
     options.clock = [] { return zentavo::Day{2026, 12, 15}.date(); };
-    // The large budget's file is far above the default limit of the load.
-    options.maxFileBytes = std::size_t(1) << 30;
     return options;
 }
 

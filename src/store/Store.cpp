@@ -94,17 +94,17 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return cannotOpen;
     }
 
-    if (bytes.size() <= limit) {
-        try {
-            Budget budget = BudgetCodec::decode(bytes);
-            if (budget.format > 1)
-                return {std::move(budget), false, newerText, {}};
-            return {std::move(budget), true, std::nullopt, std::move(bytes)};
-        } catch (const std::exception&) {
-        }
-        if (claimsNewerFormat(bytes))
-            return {std::nullopt, false, newerText, {}};
+    if (bytes.size() > limit)
+        return cannotOpen;
+    try {
+        Budget budget = BudgetCodec::decode(bytes);
+        if (budget.format > 1)
+            return {std::move(budget), false, newerText, {}};
+        return {std::move(budget), true, std::nullopt, std::move(bytes)};
+    } catch (const std::exception&) {
     }
+    if (claimsNewerFormat(bytes))
+        return {std::nullopt, false, newerText, {}};
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
     try {

@@ -37,8 +37,10 @@ struct StoreOptions {
     std::function<std::chrono::system_clock::time_point()> clock;
     // The file system; null: the real one. Must outlive the store.
     Files* files = nullptr;
-    // A larger "budget.json" is not read at start: it is moved aside as unreadable.
-    std::size_t maxFileBytes = 30'000'000;
+    // A larger "budget.json" is not read at start (it could exhaust memory): it counts as a
+    // file that cannot be read just now, so it is left in place and nothing is saved over it.
+    // Twenty years of heavy use encode to about 100 MB, far below the default.
+    std::size_t maxFileBytes = std::size_t(1) << 30;
 };
 
 class BudgetStore {

@@ -142,7 +142,7 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         {"binary noise", std::string("\x00\x9f\xff\x13\x80\x01{\"", 8)},
         {"invalid UTF-8", "{\"name\": \"caf\xC3\x28\"}"},
         {"a JSON array", "[1, 2]"},
-        {"one byte over the limit", std::string(30'000'001, ' ')},
+        {"30,000,001 bytes of blanks", std::string(30'000'001, ' ')},
     };
     for (const auto& [label, bytes] : cases) {
         SCOPED_TRACE(label);
@@ -159,6 +159,23 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", movedAside, "budget.json"}));
     }
+}
+
+TEST(StoreLoad, AFileOverTheReadLimitIsLeftInPlaceAndNeverWritten)
+{
+    TempFolder folder;
+    const std::string bytes = BudgetCodec::encode(Budget::starter("EUR"));
+    writeFile(folder / "budget.json", bytes);
+    auto options = optionsFor(folder.path());
+    options.maxFileBytes = bytes.size() - 1;
+    BudgetStore store(std::move(options));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                               "Quit Zentavo and open it again.");
+    store.change([](Budget& budget) { budget.name = "Edited"; });
+    EXPECT_EQ(readFile(folder / "budget.json"), bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
 }
 
 TEST(StoreLoad, ANewerFormatIsShownButNeverWritten)
