@@ -8,6 +8,22 @@ namespace {
 
 bool absolute(const char* path) { return path && path[0] == '/'; }
 
+// Percent-encodes a query item's name or value the way a URL query does: the
+// characters a query allows stay as they are, except those that separate or
+// could be read into items ("&", "=", "+"), which are escaped with the rest.
+std::string queryEncoded(std::string_view text)
+{
+    constexpr std::string_view kept = "!$'()*,;:@/?";
+    std::string out;
+    for (char c : text) {
+        if (kept.find(c) != std::string_view::npos)
+            out += c;
+        else
+            out += percentEncoded(std::string_view(&c, 1));
+    }
+    return out;
+}
+
 } // namespace
 
 const std::string& address()
@@ -49,7 +65,7 @@ std::string featureRequestURL(std::string_view address, std::string_view version
     std::string to;
     for (char c : address)
         to += c == '@' ? std::string("@") : percentEncoded(std::string_view(&c, 1));
-    return "mailto:" + to + "?subject=" + percentEncoded(subject) + "&body=" + percentEncoded(body);
+    return "mailto:" + to + "?subject=" + queryEncoded(subject) + "&body=" + queryEncoded(body);
 }
 
 std::string featureRequestURL() { return featureRequestURL(address(), version()); }

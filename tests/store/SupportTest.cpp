@@ -5,19 +5,24 @@
 namespace zentavo {
 namespace {
 
-TEST(Support, TheFeatureRequestLinkCarriesSubjectAndBodyStrictlyEncoded)
+TEST(Support, TheFeatureRequestLinkCarriesSubjectAndBodyEncodedAsAQuery)
 {
     EXPECT_EQ(Support::featureRequestURL("help@example.com", "2.1"),
               "mailto:help@example.com"
-              "?subject=Zentavo%202.1%3A%20a%20feature%20I%20would%20like"
-              "&body=What%20I%20would%20like%20Zentavo%20to%20do%3A%0A%0A%0A%0A%28Zentavo%202.1%2C%20Linux%29");
+              "?subject=Zentavo%202.1:%20a%20feature%20I%20would%20like"
+              "&body=What%20I%20would%20like%20Zentavo%20to%20do:%0A%0A%0A%0A(Zentavo%202.1,%20Linux)");
+    // What separates query items, or reads as a blank in a form, is escaped.
+    EXPECT_EQ(Support::featureRequestURL("help@example.com", "2.1+b&c=d#e%"),
+              "mailto:help@example.com"
+              "?subject=Zentavo%202.1%2Bb%26c%3Dd%23e%25:%20a%20feature%20I%20would%20like"
+              "&body=What%20I%20would%20like%20Zentavo%20to%20do:%0A%0A%0A%0A(Zentavo%202.1%2Bb%26c%3Dd%23e%25,%20Linux)");
 }
 
 TEST(Support, AnEmptyVersionLeavesABlankBeforeTheColonAndTheComma)
 {
     const std::string link = Support::featureRequestURL("help@example.com", "");
-    EXPECT_NE(link.find("subject=Zentavo%20%3A%20a"), std::string::npos) << link;
-    EXPECT_NE(link.find("%28Zentavo%20%2C%20Linux%29"), std::string::npos) << link;
+    EXPECT_NE(link.find("subject=Zentavo%20:%20a"), std::string::npos) << link;
+    EXPECT_NE(link.find("(Zentavo%20,%20Linux)"), std::string::npos) << link;
 }
 
 TEST(Support, TheBuildsLinkNamesTheBuildsAddressAndVersion)
