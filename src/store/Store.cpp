@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <system_error>
 
 namespace zentavo {
@@ -92,6 +93,9 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         bytes = FileOps::read(files, path, limit + 1);
     } catch (const std::system_error&) {
         return cannotOpen;
+    } catch (const std::bad_alloc&) {
+        // Too big for the memory at hand just now; the file itself may be fine.
+        return cannotOpen;
     }
 
     if (bytes.size() > limit)
@@ -101,6 +105,8 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         if (budget.format > 1)
             return {std::move(budget), false, newerText, {}};
         return {std::move(budget), true, std::nullopt, std::move(bytes)};
+    } catch (const std::bad_alloc&) {
+        return cannotOpen;
     } catch (const std::exception&) {
     }
     if (claimsNewerFormat(bytes))

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <random>
 #include <sys/resource.h>
@@ -124,6 +125,59 @@ TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
     EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+}
+
+
+// The address space the process uses now, in bytes.
+std::size_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(StoreReliability, ABudgetTooBigForTheMemoryAtHandIsLeftInPlace)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report a lack of memory as an exception";
+#endif
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    writeFile(budget, "{}");
+    fs::resize_file(budget, std::uintmax_t(512) << 20); // sparse: takes no room on disk
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const rlimit limit{addressSpaceInUse() + (std::size_t(128) << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string report;
+        try {
+            BudgetStore store(optionsFor(folder.path()));
+            report = store.problem().value_or("no problem") + (store.persist() ? "\npersist" : "\nno persist");
+        } catch (const std::exception& error) {
+            report = std::string("thrown: ") + error.what();
+        }
+        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_EQ(report, "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                      "Quit Zentavo and open it again.\nno persist");
+    EXPECT_EQ(fs::file_size(budget), std::uintmax_t(512) << 20);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
 }
 
 } // namespace
