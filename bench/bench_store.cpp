@@ -1,0 +1,119 @@
+// The store's two costly moments on the synthetic budgets: one change (a new line:
+// copy, edit, normalize, publish, encode, durable write of the whole file) and the load at start (read,
+// decode, normalize, post due schedules, the day's copy). Real files in a
+// temporary folder; the figures include fsync.
+#include "Generator.h"
+#include "core/Codec.h"
+#include "store/Store.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using zentavo::BudgetStore;
+using zentavo::StoreOptions;
+using zentavo::bench::Size;
+
+class Folder {
+public:
+    Folder()
+    {
+        const char* base = std::getenv("ZENTAVO_BENCH_DIR"); // a disk other than /tmp, if wanted
+        const fs::path parent = base ? fs::path(base) : fs::temp_directory_path();
+        std::string pattern = parent / "zentavo-bench-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~Folder()
+    {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+const std::string& document(Size size)
+{
+    static std::map<Size, std::string> cache;
+    auto it = cache.find(size);
+    if (it == cache.end())
+        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::bench::makeBudget(size))).first;
+    return it->second;
+}
+
+void writeDocument(const fs::path& folder, Size size)
+{
+    std::ofstream(folder / "budget.json", std::ios::binary | std::ios::trunc) << document(size);
+}
+
+StoreOptions optionsFor(const fs::path& folder)
+{
+    StoreOptions options;
+    options.folder = folder;
+    options.locale = "en_US";
+    // The generator's last day with data, so that posting finds what a user would.
+    options.clock = [] { return zentavo::Day{2026, 12, 15}.date(); };
+    return options;
+}
+
+void change(benchmark::State& state, Size size)
+{
+    Folder folder;
+    writeDocument(folder.path(), size);
+    BudgetStore store(optionsFor(folder.path()));
+    // A typical change: one new line, written as the transaction editor writes it.
+    zentavo::Transaction line;
+    line.accountID = store.budget().accounts.front().id;
+    line.date = {2026, 12, 15};
+    line.payee = "Corner Market";
+    line.amount = -42'990;
+    line.categoryID = store.budget().categories.back().id;
+    for (auto _ : state) {
+        store.change([&](zentavo::Budget& budget) {
+            line.id = zentavo::Uuid::random();
+            budget.addTransaction(line);
+        });
+    }
+    if (store.problem())
+        state.SkipWithError(store.problem()->c_str());
+    state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;
+}
+
+void load(benchmark::State& state, Size size)
+{
+    Folder folder;
+    std::optional<BudgetStore> store;
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.reset();
+        writeDocument(folder.path(), size);
+        fs::remove_all(folder.path() / "Backups");
+        state.ResumeTiming();
+
+        store.emplace(optionsFor(folder.path()));
+        benchmark::DoNotOptimize(store->budget().transactions.data());
+    }
+    if (store && store->problem())
+        state.SkipWithError(store->problem()->c_str());
+    state.counters["file_MB"] = double(document(size).size()) / 1e6;
+}
+
+BENCHMARK_CAPTURE(change, typical, Size::typical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(change, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(load, typical, Size::typical)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(load, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+BENCHMARK_MAIN();

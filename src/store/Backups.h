@@ -1,0 +1,48 @@
+// Names of the copies the store keeps, and which of them it lists and prunes.
+// One function names every kind of copy; pruning matches only names it can give.
+#pragma once
+
+#include "core/Day.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentavo::Backups {
+
+// The subfolder of the data folder that holds the copies.
+inline constexpr std::string_view folderName = "Backups";
+// Daily copies kept after pruning.
+inline constexpr std::size_t dailyKept = 14;
+
+// One clock reading: the local day and the whole UTC seconds since 1970.
+struct Stamp {
+    Day day;
+    std::int64_t seconds = 0;
+
+    static Stamp at(std::chrono::system_clock::time_point moment);
+};
+
+enum class Copy {
+    daily,           // "budget-" day ".json", in Backups
+    beforeRestore,   // "before-restore-" day "-" seconds ".json", in Backups
+    beforeStartOver, // "before-start-over-" seconds ".json", in Backups
+    unreadable,      // "budget-unreadable-" day "-" seconds ".json", beside budget.json
+};
+
+std::string fileName(Copy copy, const Stamp& stamp);
+
+// True only for a name that fileName(Copy::daily, ...) gives for some valid day.
+bool isDailyName(std::string_view name);
+
+// Of the daily-copy names among `names`, the oldest ones beyond the `kept` newest,
+// oldest first.
+std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::size_t kept = dailyKept);
+
+// The names the list of copies shows: extension "json" in any letter case,
+// sorted by plain text comparison, descending.
+std::vector<std::string> listed(std::vector<std::string> names);
+
+} // namespace zentavo::Backups

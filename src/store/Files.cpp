@@ -1,0 +1,377 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zentavo {
+
+namespace {
+
+[[noreturn]] void fail(int error)
+{
+    // No what-text: the message stays the system's plain description.
+    throw std::system_error(error, std::generic_category());
+}
+
+[[noreturn]] void failFromErrno() { fail(errno); }
+
+class PosixFiles final : public Files {
+public:
+    std::optional<FileKind> kind(const Path& path) override
+    {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return std::nullopt;
+            failFromErrno();
+        }
+        if (S_ISREG(info.st_mode))
+            return FileKind::regular;
+        if (S_ISDIR(info.st_mode))
+            return FileKind::folder;
+        return FileKind::other;
+    }
+
+    File open(const Path& path, int flags, mode_t mode) override
+    {
+        for (;;) {
+            int fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+            if (fd >= 0)
+                return File(fd);
+            if (errno != EINTR)
+                failFromErrno();
+        }
+    }
+
+    std::uint64_t size(File& file) override
+    {
+        struct stat info {};
+        if (::fstat(file.fd(), &info) != 0)
+            failFromErrno();
+        return std::uint64_t(info.st_size);
+    }
+
+    std::size_t read(File& file, char* buffer, std::size_t size) override
+    {
+        for (;;) {
+            ssize_t n = ::read(file.fd(), buffer, size);
+            if (n >= 0)
+                return std::size_t(n);
+            if (errno != EINTR)
+                failFromErrno();
+        }
+    }
+
+    std::size_t write(File& file, const char* data, std::size_t size) override
+    {
+        for (;;) {
+            ssize_t n = ::write(file.fd(), data, size);
+            if (n >= 0)
+                return std::size_t(n);
+            if (errno != EINTR)
+                failFromErrno();
+        }
+    }
+
+    void sync(File& file) override
+    {
+        if (::fsync(file.fd()) != 0)
+            failFromErrno();
+    }
+
+    void close(File& file) override
+    {
+        // On Linux the descriptor is gone even when close reports an error.
+        if (::close(file.release()) != 0)
+            failFromErrno();
+    }
+
+    void rename(const Path& from, const Path& to) override
+    {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            failFromErrno();
+    }
+
+    void renameNoReplace(const Path& from, const Path& to) override
+    {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+            failFromErrno();
+    }
+
+    void link(const Path& from, const Path& to) override
+    {
+        if (::link(from.c_str(), to.c_str()) != 0)
+            failFromErrno();
+    }
+
+    void unlink(const Path& path) override
+    {
+        if (::unlink(path.c_str()) != 0)
+            failFromErrno();
+    }
+
+    void makeFolder(const Path& path, mode_t mode) override
+    {
+        if (::mkdir(path.c_str(), mode) != 0)
+            failFromErrno();
+    }
+
+    std::vector<std::string> list(const Path& folder) override
+    {
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir)
+            failFromErrno();
+        std::vector<std::string> names;
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir);
+            if (!entry) {
+                int error = errno;
+                ::closedir(dir);
+                if (error != 0)
+                    fail(error);
+                return names;
+            }
+            std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(std::move(name));
+        }
+    }
+
+    void syncFolder(const Path& folder) override
+    {
+        File dir = open(folder, O_RDONLY | O_DIRECTORY, 0);
+        sync(dir);
+        close(dir);
+    }
+};
+
+// A hint that a big buffer be backed by large pages: far fewer page faults when it
+// is first filled. Harmless when the system says no.
+void preferLargePages(void* start, std::size_t size)
+{
+    constexpr std::uintptr_t large = 2u << 20;
+    if (size < 2 * large)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + large - 1) & ~(large - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+// A fresh name beside `target` that no naming of copies can produce.
+Path temporaryBeside(const Path& target, unsigned attempt)
+{
+    static unsigned counter = 0;
+    std::string name(".");
+    name.append(target.filename().string());
+    name.append(".tmp-");
+    name.append(std::to_string(::getpid()));
+    name.append("-");
+    name.append(std::to_string(++counter));
+    name.append("-");
+    name.append(std::to_string(attempt));
+    return target.parent_path() / name;
+}
+
+struct Temporary {
+    Path path;
+    File file;
+};
+
+Temporary openTemporary(Files& files, const Path& target)
+{
+    for (unsigned attempt = 0;; ++attempt) {
+        Path path = temporaryBeside(target, attempt);
+        try {
+            File file = files.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            return {std::move(path), std::move(file)};
+        } catch (const std::system_error& e) {
+            if (e.code() != std::errc::file_exists || attempt >= 16)
+                throw;
+        }
+    }
+}
+
+void writeAll(Files& files, File& file, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        std::size_t n = files.write(file, bytes.data(), bytes.size());
+        if (n == 0)
+            fail(EIO);
+        bytes.remove_prefix(n);
+    }
+}
+
+void removeQuietly(Files& files, const Path& path)
+{
+    try {
+        files.unlink(path);
+    } catch (const std::system_error&) {
+    }
+}
+
+// Writes a temporary file with `fill`, then puts it in place with `place`.
+template <typename Fill, typename Place>
+void writeThrough(Files& files, const Path& target, Fill fill, Place place)
+{
+    Temporary temp = openTemporary(files, target);
+    try {
+        fill(temp.file);
+        files.sync(temp.file);
+        files.close(temp.file);
+        place(temp.path);
+    } catch (...) {
+        removeQuietly(files, temp.path);
+        throw;
+    }
+    // The new name is only durable once its folder is.
+    files.syncFolder(target.parent_path());
+}
+
+bool unsupported(const std::system_error& e)
+{
+    return e.code() == std::errc::invalid_argument || e.code() == std::errc::function_not_supported;
+}
+
+void placeNoReplace(Files& files, const Path& from, const Path& to)
+{
+    try {
+        files.renameNoReplace(from, to);
+    } catch (const std::system_error& e) {
+        if (!unsupported(e))
+            throw;
+        // File systems without renameat2 flags: a hard link never replaces either.
+        files.link(from, to);
+        files.unlink(from);
+    }
+}
+
+} // namespace
+
+File& File::operator=(File&& other) noexcept
+{
+    if (this != &other) {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+File::~File()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+Files& Files::system()
+{
+    static PosixFiles files;
+    return files;
+}
+
+namespace FileOps {
+
+std::string read(Files& files, const Path& path, std::size_t limit)
+{
+    File file = files.open(path, O_RDONLY, 0);
+    // Sized once from the file's length; a file that has grown meanwhile is read on
+    // in small steps up to the limit.
+    const auto expected = std::size_t(std::min<std::uint64_t>(files.size(file), limit));
+    std::string bytes;
+    bytes.reserve(expected);
+    preferLargePages(bytes.data(), expected);
+    bytes.resize(expected);
+    std::size_t have = 0;
+    bool ended = false;
+    while (have < bytes.size() && !ended) {
+        const std::size_t n = files.read(file, bytes.data() + have, bytes.size() - have);
+        ended = n == 0;
+        have += n;
+    }
+    bytes.resize(have);
+    if (!ended) {
+        char chunk[1 << 16];
+        while (bytes.size() < limit) {
+            const std::size_t n = files.read(file, chunk, std::min(sizeof chunk, limit - bytes.size()));
+            if (n == 0)
+                break;
+            bytes.append(chunk, n);
+        }
+    }
+    files.close(file);
+    return bytes;
+}
+
+void replace(Files& files, const Path& target, std::string_view bytes)
+{
+    writeThrough(
+        files, target, [&](File& file) { writeAll(files, file, bytes); },
+        [&](const Path& temp) { files.rename(temp, target); });
+}
+
+void create(Files& files, const Path& target, std::string_view bytes)
+{
+    writeThrough(
+        files, target, [&](File& file) { writeAll(files, file, bytes); },
+        [&](const Path& temp) { placeNoReplace(files, temp, target); });
+}
+
+void copy(Files& files, const Path& from, const Path& to)
+{
+    File source = files.open(from, O_RDONLY, 0);
+    writeThrough(
+        files, to,
+        [&](File& file) {
+            std::string buffer(1 << 16, '\0');
+            for (;;) {
+                std::size_t n = files.read(source, buffer.data(), buffer.size());
+                if (n == 0)
+                    break;
+                writeAll(files, file, std::string_view(buffer.data(), n));
+            }
+        },
+        [&](const Path& temp) { placeNoReplace(files, temp, to); });
+    files.close(source);
+}
+
+void move(Files& files, const Path& from, const Path& to)
+{
+    placeNoReplace(files, from, to);
+    // The move has happened; a folder that cannot be synced does not undo it.
+    try {
+        files.syncFolder(to.parent_path());
+    } catch (const std::system_error&) {
+    }
+}
+
+void makeFolders(Files& files, const Path& folder, mode_t mode)
+{
+    if (folder.empty())
+        return;
+    if (auto kind = files.kind(folder)) {
+        if (*kind != FileKind::folder)
+            fail(ENOTDIR);
+        return;
+    }
+    Path parent = folder.parent_path();
+    if (parent != folder)
+        makeFolders(files, parent, mode);
+    try {
+        files.makeFolder(folder, mode);
+    } catch (const std::system_error& e) {
+        if (e.code() != std::errc::file_exists || files.kind(folder) != FileKind::folder)
+            throw;
+    }
+}
+
+} // namespace FileOps
+
+} // namespace zentavo

@@ -1,0 +1,103 @@
+// The store's only way to the file system. Every call it makes (open, read, write,
+// fsync, close, rename, link, unlink, mkdir, readdir, folder fsync) passes through
+// `Files`, so a test can fail any single one and check what is left on disk.
+// Failures throw std::system_error carrying errno; its message is the system's
+// plain text ("No space left on device"), never a path.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace zentavo {
+
+using Path = std::filesystem::path;
+
+// An open file descriptor that closes itself. Move-only. Close through
+// Files::close to learn whether the close failed.
+class File {
+public:
+    File() = default;
+    explicit File(int fd) : fd_(fd) {}
+    File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    int fd() const { return fd_; }
+    bool isOpen() const { return fd_ >= 0; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_ = -1;
+};
+
+enum class FileKind { regular, folder, other };
+
+class Files {
+public:
+    virtual ~Files() = default;
+
+    // What is at the path (a symbolic link itself counts as other); nothing when
+    // there is no item (ENOENT). Any other failure throws.
+    virtual std::optional<FileKind> kind(const Path& path) = 0;
+    // O_CLOEXEC is always added.
+    virtual File open(const Path& path, int flags, mode_t mode = 0) = 0;
+    // The file's size in bytes now (fstat).
+    virtual std::uint64_t size(File& file) = 0;
+    // Up to `size` bytes; 0 at the end of the file.
+    virtual std::size_t read(File& file, char* buffer, std::size_t size) = 0;
+    // May write fewer bytes than asked.
+    virtual std::size_t write(File& file, const char* data, std::size_t size) = 0;
+    virtual void sync(File& file) = 0;
+    virtual void close(File& file) = 0;
+    // Replaces `to` when it exists.
+    virtual void rename(const Path& from, const Path& to) = 0;
+    // Fails with EEXIST when `to` exists.
+    virtual void renameNoReplace(const Path& from, const Path& to) = 0;
+    virtual void link(const Path& from, const Path& to) = 0;
+    virtual void unlink(const Path& path) = 0;
+    // One folder; EEXIST when anything is there.
+    virtual void makeFolder(const Path& path, mode_t mode) = 0;
+    // The names in a folder, without "." and "..".
+    virtual std::vector<std::string> list(const Path& folder) = 0;
+    virtual void syncFolder(const Path& folder) = 0;
+
+    // The real POSIX calls.
+    static Files& system();
+};
+
+// Composite file work built only from the calls above.
+namespace FileOps {
+
+// At most `limit` bytes from the start of the file.
+std::string read(Files& files, const Path& path, std::size_t limit);
+
+// Durable, atomic replace: a temporary file in the same folder is written,
+// synced and closed, renamed over `target`, and the folder is synced. On any
+// failure the temporary file is removed and `target` is as it was.
+void replace(Files& files, const Path& target, std::string_view bytes);
+
+// Like replace, but never replaces: fails with EEXIST when `target` exists.
+void create(Files& files, const Path& target, std::string_view bytes);
+
+// Copies `from` to a new file `to` (never replacing one), durably.
+void copy(Files& files, const Path& from, const Path& to);
+
+// Moves within one file system and never replaces `to`.
+void move(Files& files, const Path& from, const Path& to);
+
+// Creates the folder and any missing parents with `mode`; an existing folder is fine.
+void makeFolders(Files& files, const Path& folder, mode_t mode);
+
+} // namespace FileOps
+
+} // namespace zentavo

@@ -1,0 +1,373 @@
+#include "Store.h"
+
+#include "Backups.h"
+#include "Support.h"
+#include "core/Codec.h"
+#include "core/Errors.h"
+
+#include <pwd.h>
+#include <simdjson.h>
+#include <unicode/ucurr.h>
+#include <unicode/uloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+namespace zentavo {
+
+namespace {
+
+const std::string saveFailedLead = "The budget could not be saved: ";
+const std::string copyFailedLead = "The current budget could not be copied to the backups, so nothing was changed: ";
+const std::string cannotOpenText = "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                                   "Quit Zentavo and open it again.";
+const std::string newerText = "This budget was saved by a newer version of Zentavo. Update the app to make changes: "
+                              "until then nothing you change here is saved, so the file stays as it is.";
+
+std::string movedAsideText(const std::string& name)
+{
+    return "The saved budget could not be read, so it was kept aside as " + name
+        + " and a new budget was started. You can bring back an earlier copy in Settings \u2192 Automatic backups.";
+}
+
+std::string moveFailedText()
+{
+    return "The saved budget could not be read, so nothing will be saved over it. Please write to "
+        + Support::address() + ".";
+}
+
+// The user-facing description of a failure: the system's plain text for file errors.
+std::string describe(const std::exception& error)
+{
+    if (auto system = dynamic_cast<const std::system_error*>(&error))
+        return system->code().message();
+    return error.what();
+}
+
+// Whether bytes that the document decoder refused still say they come from a newer
+// format: a JSON object whose "format" is a number above 1. Such a file is left alone.
+bool claimsNewerFormat(std::string_view bytes)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::object object;
+    if (parser.parse(bytes.data(), bytes.size()).get_object().get(object) != simdjson::SUCCESS)
+        return false;
+    simdjson::dom::element format;
+    if (object["format"].get(format) != simdjson::SUCCESS)
+        return false;
+    switch (format.type()) {
+    case simdjson::dom::element_type::INT64:
+        return format.get_int64().value_unsafe() > 1;
+    case simdjson::dom::element_type::UINT64:
+        return true;
+    case simdjson::dom::element_type::DOUBLE:
+        return format.get_double().value_unsafe() > 1;
+    default:
+        return false;
+    }
+}
+
+// What the start found in "budget.json".
+struct Loaded {
+    std::optional<Budget> budget; // nothing: the starter budget
+    bool persist = true;
+    std::optional<std::string> problem;
+    std::string bytes; // of the decoded file
+};
+
+Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
+{
+    const Loaded cannotOpen{std::nullopt, false, cannotOpenText, {}};
+    try {
+        // Only "not found" means there is no budget; any other failure is unreadable.
+        if (!files.kind(path))
+            return {};
+    } catch (const std::system_error&) {
+        return cannotOpen;
+    }
+
+    std::string bytes;
+    try {
+        bytes = FileOps::read(files, path, limit + 1);
+    } catch (const std::system_error&) {
+        return cannotOpen;
+    } catch (const std::bad_alloc&) {
+        // Too big for the memory at hand just now; the file itself may be fine.
+        return cannotOpen;
+    }
+
+    if (bytes.size() > limit)
+        return cannotOpen;
+    try {
+        Budget budget = BudgetCodec::decode(bytes);
+        if (budget.format > 1)
+            return {std::move(budget), false, newerText, {}};
+        return {std::move(budget), true, std::nullopt, std::move(bytes)};
+    } catch (const std::bad_alloc&) {
+        return cannotOpen;
+    } catch (const std::exception&) {
+    }
+    if (claimsNewerFormat(bytes))
+        return {std::nullopt, false, newerText, {}};
+
+    const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
+    try {
+        FileOps::move(files, path, path.parent_path() / aside);
+    } catch (const std::system_error&) {
+        return {std::nullopt, false, moveFailedText(), {}};
+    }
+    return {std::nullopt, true, movedAsideText(aside), {}};
+}
+
+} // namespace
+
+BudgetStore::BudgetStore(StoreOptions options)
+    : files_(options.files ? *options.files : Files::system()),
+      clock_(options.clock ? std::move(options.clock) : [] { return std::chrono::system_clock::now(); }),
+      locale_(options.locale.empty() ? std::string(uloc_getDefault()) : std::move(options.locale)),
+      folder_(std::move(options.folder))
+{
+    // One clock reading names every file of the start.
+    const auto stamp = Backups::Stamp::at(now());
+    month_ = stamp.day.monthKey();
+
+    Loaded loaded = load(files_, budgetPath(), options.maxFileBytes, stamp);
+    const bool decoded = loaded.budget.has_value();
+    Budget budget = loaded.budget ? std::move(*loaded.budget) : Budget::starter(localeCurrency(locale_));
+    budget.normalize();
+    budget_ = std::move(budget);
+    format_.emplace(budget_.currency, locale_);
+    problem_ = std::move(loaded.problem);
+    persist_ = loaded.persist;
+
+    // What "budget.json" holds, as far as this start knows: the day's copy is
+    // written from these bytes rather than read back from the disk.
+    std::optional<std::string> onDisk;
+    if (persist_) {
+        if (decoded)
+            onDisk = std::move(loaded.bytes);
+        const int posted = budget_.postDue(stamp.day);
+        bool missing = false;
+        try {
+            missing = !files_.kind(budgetPath());
+        } catch (const std::system_error&) {
+            // Unsure whether a file is there: never write over one.
+        }
+        if (posted > 0 || missing)
+            onDisk = save();
+    }
+    dailyBackup(stamp.day, onDisk);
+}
+
+BudgetStore::~BudgetStore() = default;
+
+std::filesystem::path BudgetStore::defaultFolder()
+{
+    auto folder = Support::dataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!folder) {
+        if (const passwd* entry = ::getpwuid(::getuid()))
+            folder = Support::dataFolder(nullptr, entry->pw_dir);
+    }
+    if (!folder) {
+        std::error_code error;
+        auto temp = std::filesystem::temp_directory_path(error);
+        folder = (error ? std::filesystem::path("/tmp") : temp) / "Zentavo";
+    }
+    try {
+        FileOps::makeFolders(Files::system(), *folder, 0700);
+    } catch (const std::system_error&) {
+        // A later read or write fails and is reported then.
+    }
+    return *folder;
+}
+
+std::string BudgetStore::localeCurrency(const std::string& locale)
+{
+    UChar code[8] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = ucurr_forLocale(locale.c_str(), code, 8, &status);
+    if (U_FAILURE(status) || length != 3)
+        return "USD";
+    std::string text;
+    for (int i = 0; i < 3; ++i) {
+        if (code[i] < 'A' || code[i] > 'Z')
+            return "USD";
+        text += char(code[i]);
+    }
+    return text == "XXX" ? "USD" : text;
+}
+
+void BudgetStore::setMonth(Month month)
+{
+    month_ = month;
+    notify();
+}
+
+void BudgetStore::clearProblem()
+{
+    problem_.reset();
+    notify();
+}
+
+std::chrono::system_clock::time_point BudgetStore::now() const { return clock_(); }
+
+std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backups::folderName; }
+
+Budget BudgetStore::editableCopy() const
+{
+    // Room for new lines, so that the first one appended does not move them all.
+    Budget copy;
+    copy.transactions.reserve(budget_.transactions.size() + 1024);
+    copy = budget_;
+    return copy;
+}
+
+void BudgetStore::change(const std::function<void(Budget&)>& edit)
+{
+    Budget copy = editableCopy();
+    edit(copy);
+    commit(std::move(copy));
+}
+
+void BudgetStore::commit(Budget next)
+{
+    next.normalize();
+    budget_ = std::move(next);
+    if (budget_.currency != format_->code())
+        format_.emplace(budget_.currency, locale_);
+    engineCache_.reset();
+    summaryCache_.clear();
+    ++revision_;
+    if (persist_)
+        save();
+    notify();
+}
+
+std::optional<std::string> BudgetStore::save()
+{
+    try {
+        std::string bytes = BudgetCodec::encode(budget_);
+        FileOps::replace(files_, budgetPath(), bytes);
+        return bytes;
+    } catch (const std::exception& error) {
+        problem_ = saveFailedLead + describe(error);
+        return std::nullopt;
+    }
+}
+
+const BudgetEngine& BudgetStore::engine()
+{
+    if (!engineCache_)
+        engineCache_ = std::make_unique<BudgetEngine>(budget_);
+    return *engineCache_;
+}
+
+const MonthSummary& BudgetStore::summary(Month month)
+{
+    auto found = summaryCache_.find(month);
+    if (found == summaryCache_.end())
+        found = summaryCache_.emplace(month, engine().summary(month)).first;
+    return found->second;
+}
+
+void BudgetStore::postDue()
+{
+    Budget copy = editableCopy();
+    if (copy.postDue(Day::today(now())) == 0)
+        return;
+    commit(std::move(copy));
+}
+
+void BudgetStore::restore(std::string_view bytes)
+{
+    Budget restored = BudgetCodec::decodeBackup(bytes);
+    if (persist_ && files_.kind(budgetPath())) {
+        const auto stamp = Backups::Stamp::at(now());
+        FileOps::makeFolders(files_, backupsPath(), 0700);
+        // Never replaces: a second restore within one second fails here.
+        FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
+    }
+    commit(std::move(restored));
+}
+
+void BudgetStore::startOver(const std::string& currency)
+{
+    try {
+        const std::string bytes = BudgetCodec::encode(budget_);
+        if (persist_) {
+            const auto stamp = Backups::Stamp::at(now());
+            FileOps::makeFolders(files_, backupsPath(), 0700);
+            // Never replaces: the copy of a first start over within the same second survives.
+            FileOps::create(files_, backupsPath() / Backups::fileName(Backups::Copy::beforeStartOver, stamp), bytes);
+        }
+    } catch (const std::exception& error) {
+        problem_ = copyFailedLead + describe(error);
+        notify();
+        return;
+    }
+    commit(Budget::starter(currency));
+}
+
+std::vector<std::filesystem::path> BudgetStore::automaticBackups() const
+{
+    std::vector<std::string> names;
+    try {
+        names = files_.list(backupsPath());
+    } catch (const std::system_error&) {
+        return {};
+    }
+    std::vector<std::filesystem::path> paths;
+    for (const auto& name : Backups::listed(std::move(names)))
+        paths.push_back(backupsPath() / name);
+    return paths;
+}
+
+void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDisk)
+{
+    // Every failure here is ignored: whatever succeeded stays.
+    try {
+        if (!persist_ || !files_.kind(budgetPath()))
+            return;
+    } catch (const std::system_error&) {
+        return;
+    }
+    const Path backups = backupsPath();
+    try {
+        FileOps::makeFolders(files_, backups, 0700);
+    } catch (const std::system_error&) {
+    }
+    const Path todays = backups / Backups::fileName(Backups::Copy::daily, {today, 0});
+    try {
+        if (files_.kind(todays)) {
+        } else if (onDisk) {
+            FileOps::create(files_, todays, *onDisk);
+        } else {
+            FileOps::copy(files_, budgetPath(), todays);
+        }
+    } catch (const std::system_error&) {
+    }
+
+    std::vector<std::string> names;
+    try {
+        names = files_.list(backups);
+    } catch (const std::system_error&) {
+    }
+    // Only plain files are copies; a folder or link of a matching name is never touched.
+    std::erase_if(names, [&](const std::string& name) {
+        try {
+            return files_.kind(backups / name) != FileKind::regular;
+        } catch (const std::system_error&) {
+            return true;
+        }
+    });
+    for (const auto& name : Backups::dailyToPrune(std::move(names))) {
+        try {
+            files_.unlink(backups / name);
+        } catch (const std::system_error&) {
+        }
+    }
+}
+
+} // namespace zentavo

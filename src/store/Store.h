@@ -1,0 +1,134 @@
+// BudgetStore owns the budget while the program runs: it loads "budget.json" from
+// the data folder (or starts with the starter budget), runs the one change sequence
+// through which every edit passes, writes the whole file after each change, keeps the
+// day's automatic copy and the safety copies, and caches the month computation.
+//
+// It is observable: listeners subscribed with subscribe() are called after every
+// change of a published field (budget, month, problem, revision). One thread only.
+#pragma once
+
+#include "Files.h"
+#include "Observers.h"
+#include "core/Day.h"
+#include "core/Engine.h"
+#include "core/Model.h"
+#include "core/Money.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentavo {
+
+struct StoreOptions {
+    // The data folder, used as given and not created (see BudgetStore::defaultFolder).
+    std::filesystem::path folder;
+    // ICU locale id for the currency format and the starter budget's currency;
+    // empty: ICU's default locale.
+    std::string locale;
+    // The current moment; empty: the system clock. Today's day is its local day.
+    std::function<std::chrono::system_clock::time_point()> clock;
+    // The file system; null: the real one. Must outlive the store.
+    Files* files = nullptr;
+    // A larger "budget.json" is not read at start (it could exhaust memory): it counts as a
+    // file that cannot be read just now, so it is left in place and nothing is saved over it.
+    // Twenty years of heavy use encode to about 100 MB, far below the default.
+    std::size_t maxFileBytes = std::size_t(1) << 30;
+};
+
+class BudgetStore {
+public:
+    // Loads the budget and, when this run may write, posts due schedules, saves when
+    // needed and makes the day's automatic copy. Never throws for file trouble: the
+    // outcome is in problem() and persist().
+    explicit BudgetStore(StoreOptions options);
+    BudgetStore(const BudgetStore&) = delete;
+    BudgetStore& operator=(const BudgetStore&) = delete;
+    ~BudgetStore();
+
+    // The data folder for this user (see Support::dataFolder; the temporary
+    // folder when there is no home), created owner-only when missing.
+    static std::filesystem::path defaultFolder();
+
+    // Published fields.
+    const Budget& budget() const { return budget_; }
+    Month month() const { return month_; }
+    void setMonth(Month month);
+    const std::optional<std::string>& problem() const { return problem_; }
+    void clearProblem();
+    std::int64_t revision() const { return revision_; }
+
+    // Called after every change of a published field.
+    Subscription subscribe(std::function<void()> listener) { return observers_.subscribe(std::move(listener)); }
+
+    const CurrencyFormat& format() const { return *format_; }
+    bool persist() const { return persist_; }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The change sequence: runs `edit` on a copy of the budget, normalizes and
+    // publishes it, and writes the file when this run may write. A failed write sets
+    // problem(). When `edit` throws, nothing changes and the exception passes on.
+    void change(const std::function<void(Budget&)>& edit);
+
+    // For the current budget; built at most once per change. Valid until the next change.
+    const BudgetEngine& engine();
+    // Computed at most once per month and change. Valid until the next change.
+    const MonthSummary& summary(Month month);
+
+    // Posts due scheduled transactions; a change only when a line was written.
+    void postDue();
+
+    // Replaces the budget with a backup's contents, first keeping a copy of
+    // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
+    // that are no usable backup, std::system_error when the copy fails; nothing has
+    // changed then.
+    void restore(std::string_view bytes);
+
+    // Replaces the budget with a starter budget in `currency`, first keeping the
+    // current budget in the backups. When that copy fails, only problem() changes.
+    void startOver(const std::string& currency);
+
+    // Every ".json" item in the backups, newest names first; empty when unreadable.
+    std::vector<std::filesystem::path> automaticBackups() const;
+
+    static constexpr std::string_view fileName = "budget.json";
+
+    // The ISO 4217 code of the locale's currency, or "USD" when it has none.
+    static std::string localeCurrency(const std::string& locale);
+
+private:
+    Budget editableCopy() const;
+    void commit(Budget next);
+    // The bytes written, or nothing when the save failed (problem() says why).
+    std::optional<std::string> save();
+    // `onDisk`: the bytes "budget.json" holds, when this start knows them.
+    void dailyBackup(Day today, const std::optional<std::string>& onDisk);
+    std::filesystem::path budgetPath() const { return folder_ / fileName; }
+    std::filesystem::path backupsPath() const;
+    std::chrono::system_clock::time_point now() const;
+    void notify() const { observers_.notify(); }
+
+    Files& files_;
+    std::function<std::chrono::system_clock::time_point()> clock_;
+    std::string locale_;
+    Observers observers_;
+
+    Budget budget_;
+    Month month_;
+    std::optional<std::string> problem_;
+    std::int64_t revision_ = 0;
+    std::optional<CurrencyFormat> format_; // always set after construction
+    std::unique_ptr<BudgetEngine> engineCache_;
+    std::map<Month, MonthSummary> summaryCache_;
+    bool persist_ = false;
+    std::filesystem::path folder_;
+};
+
+} // namespace zentavo

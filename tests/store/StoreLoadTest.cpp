@@ -1,0 +1,280 @@
+#include "StoreTesting.h"
+
+#include "core/Codec.h"
+#include "store/Support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+const std::string movedAside = "budget-unreadable-2025-03-07-1741348800.json";
+const std::string newerText = "This budget was saved by a newer version of Zentavo. Update the app to make changes: "
+                              "until then nothing you change here is saved, so the file stays as it is.";
+const std::string cannotOpenText = "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                                   "Quit Zentavo and open it again.";
+
+mode_t modeOf(const fs::path& path)
+{
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+// A budget whose one account has a monthly schedule due on `next`.
+Budget budgetWithScheduleDue(Day next)
+{
+    Budget budget;
+    Account account;
+    account.name = "Checking";
+    Scheduled rent;
+    rent.accountID = account.id;
+    rent.payee = "Landlord";
+    rent.amount = -900'000;
+    rent.frequency = Frequency::monthly;
+    rent.next = next;
+    rent.anchorDay = next.day;
+    budget.accounts.push_back(account);
+    budget.scheduled.push_back(rent);
+    return budget;
+}
+
+TEST(StoreLoad, FirstStartWritesTheStarterBudgetAndTodaysCopyOwnerOnly)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_TRUE(store.persist());
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(store.revision(), 0);
+    EXPECT_EQ(store.budget().currency, "USD");
+    EXPECT_EQ(store.format().code(), "USD");
+    EXPECT_EQ(store.month(), (Month{2025, 3}));
+    EXPECT_FALSE(store.budget().groups.empty());
+
+    const std::string saved = readFile(folder / "budget.json");
+    EXPECT_EQ(saved, BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(readFile(folder / "Backups" / "budget-2025-03-07.json"), saved);
+    EXPECT_EQ(modeOf(folder / "budget.json"), 0600u);
+    EXPECT_EQ(modeOf(folder / "Backups" / "budget-2025-03-07.json"), 0600u);
+    EXPECT_EQ(modeOf(folder / "Backups"), 0700u);
+    // No temporary file is left behind.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+}
+
+TEST(StoreLoad, TheStarterBudgetTakesTheLocalesCurrencyOrUsd)
+{
+    EXPECT_EQ(BudgetStore::localeCurrency("de_DE"), "EUR");
+    EXPECT_EQ(BudgetStore::localeCurrency("ja_JP"), "JPY");
+    EXPECT_EQ(BudgetStore::localeCurrency("en_US"), "USD");
+    EXPECT_EQ(BudgetStore::localeCurrency("xx"), "USD");
+
+    TempFolder folder;
+    auto options = optionsFor(folder.path());
+    options.locale = "de_DE";
+    BudgetStore store(std::move(options));
+    EXPECT_EQ(store.budget().currency, "EUR");
+    EXPECT_EQ(store.format().code(), "EUR");
+}
+
+TEST(StoreLoad, TheDefaultFolderIsMadeOwnerOnlyUnderXdgDataHome)
+{
+    TempFolder home;
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string previous = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    const fs::path folder = BudgetStore::defaultFolder();
+    if (saved)
+        ::setenv("XDG_DATA_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(folder, home / "data" / "Zentavo");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(modeOf(folder), 0700u);
+}
+
+TEST(StoreLoad, AGivenFolderIsNotCreatedAndTheFailedFirstSaveIsReported)
+{
+    TempFolder parent;
+    BudgetStore store(optionsFor(parent / "missing"));
+    EXPECT_TRUE(store.persist());
+    EXPECT_EQ(store.problem(), "The budget could not be saved: No such file or directory");
+    EXPECT_FALSE(fs::exists(parent / "missing"));
+}
+
+TEST(StoreLoad, AStoredBudgetIsShownAndNotRewrittenWhenNothingIsDue)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", "{}");
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_TRUE(store.persist());
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(store.budget().name, "My Budget");
+    EXPECT_EQ(readFile(folder / "budget.json"), "{}");
+    EXPECT_EQ(readFile(folder / "Backups" / "budget-2025-03-07.json"), "{}");
+}
+
+TEST(StoreLoad, DueSchedulesArePostedAndSavedAtStartWithoutARevision)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", BudgetCodec::encode(budgetWithScheduleDue({2025, 3, 1})));
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_EQ(store.budget().transactions.size(), 1u);
+    EXPECT_EQ(store.revision(), 0);
+    EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
+    // The day's copy is taken after the posting.
+    EXPECT_EQ(readFile(folder / "Backups" / "budget-2025-03-07.json"), readFile(folder / "budget.json"));
+}
+
+// Every file the decoder refuses is moved aside beside budget.json, byte for byte,
+// and a starter budget is saved in its place.
+TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"empty", ""},
+        {"not JSON", "Zentavo budget, but not JSON"},
+        {"binary noise", std::string("\x00\x9f\xff\x13\x80\x01{\"", 8)},
+        {"invalid UTF-8", "{\"name\": \"caf\xC3\x28\"}"},
+        {"a JSON array", "[1, 2]"},
+        {"30,000,001 bytes of blanks", std::string(30'000'001, ' ')},
+    };
+    for (const auto& [label, bytes] : cases) {
+        SCOPED_TRACE(label);
+        TempFolder folder;
+        writeFile(folder / "budget.json", bytes);
+        BudgetStore store(optionsFor(folder.path()));
+
+        EXPECT_TRUE(store.persist());
+        EXPECT_EQ(store.problem(),
+                  "The saved budget could not be read, so it was kept aside as " + movedAside
+                      + " and a new budget was started. You can bring back an earlier copy in "
+                        "Settings \u2192 Automatic backups.");
+        EXPECT_TRUE(readFile(folder / movedAside) == bytes);
+        EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", movedAside, "budget.json"}));
+    }
+}
+
+TEST(StoreLoad, AFileOverTheReadLimitIsLeftInPlaceAndNeverWritten)
+{
+    TempFolder folder;
+    const std::string bytes = BudgetCodec::encode(Budget::starter("EUR"));
+    writeFile(folder / "budget.json", bytes);
+    auto options = optionsFor(folder.path());
+    options.maxFileBytes = bytes.size() - 1;
+    BudgetStore store(std::move(options));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                               "Quit Zentavo and open it again.");
+    store.change([](Budget& budget) { budget.name = "Edited"; });
+    EXPECT_EQ(readFile(folder / "budget.json"), bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+TEST(StoreLoad, ANewerFormatIsShownButNeverWritten)
+{
+    TempFolder folder;
+    const std::string bytes = R"({"format": 2, "name": "From the future"})";
+    writeFile(folder / "budget.json", bytes);
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), newerText);
+    EXPECT_EQ(store.budget().name, "From the future");
+
+    store.change([](Budget& budget) { budget.name = "Edited"; });
+    store.startOver("EUR");
+    EXPECT_EQ(store.revision(), 2);
+    EXPECT_EQ(readFile(folder / "budget.json"), bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+TEST(StoreLoad, ANewerFormatWhoseRecordsDoNotDecodeIsLeftAloneNotMovedAside)
+{
+    TempFolder folder;
+    const std::string bytes = R"({"format": 3, "accounts": "a shape this version does not know"})";
+    writeFile(folder / "budget.json", bytes);
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), newerText);
+    EXPECT_EQ(store.budget().currency, "USD");
+    store.change([](Budget& budget) { budget.name = "Edited"; });
+    EXPECT_EQ(readFile(folder / "budget.json"), bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+// A file that exists but cannot be read, or whose existence cannot be checked, is
+// never treated as missing: nothing is written over it.
+TEST(StoreLoad, AFileThatCannotBeReadIsNeverWrittenOver)
+{
+    struct Case {
+        const char* label;
+        Call call;
+        int error;
+    };
+    for (const Case& c : {Case{"existence check", Call::kind, EACCES}, Case{"open", Call::open, EACCES},
+                          Case{"read", Call::read, EIO}}) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        writeFile(folder / "budget.json", "{}");
+        FaultyFiles files;
+        files.failOn(c.call, c.error);
+        BudgetStore store(optionsFor(folder.path(), &files));
+
+        EXPECT_FALSE(store.persist());
+        EXPECT_EQ(store.problem(), cannotOpenText);
+        store.change([](Budget& budget) { budget.name = "Edited"; });
+        EXPECT_EQ(files.budgetWrites(), 0);
+        EXPECT_EQ(readFile(folder / "budget.json"), "{}");
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+    }
+}
+
+TEST(StoreLoad, AFolderNamedLikeTheBudgetCannotBeOpened)
+{
+    TempFolder folder;
+    fs::create_directory(folder / "budget.json");
+    BudgetStore store(optionsFor(folder.path()));
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), cannotOpenText);
+    EXPECT_TRUE(fs::is_directory(folder / "budget.json"));
+}
+
+TEST(StoreLoad, AnUnreadableFileThatCannotBeMovedIsKeptAndNothingIsSaved)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", "garbage");
+    FaultyFiles files;
+    files.failOn(Call::renameNoReplace, EACCES);
+    BudgetStore store(optionsFor(folder.path(), &files));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), "The saved budget could not be read, so nothing will be saved over it. Please write to "
+                                   + Support::address() + ".");
+    store.change([](Budget& budget) { budget.name = "Edited"; });
+    EXPECT_EQ(readFile(folder / "budget.json"), "garbage");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+TEST(StoreLoad, AMoveAsideNeverReplacesAnEarlierUnreadableFile)
+{
+    TempFolder folder;
+    writeFile(folder / movedAside, "the first damaged budget");
+    writeFile(folder / "budget.json", "the second damaged budget");
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(readFile(folder / movedAside), "the first damaged budget");
+    EXPECT_EQ(readFile(folder / "budget.json"), "the second damaged budget");
+}
+
+} // namespace
+} // namespace zentavo

@@ -1,0 +1,184 @@
+// Saves under hostile conditions: a process killed mid-save, a file-size limit.
+#include "StoreTesting.h"
+
+#include "core/Codec.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+// A budget big enough that a save takes a while: killing the saver often lands mid-write.
+void fill(Budget& budget)
+{
+    Account account;
+    account.name = "Checking";
+    budget.accounts.push_back(account);
+    for (int i = 0; i < 400; ++i) {
+        Transaction line;
+        line.accountID = account.id;
+        line.date = {2025, 1 + i % 12, 1 + i % 28};
+        line.payee = "Payee " + std::to_string(i % 97);
+        line.amount = -1000 * (i % 500) - 990;
+        line.memo = "Line " + std::to_string(i);
+        budget.transactions.push_back(line);
+    }
+}
+
+std::string normalizedBytes(Budget budget, const std::string& name)
+{
+    budget.name = name;
+    budget.normalize();
+    return BudgetCodec::encode(budget);
+}
+
+TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    store.change(fill);
+    const std::set<std::string> allowed{readFile(folder / "budget.json"), normalizedBytes(store.budget(), "A"),
+                                        normalizedBytes(store.budget(), "B")};
+
+    // Kill moments spread over about two saves, whatever this build's speed.
+    const auto before = std::chrono::steady_clock::now();
+    for (int i = 0; i < 4; ++i)
+        store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
+    const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before) / 4;
+    std::mt19937 random(20250307);
+    std::uniform_int_distribution<long> delay(0, 2 * save.count() + 500); // microseconds
+    for (int round = 0; round < 200; ++round) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // One whole save first, so that the kill below lands inside the saving loop.
+            store.change([](Budget& b) { b.name = "A"; });
+            [[maybe_unused]] auto written = ::write(started[1], "s", 1);
+            for (int i = 0;; ++i)
+                store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
+        }
+        char signal = 0;
+        ASSERT_EQ(::read(started[0], &signal, 1), 1);
+        ::close(started[0]);
+        ::close(started[1]);
+        ::usleep(useconds_t(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string bytes = readFile(folder / "budget.json");
+        ASSERT_TRUE(allowed.count(bytes)) << "round " << round << ": " << bytes.size() << " bytes";
+        ASSERT_NO_THROW(BudgetCodec::decode(bytes));
+    }
+    // Some kills landed in the middle of a save: their temporary files are left.
+    int interrupted = 0;
+    for (const auto& name : namesIn(folder.path()))
+        interrupted += name.starts_with(".budget.json.tmp-");
+    EXPECT_GT(interrupted, 0);
+
+    BudgetStore reopened(optionsFor(folder.path()));
+    EXPECT_FALSE(reopened.problem());
+}
+
+TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    const std::string before = readFile(folder / "budget.json");
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64, 64};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store.change([](Budget& b) { b.name = "Renamed while the disk is full"; });
+        const std::string report = store.problem().value_or("no problem") + "\n" + store.budget().name;
+        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
+    EXPECT_EQ(readFile(folder / "budget.json"), before);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+}
+
+
+// The address space the process uses now, in bytes.
+std::size_t addressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * std::size_t(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(StoreReliability, ABudgetTooBigForTheMemoryAtHandIsLeftInPlace)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report a lack of memory as an exception";
+#endif
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    writeFile(budget, "{}");
+    fs::resize_file(budget, std::uintmax_t(512) << 20); // sparse: takes no room on disk
+
+    int channel[2];
+    ASSERT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const rlimit limit{addressSpaceInUse() + (std::size_t(128) << 20), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        std::string report;
+        try {
+            BudgetStore store(optionsFor(folder.path()));
+            report = store.problem().value_or("no problem") + (store.persist() ? "\npersist" : "\nno persist");
+        } catch (const std::exception& error) {
+            report = std::string("thrown: ") + error.what();
+        }
+        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    EXPECT_EQ(report, "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                      "Quit Zentavo and open it again.\nno persist");
+    EXPECT_EQ(fs::file_size(budget), std::uintmax_t(512) << 20);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+} // namespace
+} // namespace zentavo
