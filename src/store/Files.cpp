@@ -357,7 +357,9 @@ void makeFolders(Files& files, const Path& folder, mode_t mode)
     if (folder.empty())
         return;
     if (auto kind = files.kind(folder)) {
-        if (*kind != FileKind::folder)
+        // A symbolic link to a folder (a data folder kept on another disk) is a folder too.
+        std::error_code error;
+        if (*kind != FileKind::folder && !(*kind == FileKind::other && std::filesystem::is_directory(folder, error)))
             fail(ENOTDIR);
         return;
     }

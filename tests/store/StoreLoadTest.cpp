@@ -65,6 +65,17 @@ TEST(StoreLoad, FirstStartWritesTheStarterBudgetAndTodaysCopyOwnerOnly)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
+TEST(StoreLoad, ADataFolderReachedThroughASymbolicLinkGetsItsDailyCopies)
+{
+    TempFolder target;
+    TempFolder parent;
+    fs::create_directory_symlink(target.path(), parent / "Zentavo");
+    BudgetStore store(optionsFor(parent / "Zentavo"));
+
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(readFile(target / "Backups" / "budget-2025-03-07.json"), readFile(target / "budget.json"));
+}
+
 TEST(StoreLoad, TheStarterBudgetTakesTheLocalesCurrencyOrUsd)
 {
     EXPECT_EQ(BudgetStore::localeCurrency("de_DE"), "EUR");
