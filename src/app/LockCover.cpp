@@ -94,7 +94,11 @@ void LockCover::refresh()
 void LockCover::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    promptIfDue();
+    // Children are shown before their window, so the window's start-up step
+    // (which may engage the lock and allow one prompt) has not run yet: ask
+    // once the show is complete, or the start-up step would grant a second
+    // automatic prompt after this one.
+    QMetaObject::invokeMethod(this, &LockCover::promptIfDue, Qt::QueuedConnection);
 }
 
 void LockCover::promptIfDue()

@@ -267,7 +267,8 @@ private slots:
         command->trigger();
         QVERIFY(!harness.ui().editor().has_value());
 
-        QVERIFY(harness.authenticator.answer(true)); // the lock screen's own prompt
+        QTRY_COMPARE(harness.authenticator.pending.size(), std::size_t(1)); // the lock screen's own prompt
+        QVERIFY(harness.authenticator.answer(true));
         QTRY_VERIFY(command->isEnabled());
         command->trigger();
         QVERIFY(harness.ui().editor().has_value());
@@ -358,17 +359,29 @@ private slots:
         QCOMPARE(QString::fromStdString(harness.store().budget().transactions.back().payee), QStringLiteral("Rent"));
     }
 
-    void theStartUpStepRunsOnlyOnTheFirstShow()
+    void aLockedStartAsksByItselfOnceAndTheStartUpStepRunsOnlyOnTheFirstShow()
     {
         AppHarness harness;
         harness.start(true);
+        QVERIFY(harness.window().root()->cover()->covered());
+        QTRY_COMPARE(harness.authenticator.reasons, std::vector<std::string>{"Open your budget"});
+        QVERIFY(harness.authenticator.answer(false));
+
+        // Shown again (as after a minimize): the automatic prompt was used up.
+        harness.window().hide();
+        harness.window().show();
+        QCoreApplication::processEvents();
         QCOMPARE(harness.authenticator.reasons.size(), std::size_t(1));
+        QVERIFY(!harness.lock().autoPrompt());
+
+        harness.window().root()->cover()->findChild<QPushButton*>("unlock")->click();
         QVERIFY(harness.authenticator.answer(true));
         QTRY_VERIFY(!harness.window().root()->cover()->covered());
         harness.window().hide();
         harness.window().show();
+        QCoreApplication::processEvents();
         QVERIFY(!harness.lock().locked());
-        QCOMPARE(harness.authenticator.reasons.size(), std::size_t(1));
+        QCOMPARE(harness.authenticator.reasons.size(), std::size_t(2));
     }
 };
 
