@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QStyle>
 
@@ -19,6 +20,13 @@ QColor soft()
     QColor color = accent();
     color.setAlphaF(0.1f);
     return color;
+}
+void tint(QWidget* widget)
+{
+    QPalette tinted = widget->palette();
+    tinted.setColor(QPalette::Highlight, accent());
+    tinted.setColor(QPalette::Link, accent());
+    widget->setPalette(tinted);
 }
 } // namespace Brand
 

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QIcon>
 
+class QWidget;
+
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,6 +17,8 @@ QColor positive();
 QColor negative();
 QColor warning();
 QColor soft(); // accent at 10 % opacity
+// Gives a widget and what it holds the program's accent as selection and link colour.
+void tint(QWidget* widget);
 
 } // namespace zentavo::Brand
 

@@ -1,11 +1,13 @@
 #include "MainWindow.h"
 
+#include "Brand.h"
 #include "Bridge.h"
 #include "RootView.h"
 #include "store/Support.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QChildEvent>
 #include <QDesktopServices>
 #include <QMenuBar>
 #include <QUrl>
@@ -52,6 +54,16 @@ void MainWindow::updateActions()
 {
     // Commands that start a change follow canEdit; the handler asks it again.
     newTransaction_->setEnabled(bridge_.ui().canEdit());
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child());
+        if (child && child->isWindow())
+            Brand::tint(child);
+    }
+    return QMainWindow::event(event);
 }
 
 void MainWindow::showEvent(QShowEvent* event)

@@ -22,6 +22,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Sheets, alerts and dialogs opened on the window take its tint too.
+    bool event(QEvent* event) override;
 
 private:
     void buildMenus();

@@ -15,10 +15,7 @@ RootView::RootView(Bridge& bridge, QWidget* parent) : QWidget(parent), bridge_(b
 {
     setObjectName(QStringLiteral("root"));
     // The program's accent tints every control of the window.
-    QPalette tinted = palette();
-    tinted.setColor(QPalette::Highlight, Brand::accent());
-    tinted.setColor(QPalette::Link, Brand::accent());
-    setPalette(tinted);
+    Brand::tint(this);
 
     split_ = new SplitRoot(bridge_);
     cover_ = new LockCover(bridge_, split_, this);

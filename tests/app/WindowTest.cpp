@@ -180,6 +180,9 @@ private slots:
         QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         QCOMPARE(sheet->minimumSize(), QSize(420, 380));
+        // The window's tint reaches its sheets.
+        QCOMPARE(sheet->palette().color(QPalette::Highlight), Brand::accent());
+        QCOMPARE(harness.window().root()->palette().color(QPalette::Highlight), Brand::accent());
 
         auto* name = sheet->findChild<QLineEdit*>("accountName");
         auto* balance = sheet->findChild<QLineEdit*>("accountBalance");
