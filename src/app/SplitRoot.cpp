@@ -14,6 +14,27 @@
 
 namespace zentavo {
 
+namespace {
+
+// The sidebar list. Its header, the add-account row and the closed group are
+// not rows one can select: moving onto them with the keyboard or clicking them
+// leaves the selection where it is.
+class SidebarView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+
+protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override
+    {
+        if (index.isValid() && !(model()->flags(index) & Qt::ItemIsSelectable))
+            return QItemSelectionModel::NoUpdate;
+        return QTreeView::selectionCommand(index, event);
+    }
+};
+
+} // namespace
+
 SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal, parent), bridge_(bridge)
 {
     setObjectName(QStringLiteral("splitRoot"));
@@ -27,7 +48,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     title->setFont(titleFont);
 
     model_ = new SidebarModel(bridge_.store(), this);
-    sidebar_ = new QTreeView(column);
+    sidebar_ = new SidebarView(column);
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setAccessibleName(QStringLiteral("Zentavo"));
     sidebar_->setModel(model_);

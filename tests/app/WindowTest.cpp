@@ -169,6 +169,36 @@ private slots:
         QVERIFY(sidebar->selectionModel()->selectedRows().isEmpty());
     }
 
+    void headersAndTheClosedGroupNeverTakeTheSelection()
+    {
+        AppHarness harness;
+        harness.start();
+        Account bank = makeAccount("Main bank", AccountKind::checking);
+        Account old = makeAccount("Old savings", AccountKind::savings, true);
+        harness.store().change([&](Budget& budget) { budget.accounts = {bank, old}; });
+        SidebarModel* model = split(harness)->sidebarModel();
+        QTRY_VERIFY(model->closedGroupIndex().isValid());
+        QTreeView* sidebar = split(harness)->sidebar();
+
+        // Arrowing down from Scheduled passes the "Accounts" header without leaving the section.
+        harness.ui().setSection(SidebarItem::scheduled());
+        QTRY_COMPARE(sidebar->currentIndex(), model->indexOf(SidebarItem::scheduled()));
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(harness.ui().section(), SidebarItem::scheduled());
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("All transactions"));
+
+        // Opening "Closed accounts" keeps the register on screen.
+        QPointer<QWidget> shown = split(harness)->screen();
+        const QRect group = sidebar->visualRect(model->closedGroupIndex());
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
+        QVERIFY(sidebar->isExpanded(model->closedGroupIndex()));
+        QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());
+        QCoreApplication::processEvents();
+        QCOMPARE(split(harness)->screen(), shown.data());
+    }
+
     void addAccountWritesTheAccountAndItsStartingBalanceToTheFile()
     {
         AppHarness harness;
