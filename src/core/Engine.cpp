@@ -242,14 +242,9 @@ After advance(const After& before, const MonthData& month, MonthPass& pass)
 
 // ---- Building
 
-// Transactions and assigned money of one month, as read in list order.
-struct RawMonth {
-    std::int64_t index = 0;
-    Amount income = 0;
-    std::vector<SlotAmount> assigned;
-    std::vector<SlotAmount> cash;
-    std::vector<CardAmount> cards;
-    std::vector<SlotAmount> paidIn;
+// Transactions and assigned money of one month, as read in list order (not yet
+// summed per slot and card).
+struct RawMonth : MonthData {
     // Per account number: the sum of its lines, and whether it has any.
     std::vector<Amount> accountSums;
     std::vector<char> accountSeen;
