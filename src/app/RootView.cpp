@@ -72,6 +72,7 @@ void RootView::syncProblem()
     }
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zentavo"), text, QMessageBox::Ok, window());
     box->setObjectName(QStringLiteral("problemAlert"));
+    box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::WindowModal);
     alert_ = box;
     // However the alert goes away, the problem is cleared.

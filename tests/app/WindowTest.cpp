@@ -268,6 +268,7 @@ private slots:
         QTRY_VERIFY((alert = harness.window().root()->alert()));
         QCOMPARE(alert->windowTitle(), QStringLiteral("Zentavo"));
         QVERIFY(alert->text().startsWith("The saved budget could not be read, so it was kept aside as budget-unreadable-"));
+        QCOMPARE(alert->textFormat(), Qt::PlainText); // shown as it is, never as markup
         QCOMPARE(alert->buttons().size(), 1);
         QCOMPARE(alert->buttons().first()->text().remove('&'), QStringLiteral("OK"));
         alert->buttons().first()->click();
