@@ -31,6 +31,7 @@ public:
     QModelIndex closedGroupIndex() const;
     // The closed group's arrow follows the view's disclosure state.
     void setClosedExpanded(bool expanded);
+    bool closedExpanded() const { return closedExpanded_; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

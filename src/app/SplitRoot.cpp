@@ -79,17 +79,14 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     setSizes({250, 610});
 
     connect(sidebar_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SplitRoot::userSelected);
+    // The model keeps the closed group's disclosure across its reloads.
     connect(sidebar_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex()) {
-            closedExpanded_ = true;
+        if (index == model_->closedGroupIndex())
             model_->setClosedExpanded(true);
-        }
     });
     connect(sidebar_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex()) {
-            closedExpanded_ = false;
+        if (index == model_->closedGroupIndex())
             model_->setClosedExpanded(false);
-        }
     });
     // The closed group opens with a single click as well.
     connect(sidebar_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -107,7 +104,7 @@ void SplitRoot::reloadSidebar()
 {
     model_->reload();
     if (model_->closedGroupIndex().isValid())
-        sidebar_->setExpanded(model_->closedGroupIndex(), closedExpanded_);
+        sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
     placeAddButton();
     selectSection();
 }
