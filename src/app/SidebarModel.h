@@ -49,6 +49,9 @@ private:
         std::optional<Amount> amount;
     };
     const Row* rowAt(const QModelIndex& index) const;
+    QModelIndex firstOfKind(RowKind kind) const;
+    // The closed group's first column, the one parent with children.
+    bool holdsClosedAccounts(const QModelIndex& parent) const;
 
     const BudgetStore& store_;
     std::vector<Row> top_;
