@@ -20,7 +20,6 @@ public:
 
 private:
     Bridge& bridge_;
-    QPushButton* button_;
     QLabel* message_;
 };
 
