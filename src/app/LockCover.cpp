@@ -4,6 +4,7 @@
 #include "Bridge.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zentavo {
