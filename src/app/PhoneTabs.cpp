@@ -35,10 +35,8 @@ QTreeWidgetItem* header(QTreeWidget* list, const QString& text, const QColor& co
 
 void colourBySign(QTreeWidgetItem* item, Amount amount)
 {
-    if (amount < 0)
-        item->setForeground(1, Brand::negative());
-    else if (amount > 0)
-        item->setForeground(1, Brand::positive());
+    if (amount != 0)
+        item->setForeground(1, Brand::bySign(amount));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -173,11 +173,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return QString::fromStdString(store_.format().string(*row->amount));
     case Qt::ForegroundRole:
-        if (*row->amount < 0)
-            return Brand::negative();
-        if (*row->amount > 0)
-            return Brand::positive();
-        return {};
+        return *row->amount != 0 ? QVariant(Brand::bySign(*row->amount)) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     default:
