@@ -55,7 +55,8 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
     sidebar_->setItemsExpandable(true);
-    sidebar_->setExpandsOnDoubleClick(true);
+    // A click opens or closes the closed group; a double click adds nothing to that.
+    sidebar_->setExpandsOnDoubleClick(false);
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->header()->setStretchLastSection(false);
