@@ -265,7 +265,7 @@ struct ParsedDocument {
 
 void parse(std::string_view bytes, ParsedDocument& document)
 {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     // The parser reads a little past the end of the text: copy it into a padded buffer.
     if (document.parser.allocate(bytes.size()) == simdjson::SUCCESS) {
