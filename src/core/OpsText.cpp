@@ -57,13 +57,8 @@ std::string trimmed(std::string_view text) { return std::string(csvtext::trimWhi
 
 std::string payeeKey(std::string_view text)
 {
-    if (csvtext::isAscii(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return out;
-    }
+    if (csvtext::isAscii(text))
+        return csvtext::lower(text);
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     return nfc(unicode);
