@@ -15,6 +15,14 @@ QColor accent() { return QColor::fromRgbF(0.0f, 0.60f, 0.46f); }
 QColor positive() { return QColor::fromRgbF(0.0f, 0.62f, 0.40f); }
 QColor negative() { return QColor::fromRgbF(0.86f, 0.18f, 0.22f); }
 QColor warning() { return QColor::fromRgbF(0.93f, 0.55f, 0.05f); }
+QColor bySign(Amount amount)
+{
+    if (amount < 0)
+        return negative();
+    if (amount > 0)
+        return positive();
+    return {};
+}
 QColor soft()
 {
     QColor color = accent();

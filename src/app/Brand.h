@@ -1,6 +1,8 @@
 // The program's colours and the icons named by symbol.
 #pragma once
 
+#include "core/Money.h"
+
 #include <QColor>
 #include <QIcon>
 
@@ -17,6 +19,8 @@ QColor positive();
 QColor negative();
 QColor warning();
 QColor soft(); // accent at 10 % opacity
+// An amount's colour: negative below zero, positive above, none (invalid) at zero.
+QColor bySign(Amount amount);
 // Gives a widget and what it holds the program's accent as selection and link colour.
 void tint(QWidget* widget);
 

@@ -38,10 +38,8 @@ void AmountText::setAmount(Amount amount, const CurrencyFormat& format)
 
 QColor AmountText::color() const
 {
-    if (colored_ && amount_ < 0)
-        return Brand::negative();
-    if (colored_ && amount_ > 0)
-        return Brand::positive();
+    if (colored_ && amount_ != 0)
+        return Brand::bySign(amount_);
     return parentWidget() ? parentWidget()->palette().color(QPalette::WindowText)
                           : QPalette().color(QPalette::WindowText);
 }

@@ -4,6 +4,7 @@
 #include "Bridge.h"
 
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zentavo {
@@ -24,13 +25,15 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
 
-    button_ = new QPushButton(this);
-    button_->setObjectName(QStringLiteral("unlock"));
-    button_->setDefault(true);
-    QPalette buttonPalette = button_->palette();
+    const QString label = QStringLiteral("Unlock with ") + QString::fromStdString(AppLock::methodName());
+    auto* button = new QPushButton(label, this);
+    button->setObjectName(QStringLiteral("unlock"));
+    button->setAccessibleName(label);
+    button->setDefault(true);
+    QPalette buttonPalette = button->palette();
     buttonPalette.setColor(QPalette::Button, Brand::accent());
     buttonPalette.setColor(QPalette::ButtonText, Qt::white);
-    button_->setPalette(buttonPalette);
+    button->setPalette(buttonPalette);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("lockMessage"));
@@ -44,19 +47,16 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     layout->addStretch();
     layout->addWidget(icon);
     layout->addWidget(title);
-    layout->addWidget(button_, 0, Qt::AlignCenter);
+    layout->addWidget(button, 0, Qt::AlignCenter);
     layout->addWidget(message_);
     layout->addStretch();
 
-    connect(button_, &QPushButton::clicked, this, [this] { bridge_.lock().unlock(); });
+    connect(button, &QPushButton::clicked, this, [this] { bridge_.lock().unlock(); });
     refresh();
 }
 
 void LockOverlay::refresh()
 {
-    const QString label = QStringLiteral("Unlock with ") + QString::fromStdString(AppLock::methodName());
-    button_->setText(label);
-    button_->setAccessibleName(label);
     const QString message = QString::fromStdString(bridge_.lock().message());
     message_->setText(message);
     message_->setVisible(!message.isEmpty());

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QLabel>
-#include <QPushButton>
 #include <QStackedLayout>
 #include <QWidget>
 
@@ -20,7 +19,6 @@ public:
 
 private:
     Bridge& bridge_;
-    QPushButton* button_;
     QLabel* message_;
 };
 

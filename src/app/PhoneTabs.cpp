@@ -35,10 +35,8 @@ QTreeWidgetItem* header(QTreeWidget* list, const QString& text, const QColor& co
 
 void colourBySign(QTreeWidgetItem* item, Amount amount)
 {
-    if (amount < 0)
-        item->setForeground(1, Brand::negative());
-    else if (amount > 0)
-        item->setForeground(1, Brand::positive());
+    if (amount != 0)
+        item->setForeground(1, Brand::bySign(amount));
     item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -167,8 +165,10 @@ void AccountsList::reload()
 
 void AccountsList::open(QTreeWidgetItem* item)
 {
+    // A click may activate the item as well (a double click, or a style that
+    // activates on one click): only the list on show opens a screen.
     const QVariant id = item->data(0, accountRole);
-    if (!id.isValid())
+    if (!id.isValid() || stack_->top() != this)
         return;
     const auto account = Uuid::parse(id.toString().toStdString());
     stack_->push(makeScreen(bridge_, account ? SidebarItem::account(*account) : SidebarItem::allTransactions()));

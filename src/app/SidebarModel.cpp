@@ -81,20 +81,21 @@ QModelIndex SidebarModel::indexOf(const SidebarItem& item) const
     return {};
 }
 
-QModelIndex SidebarModel::addAccountIndex() const
+QModelIndex SidebarModel::firstOfKind(RowKind kind) const
 {
     for (std::size_t i = 0; i < top_.size(); ++i)
-        if (top_[i].kind == RowKind::addAccount)
+        if (top_[i].kind == kind)
             return createIndex(int(i), 0, topLevel);
     return {};
 }
 
-QModelIndex SidebarModel::closedGroupIndex() const
+QModelIndex SidebarModel::addAccountIndex() const { return firstOfKind(RowKind::addAccount); }
+
+QModelIndex SidebarModel::closedGroupIndex() const { return firstOfKind(RowKind::closedGroup); }
+
+bool SidebarModel::holdsClosedAccounts(const QModelIndex& parent) const
 {
-    for (std::size_t i = 0; i < top_.size(); ++i)
-        if (top_[i].kind == RowKind::closedGroup)
-            return createIndex(int(i), 0, topLevel);
-    return {};
+    return parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup;
 }
 
 void SidebarModel::setClosedExpanded(bool expanded)
@@ -111,7 +112,7 @@ QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) 
         return {};
     if (!parent.isValid())
         return std::size_t(row) < top_.size() ? createIndex(row, column, topLevel) : QModelIndex();
-    if (parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup)
+    if (holdsClosedAccounts(parent))
         return std::size_t(row) < closed_.size() ? createIndex(row, column, closedChild) : QModelIndex();
     return {};
 }
@@ -127,7 +128,7 @@ int SidebarModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
         return int(top_.size());
-    if (parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup)
+    if (holdsClosedAccounts(parent))
         return int(closed_.size());
     return 0;
 }
@@ -172,11 +173,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::AccessibleTextRole:
         return QString::fromStdString(store_.format().string(*row->amount));
     case Qt::ForegroundRole:
-        if (*row->amount < 0)
-            return Brand::negative();
-        if (*row->amount > 0)
-            return Brand::positive();
-        return {};
+        return *row->amount != 0 ? QVariant(Brand::bySign(*row->amount)) : QVariant();
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     default:

@@ -31,6 +31,7 @@ public:
     QModelIndex closedGroupIndex() const;
     // The closed group's arrow follows the view's disclosure state.
     void setClosedExpanded(bool expanded);
+    bool closedExpanded() const { return closedExpanded_; }
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -48,6 +49,9 @@ private:
         std::optional<Amount> amount;
     };
     const Row* rowAt(const QModelIndex& index) const;
+    QModelIndex firstOfKind(RowKind kind) const;
+    // The closed group's first column, the one parent with children.
+    bool holdsClosedAccounts(const QModelIndex& parent) const;
 
     const BudgetStore& store_;
     std::vector<Row> top_;

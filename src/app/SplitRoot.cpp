@@ -55,7 +55,8 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
     sidebar_->setItemsExpandable(true);
-    sidebar_->setExpandsOnDoubleClick(true);
+    // A click opens or closes the closed group; a double click adds nothing to that.
+    sidebar_->setExpandsOnDoubleClick(false);
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->header()->setStretchLastSection(false);
@@ -79,17 +80,14 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     setSizes({250, 610});
 
     connect(sidebar_->selectionModel(), &QItemSelectionModel::selectionChanged, this, &SplitRoot::userSelected);
+    // The model keeps the closed group's disclosure across its reloads.
     connect(sidebar_, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex()) {
-            closedExpanded_ = true;
+        if (index == model_->closedGroupIndex())
             model_->setClosedExpanded(true);
-        }
     });
     connect(sidebar_, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (index == model_->closedGroupIndex()) {
-            closedExpanded_ = false;
+        if (index == model_->closedGroupIndex())
             model_->setClosedExpanded(false);
-        }
     });
     // The closed group opens with a single click as well.
     connect(sidebar_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
@@ -107,7 +105,7 @@ void SplitRoot::reloadSidebar()
 {
     model_->reload();
     if (model_->closedGroupIndex().isValid())
-        sidebar_->setExpanded(model_->closedGroupIndex(), closedExpanded_);
+        sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
     placeAddButton();
     selectSection();
 }

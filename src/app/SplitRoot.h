@@ -39,7 +39,6 @@ private:
     QWidget* detail_;
     QWidget* screen_ = nullptr;
     std::optional<SidebarItem> shown_;
-    bool closedExpanded_ = false;
     bool selecting_ = false;
 };
 

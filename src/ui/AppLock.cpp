@@ -20,12 +20,17 @@ void AppLock::unlock()
         return;
     }
     busy_ = true;
+    ask("Open your budget", &AppLock::handleUnlockReply);
+}
+
+void AppLock::ask(const std::string& reason, void (AppLock::*handle)(int context, bool success))
+{
     const int context = ++lastContext_;
     context_ = context;
     std::weak_ptr<bool> alive = alive_;
-    authenticator_.evaluate("Open your budget", [this, alive, context](bool success) {
+    authenticator_.evaluate(reason, [this, alive, context, handle](bool success) {
         if (alive.lock())
-            handleUnlockReply(context, success);
+            (this->*handle)(context, success);
     });
 }
 
@@ -55,13 +60,7 @@ void AppLock::setEnabled(bool enabled)
         changed.announce();
         return;
     }
-    const int context = ++lastContext_;
-    context_ = context;
-    std::weak_ptr<bool> alive = alive_;
-    authenticator_.evaluate("Turn on the lock for Zentavo", [this, alive, context](bool success) {
-        if (alive.lock())
-            handleEnableReply(context, success);
-    });
+    ask("Turn on the lock for Zentavo", &AppLock::handleEnableReply);
 }
 
 void AppLock::handleEnableReply(int context, bool success)

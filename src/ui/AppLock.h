@@ -64,6 +64,9 @@ public:
     Announcer<> changed;
 
 private:
+    // Asks the owner under a new context; the reply reaches `handle` only while
+    // this lock still exists.
+    void ask(const std::string& reason, void (AppLock::*handle)(int context, bool success));
     void handleUnlockReply(int context, bool success);
     void handleEnableReply(int context, bool success);
 

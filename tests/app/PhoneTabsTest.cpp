@@ -69,6 +69,34 @@ private slots:
         list->findChild<QToolButton*>("addAccount")->click();
         QTRY_VERIFY(harness.openSheet<QDialog>("addAccountSheet"));
     }
+
+    void aClickADoubleClickOrReturnOpensOneScreenOverTheAccountsList()
+    {
+        AppHarness harness;
+        harness.start();
+        PhoneTabs tabs(harness.app->bridge());
+        tabs.setCurrentIndex(1);
+        tabs.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabs));
+        auto* list = tabs.findChild<AccountsList*>();
+        auto* stack = qobject_cast<NavigationStack*>(tabs.currentWidget());
+        QVERIFY(list && stack);
+        QTreeWidget* rowsView = list->list();
+        QWidget* viewport = rowsView->viewport();
+        const QPoint all = rowsView->visualItemRect(rowsView->topLevelItem(0)).center();
+
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, all);
+        QCOMPARE(stack->depth(), 2);
+        stack->pop();
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, all);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, all);
+        QCOMPARE(stack->depth(), 2);
+        stack->pop();
+        rowsView->setCurrentItem(rowsView->topLevelItem(0));
+        QTest::keyClick(rowsView, Qt::Key_Return);
+        QCOMPARE(stack->depth(), 2);
+        QCOMPARE(stack->top()->objectName(), QStringLiteral("RegisterView"));
+    }
 };
 
 QTEST_MAIN(PhoneTabsTest)

@@ -197,6 +197,13 @@ private slots:
         QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());
         QCoreApplication::processEvents();
         QCOMPARE(split(harness)->screen(), shown.data());
+
+        // A click closes it again; a double click opens it as its first click does.
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
+        QVERIFY(!sidebar->isExpanded(model->closedGroupIndex()));
+        QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
+        QTest::mouseDClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
+        QVERIFY(sidebar->isExpanded(model->closedGroupIndex()));
     }
 
     void addAccountWritesTheAccountAndItsStartingBalanceToTheFile()
