@@ -265,7 +265,7 @@ struct ParsedDocument {
 
 void parse(std::string_view bytes, ParsedDocument& document)
 {
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+    if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
     // The parser reads a little past the end of the text: copy it into a padded buffer.
     if (document.parser.allocate(bytes.size()) == simdjson::SUCCESS) {
@@ -354,46 +354,12 @@ bool readBool(element value, std::string_view key)
     return flag;
 }
 
-// Hex digit values; 0xFF for every other byte.
-constexpr std::array<std::uint8_t, 256> makeHexTable()
-{
-    std::array<std::uint8_t, 256> table{};
-    for (auto& v : table)
-        v = 0xFF;
-    for (int c = 0; c < 10; ++c)
-        table[std::size_t('0' + c)] = std::uint8_t(c);
-    for (int c = 0; c < 6; ++c) {
-        table[std::size_t('a' + c)] = std::uint8_t(10 + c);
-        table[std::size_t('A' + c)] = std::uint8_t(10 + c);
-    }
-    return table;
-}
-constexpr std::array<std::uint8_t, 256> hexTable = makeHexTable();
-
-// The id text in either letter case, read without branches per digit: ids are
-// most of a budget file.
-bool parseId(std::string_view text, Uuid& id)
-{
-    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
-        return false;
-    static constexpr std::array<std::uint8_t, 16> at{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    unsigned bad = 0;
-    for (std::size_t i = 0; i < 16; ++i) {
-        const unsigned high = hexTable[p[at[i]]], low = hexTable[p[at[i] + 1]];
-        bad |= high | low;
-        id.bytes[i] = std::uint8_t(high << 4 | low);
-    }
-    return bad < 16;
-}
-
 Uuid readUuid(element value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
-    Uuid id;
-    if (!parseId(text, id))
-        fail(Kind::dataCorrupted, key, "Bad id " + std::string(text));
-    return id;
+    if (auto id = Uuid::parse(text))
+        return *id;
+    fail(Kind::dataCorrupted, key, "Bad id " + std::string(text));
 }
 
 inline int digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }

@@ -103,11 +103,6 @@ std::string fromLatin1(std::string_view bytes)
     return out;
 }
 
-bool startsWith(std::string_view bytes, std::string_view prefix)
-{
-    return bytes.size() >= prefix.size() && bytes.substr(0, prefix.size()) == prefix;
-}
-
 // Length of the line break starting at `i` (LF, CR, CR LF, VT, FF, U+0085,
 // U+2028, U+2029), or 0.
 std::size_t lineBreakAt(std::string_view text, std::size_t i)
@@ -161,15 +156,15 @@ std::optional<std::string> text(std::string_view bytes)
 {
     if (bytes.size() > maxBytes)
         return std::nullopt;
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
         const auto rest = bytes.substr(3);
         if (!validUtf8(rest))
             return std::nullopt;
         return std::string(rest);
     }
-    if (startsWith(bytes, "\xFF\xFE"))
+    if (bytes.starts_with("\xFF\xFE"))
         return fromUtf16(bytes, false);
-    if (startsWith(bytes, "\xFE\xFF"))
+    if (bytes.starts_with("\xFE\xFF"))
         return fromUtf16(bytes, true);
     if (validUtf8(bytes))
         return std::string(bytes);
@@ -236,7 +231,7 @@ char detectDelimiter(std::string_view text)
 Rows parse(std::string_view text, std::optional<char> delimiter)
 {
     const char d = delimiter && static_cast<unsigned char>(*delimiter) < 0x80 ? *delimiter : detectDelimiter(text);
-    if (startsWith(text, "\xEF\xBB\xBF"))
+    if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
 
     // Bytes that end a run of ordinary cell text.

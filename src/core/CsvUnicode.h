@@ -1,7 +1,8 @@
-// Text helpers shared by the statement reader, the date layouts and the import
-// engine. Texts are UTF-8; a "character" is a user-perceived character (an
-// extended grapheme cluster), so a comma followed by a combining mark is not a
-// comma, and CR LF is one character. Every helper tolerates ill-formed UTF-8.
+// Text helpers shared by the statement reader, the date layouts, the import
+// engine and the budget operations. Texts are UTF-8; a "character" is a
+// user-perceived character (an extended grapheme cluster), so a comma followed
+// by a combining mark is not a comma, and CR LF is one character. Every helper
+// tolerates ill-formed UTF-8.
 #pragma once
 
 #include <cstddef>

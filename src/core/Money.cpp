@@ -1,6 +1,7 @@
 #include "Money.h"
 
-#include <unicode/brkiter.h>
+#include "CsvUnicode.h"
+
 #include <unicode/coll.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/fmtable.h>
@@ -62,26 +63,6 @@ int countNumbers(std::string_view text)
     return count;
 }
 
-// True when the text has more than `limit` user-perceived characters.
-bool longerThan(const std::u32string& text, std::size_t limit)
-{
-    if (text.size() <= limit) // a character holds at least one code point
-        return false;
-    icu::UnicodeString u;
-    for (char32_t c : text)
-        u.append(static_cast<UChar32>(c));
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !it)
-        return true; // counted in code points: never more lenient than the real count
-    it->setText(u);
-    std::size_t count = 0;
-    for (std::int32_t pos = it->next(); pos != icu::BreakIterator::DONE; pos = it->next())
-        if (++count > limit)
-            return true;
-    return false;
-}
-
 std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
 {
     while (!text.empty() && drop(text.front()))
@@ -91,7 +72,6 @@ std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
     return text;
 }
 
-bool isWhiteSpace(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
 
 bool endsWithMark(std::u32string_view text, char first)
@@ -188,10 +168,12 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     constexpr std::size_t maxCharacters = 40;
     constexpr std::size_t maxIntegerDigits = 14;
 
-    const std::u32string all = codePoints(input);
-    std::u32string_view text = trimmed(all, isWhiteSpace);
-    if (text.empty() || longerThan(std::u32string(text), maxCharacters))
+    const std::string_view inner = csvtext::trimWhite(input);
+    if (inner.empty() ||
+        (inner.size() > maxCharacters && csvtext::countCharacters(inner, maxCharacters) > maxCharacters))
         return std::nullopt;
+    const std::u32string all = codePoints(inner);
+    std::u32string_view text = all;
 
     bool negative = false;
     if (text.size() >= 2 && text.front() == U'(' && text.back() == U')') {

@@ -1,5 +1,7 @@
 #include "OpsText.h"
 
+#include "CsvUnicode.h"
+
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
@@ -9,16 +11,6 @@
 namespace zentavo::OpsText {
 
 namespace {
-
-bool isASCII(std::string_view text)
-{
-    for (unsigned char c : text)
-        if (c >= 0x80)
-            return false;
-    return true;
-}
-
-bool isSpace(UChar32 c) { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
 
 std::string nfc(const icu::UnicodeString& text)
 {
@@ -61,40 +53,12 @@ bool isBoundary(std::string_view text, std::size_t pos)
 
 } // namespace
 
-std::string trimmed(std::string_view text)
-{
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t start = 0;
-    while (start < length) {
-        int32_t i = start;
-        UChar32 c;
-        U8_NEXT(bytes, i, length, c);
-        if (!isSpace(c))
-            break;
-        start = i;
-    }
-    int32_t end = length;
-    while (end > start) {
-        int32_t i = end;
-        UChar32 c;
-        U8_PREV(bytes, start, i, c);
-        if (!isSpace(c))
-            break;
-        end = i;
-    }
-    return std::string(text.substr(std::size_t(start), std::size_t(end - start)));
-}
+std::string trimmed(std::string_view text) { return std::string(csvtext::trimWhite(text)); }
 
 std::string payeeKey(std::string_view text)
 {
-    if (isASCII(text)) {
-        std::string out(text);
-        for (char& c : out)
-            if (c >= 'A' && c <= 'Z')
-                c = char(c - 'A' + 'a');
-        return out;
-    }
+    if (csvtext::isAscii(text))
+        return csvtext::lower(text);
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
     unicode.toLower(icu::Locale::getRoot());
     return nfc(unicode);
@@ -102,7 +66,7 @@ std::string payeeKey(std::string_view text)
 
 std::string composed(std::string_view text)
 {
-    if (isASCII(text))
+    if (csvtext::isAscii(text))
         return std::string(text);
     return nfc(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size()))));
 }

@@ -34,7 +34,13 @@ template <class Visit> void forEachPortion(const Transaction& line, Visit&& visi
 // An IdTable that remembers its last answer: lines of one account often follow each other.
 class IdLookup {
 public:
-    void add(const Uuid& id, std::int32_t value) { table_.insert(id, value); }
+    // The id's number, as IdTable::insert gives it.
+    std::pair<std::int32_t, bool> add(const Uuid& id, std::int32_t value)
+    {
+        lastValue_ = unknown;
+        return table_.insert(id, value);
+    }
+    std::size_t size() const { return table_.size(); }
 
     // -1 when the id is unknown.
     std::int32_t find(const Uuid& id)
@@ -244,16 +250,11 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
 std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>& months)
 {
     // Distinct account ids; an id listed twice counts once per account record below.
-    IdTable numbers;
     IdLookup accountNumber;
     std::vector<std::int32_t> numberOfAccount;
-    for (const auto& account : budget.accounts) {
-        const auto [number, added] = numbers.insert(account.id, std::int32_t(numbers.size()));
-        if (added)
-            accountNumber.add(account.id, number);
-        numberOfAccount.push_back(number);
-    }
-    const std::size_t accountCount = numbers.size();
+    for (const auto& account : budget.accounts)
+        numberOfAccount.push_back(accountNumber.add(account.id, std::int32_t(accountNumber.size())).first);
+    const std::size_t accountCount = accountNumber.size();
 
     // The months' last days, ascending: each line is added once, to the first month
     // whose end it falls before; running sums then give every month's balances.

@@ -8,37 +8,41 @@
 namespace zentavo {
 
 namespace {
-int hexValue(char c)
+
+// Hex digit values; 0xFF for every other byte.
+constexpr std::array<std::uint8_t, 256> makeHexTable()
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
+    std::array<std::uint8_t, 256> table{};
+    for (auto& v : table)
+        v = 0xFF;
+    for (int c = 0; c < 10; ++c)
+        table[std::size_t('0' + c)] = std::uint8_t(c);
+    for (int c = 0; c < 6; ++c) {
+        table[std::size_t('a' + c)] = std::uint8_t(10 + c);
+        table[std::size_t('A' + c)] = std::uint8_t(10 + c);
+    }
+    return table;
 }
+constexpr std::array<std::uint8_t, 256> hexTable = makeHexTable();
+
 } // namespace
 
+// Read without branches per digit: ids are most of a budget file.
 std::optional<Uuid> Uuid::parse(std::string_view text)
 {
-    if (text.size() != 36)
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
         return std::nullopt;
+    static constexpr std::array<std::uint8_t, 16> at{0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     Uuid id;
-    std::size_t byte = 0;
-    for (std::size_t i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != '-')
-                return std::nullopt;
-            ++i;
-            continue;
-        }
-        const int high = hexValue(text[i]), low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        id.bytes[byte++] = std::uint8_t(high << 4 | low);
-        i += 2;
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned high = hexTable[p[at[i]]], low = hexTable[p[at[i] + 1]];
+        bad |= high | low;
+        id.bytes[i] = std::uint8_t(high << 4 | low);
     }
+    if (bad >= 16)
+        return std::nullopt;
     return id;
 }
 

@@ -1,10 +1,11 @@
 #include "Files.h"
 
+#include "core/JsonWriter.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -151,19 +152,6 @@ public:
         close(dir);
     }
 };
-
-// A hint that a big buffer be backed by large pages: far fewer page faults when it
-// is first filled. Harmless when the system says no.
-void preferLargePages(void* start, std::size_t size)
-{
-    constexpr std::uintptr_t large = 2u << 20;
-    if (size < 2 * large)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(start) + large - 1) & ~(large - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(start) + size) & ~(large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 // A fresh name beside `target` that no naming of copies can produce.
 Path temporaryBeside(const Path& target, unsigned attempt)

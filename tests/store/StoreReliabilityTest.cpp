@@ -42,6 +42,37 @@ std::string normalizedBytes(Budget budget, const std::string& name)
     return BudgetCodec::encode(budget);
 }
 
+// Runs `work` in a child process (so that its limits stay there) and returns the
+// text it reports.
+template <class Work> std::string reportFromChild(Work work)
+{
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ADD_FAILURE() << "fork";
+        return {};
+    }
+    if (child == 0) {
+        ::close(channel[0]);
+        const std::string report = work();
+        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
 TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 {
     TempFolder folder;
@@ -99,34 +130,18 @@ TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
     BudgetStore store(optionsFor(folder.path()));
     const std::string before = readFile(folder / "budget.json");
 
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(channel[0]);
+    const std::string report = reportFromChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64, 64};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         store.change([](Budget& b) { b.name = "Renamed while the disk is full"; });
-        const std::string report = store.problem().value_or("no problem") + "\n" + store.budget().name;
-        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+        return store.problem().value_or("no problem") + "\n" + store.budget().name;
+    });
 
     EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
-
 
 // The address space the process uses now, in bytes.
 std::size_t addressSpaceInUse()
@@ -147,32 +162,16 @@ TEST(StoreReliability, ABudgetTooBigForTheMemoryAtHandIsLeftInPlace)
     writeFile(budget, "{}");
     fs::resize_file(budget, std::uintmax_t(512) << 20); // sparse: takes no room on disk
 
-    int channel[2];
-    ASSERT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(channel[0]);
+    const std::string report = reportFromChild([&] {
         const rlimit limit{addressSpaceInUse() + (std::size_t(128) << 20), RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &limit);
-        std::string report;
         try {
             BudgetStore store(optionsFor(folder.path()));
-            report = store.problem().value_or("no problem") + (store.persist() ? "\npersist" : "\nno persist");
+            return store.problem().value_or("no problem") + (store.persist() ? "\npersist" : "\nno persist");
         } catch (const std::exception& error) {
-            report = std::string("thrown: ") + error.what();
+            return std::string("thrown: ") + error.what();
         }
-        [[maybe_unused]] auto written = ::write(channel[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(n));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    });
 
     EXPECT_EQ(report, "Your saved budget could not be opened just now, so nothing will be saved over it. "
                       "Quit Zentavo and open it again.\nno persist");
