@@ -52,8 +52,9 @@ std::vector<std::string> listed(std::vector<std::string> names)
 {
     std::erase_if(names, [](const std::string& name) {
         std::string extension = std::filesystem::path(name).extension().string();
+        // Any letter case, compared in ASCII: never in the user's locale (a Turkish "I").
         std::transform(extension.begin(), extension.end(), extension.begin(),
-                       [](unsigned char c) { return char(std::tolower(c)); });
+                       [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
         return extension != ".json";
     });
     std::sort(names.begin(), names.end(), std::greater<>());
