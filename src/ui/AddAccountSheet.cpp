@@ -1,34 +1,8 @@
 #include "AddAccountSheet.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "core/OpsText.h"
 
 namespace zentavo {
-
-std::string trimmed(std::string_view text)
-{
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int32_t length = std::int32_t(text.size());
-    std::int32_t begin = 0;
-    while (begin < length) {
-        std::int32_t next = begin;
-        UChar32 c;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        begin = next;
-    }
-    std::int32_t end = length;
-    while (end > begin) {
-        std::int32_t previous = end;
-        UChar32 c;
-        U8_PREV(s, 0, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c))
-            break;
-        end = previous;
-    }
-    return std::string(text.substr(std::size_t(begin), std::size_t(end - begin)));
-}
 
 std::string AddAccountSheet::balanceTitle() const
 {
@@ -45,7 +19,7 @@ std::string AddAccountSheet::footnote() const
 
 bool AddAccountSheet::canAdd(const CurrencyFormat& format) const
 {
-    return trimmed(balance).empty() || format.parse(balance).has_value();
+    return OpsText::trimmed(balance).empty() || format.parse(balance).has_value();
 }
 
 Amount AddAccountSheet::amount(const CurrencyFormat& format) const
@@ -58,7 +32,7 @@ Amount AddAccountSheet::amount(const CurrencyFormat& format) const
 
 std::string AddAccountSheet::accountName() const
 {
-    std::string text = trimmed(name);
+    std::string text = OpsText::trimmed(name);
     return text.empty() ? std::string(title(kind)) : text;
 }
 

@@ -33,7 +33,4 @@ public:
     void apply(Budget& budget, const CurrencyFormat& format) const;
 };
 
-// Trims white space and line breaks (Unicode) at both ends.
-std::string trimmed(std::string_view text);
-
 } // namespace zentavo
