@@ -485,14 +485,6 @@ std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::ve
 
 std::size_t std::hash<zentavo::ImportRow>::operator()(const zentavo::ImportRow& row) const noexcept
 {
-    std::size_t h = std::hash<int>()(row.id);
-    const auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mix(std::hash<zentavo::Day>()(row.date));
-    mix(std::hash<std::string>()(row.payee));
-    mix(std::hash<zentavo::Amount>()(row.amount));
-    mix(std::hash<std::string>()(row.memo));
-    mix(std::hash<bool>()(row.duplicate));
-    mix(std::hash<bool>()(row.include));
-    mix(std::hash<std::string>()(row.key));
-    return h;
+    return zentavo::detail::hashOf(row.id, row.date, row.payee, row.amount, row.memo, row.duplicate, row.include,
+                                   row.key);
 }

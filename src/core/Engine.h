@@ -106,10 +106,7 @@ private:
 template <> struct std::hash<zentavo::CategoryMonth> {
     std::size_t operator()(const zentavo::CategoryMonth& row) const noexcept
     {
-        std::size_t seed = 0;
-        for (zentavo::Amount part : {row.carry, row.assigned, row.activity, row.available, row.cashOverspent,
-                                     row.creditOverspent})
-            seed ^= std::hash<zentavo::Amount>()(part) + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
-        return seed;
+        return zentavo::detail::hashOf(row.carry, row.assigned, row.activity, row.available, row.cashOverspent,
+                                       row.creditOverspent);
     }
 };

@@ -69,13 +69,6 @@ std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int6
 
 } // namespace zentavo::Reports
 
-namespace zentavo::detail {
-inline void hashMix(std::size_t& seed, std::size_t value)
-{
-    seed ^= value + 0x9E3779B97F4A7C15ull + (seed << 6) + (seed >> 2);
-}
-} // namespace zentavo::detail
-
 template <> struct std::hash<zentavo::Reports::CategorySpend> {
     std::size_t operator()(const zentavo::Reports::CategorySpend& row) const noexcept
     {

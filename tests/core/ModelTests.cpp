@@ -141,3 +141,30 @@ TEST(StarterBudget, KeepsAnyCurrencyTextAndNeverSharesIds)
             EXPECT_TRUE(ids.insert(c.id).second);
     }
 }
+
+TEST(Model, EqualRecordsHashAlikeAndEveryFieldCounts)
+{
+    Transaction line;
+    line.accountID = groceries;
+    line.payee = "Corner shop";
+    line.amount = -4200;
+    line.splits = {Split{Uuid::random(), rent, -4200, ""}};
+    const Transaction copy = line;
+    EXPECT_EQ(std::hash<Transaction>()(line), std::hash<Transaction>()(copy));
+
+    // Changing any one field, absent versus present included, changes the hash.
+    std::vector<Transaction> variants(6, line);
+    variants[0].id = Uuid::random();
+    variants[1].payee = "Corner shop ";
+    variants[2].splits[0].categoryID.reset();
+    variants[3].importKey = "";
+    variants[4].cleared = Cleared::cleared;
+    variants[5].splits.clear();
+    std::set<std::size_t> hashes{std::hash<Transaction>()(line)};
+    for (const auto& variant : variants)
+        EXPECT_TRUE(hashes.insert(std::hash<Transaction>()(variant)).second);
+
+    const Target saved{TargetKind::byDate, 5000, Month{2025, 1}};
+    EXPECT_EQ(std::hash<Target>()(saved), std::hash<Target>()(Target{TargetKind::byDate, 5000, Month{2025, 1}}));
+    EXPECT_NE(std::hash<Target>()(saved), std::hash<Target>()(Target{TargetKind::byDate, 5000, std::nullopt}));
+}
