@@ -2,7 +2,6 @@
 
 #include "Bridge.h"
 #include "Controls.h"
-#include "LockCover.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,13 +22,12 @@ Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
 
 } // namespace
 
-AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent)
-    : QDialog(parent), bridge_(bridge), sheet_(Day::today())
+AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
+    : Sheet(bridge, parent, QStringLiteral("addAccountSheet"), QStringLiteral("Add account"),
+            sized ? QSize(420, 380) : QSize()),
+      sheet_(bridge.store().today())
 {
-    setObjectName(QStringLiteral("addAccountSheet"));
-    setWindowTitle(QStringLiteral("Add account"));
-
-    auto* form = new QWidget;
+    QWidget* form = content();
     auto* heading = new QLabel(QStringLiteral("Add account"), form);
     QFont headingFont = heading->font();
     headingFont.setBold(true);
@@ -87,10 +85,6 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent)
     column->addStretch();
     column->addWidget(buttons);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new LockCover(bridge_, form, this));
-
     connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { sheet_.name = text.toStdString(); });
     connect(kind_, &QComboBox::currentIndexChanged, this, [this](int index) {
         sheet_.kind = AccountKind(kind_->itemData(index).toInt());
@@ -104,18 +98,14 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent)
     connect(date_, &QDateEdit::dateChanged, this, [this](QDate date) { sheet_.date = fromQDate(date); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(addButton_, &QPushButton::clicked, this, &AddAccountDialog::add);
-    connect(&bridge_, &Bridge::storeChanged, this, &AddAccountDialog::refresh, Qt::QueuedConnection);
+    connect(&bridge, &Bridge::storeChanged, this, &AddAccountDialog::refresh, Qt::QueuedConnection);
     refresh();
 }
 
 AddAccountDialog* AddAccountDialog::present(Bridge& bridge, QWidget* parent, bool sized)
 {
-    auto* sheet = new AddAccountDialog(bridge, parent);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    sheet->setWindowModality(Qt::WindowModal);
-    if (sized)
-        sheetSize(sheet, 420, 380);
-    sheet->open();
+    auto* sheet = new AddAccountDialog(bridge, parent, sized);
+    sheet->Sheet::present();
     return sheet;
 }
 
@@ -126,16 +116,16 @@ void AddAccountDialog::refresh()
     balance_->setTitle(title);
     owed_->setVisible(sheet_.showsOwedSwitch());
     footnote_->setText(QString::fromStdString(sheet_.footnote()));
-    addButton_->setEnabled(sheet_.canAdd(bridge_.store().format()));
+    addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }
 
 void AddAccountDialog::add()
 {
-    if (!sheet_.canAdd(bridge_.store().format()))
+    if (!sheet_.canAdd(bridge().store().format()))
         return;
     const AddAccountSheet sheet = sheet_;
-    const CurrencyFormat format = bridge_.store().format();
-    bridge_.store().change([&sheet, &format](Budget& budget) { sheet.apply(budget, format); });
+    const CurrencyFormat format = bridge().store().format();
+    bridge().store().change([&sheet, &format](Budget& budget) { sheet.apply(budget, format); });
     // A failed write shows through the store's problem alert; the sheet closes anyway.
     accept();
 }

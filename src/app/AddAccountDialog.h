@@ -3,9 +3,8 @@
 // one change of the store.
 #pragma once
 
+#include "Sheet.h"
 #include "ui/AddAccountSheet.h"
-
-#include <QDialog>
 
 class QCheckBox;
 class QComboBox;
@@ -17,22 +16,20 @@ class QPushButton;
 namespace zentavo {
 
 class AmountField;
-class Bridge;
 
-class AddAccountDialog : public QDialog {
+class AddAccountDialog : public Sheet {
     Q_OBJECT
 public:
-    AddAccountDialog(Bridge& bridge, QWidget* parent);
+    // `sized` false leaves the size to the layout (the compact accounts list).
+    AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized = true);
 
-    // Window-modal, of the given size, deleted when closed. `sized` false
-    // leaves the size to the layout (the compact accounts list).
+    // Window-modal, deleted when closed.
     static AddAccountDialog* present(Bridge& bridge, QWidget* parent, bool sized = true);
 
 private:
     void refresh();
     void add();
 
-    Bridge& bridge_;
     AddAccountSheet sheet_;
     QLineEdit* name_;
     QComboBox* kind_;

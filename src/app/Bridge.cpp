@@ -3,7 +3,7 @@
 namespace zentavo {
 
 Bridge::Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent)
-    : QObject(parent), store_(store), ui_(ui), lock_(lock)
+    : QObject(parent), store_(store), ui_(ui), lock_(lock), context_(store, ui, lock)
 {
     storeSubscription_ = store_.subscribe([this] { emit storeChanged(); });
     uiToken_ = ui_.changed.subscribe([this](UIState::Change change) {

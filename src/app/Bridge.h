@@ -6,6 +6,7 @@
 
 #include "store/Store.h"
 #include "ui/AppLock.h"
+#include "ui/ScreenContext.h"
 #include "ui/UIState.h"
 
 #include <QObject>
@@ -21,6 +22,8 @@ public:
     BudgetStore& store() const { return store_; }
     UIState& ui() const { return ui_; }
     AppLock& lock() const { return lock_; }
+    // What the screens' logic is made from; today comes from the store's clock.
+    const ScreenContext& context() const { return context_; }
 
 signals:
     // The budget, the problem text or the format changed.
@@ -35,6 +38,7 @@ private:
     BudgetStore& store_;
     UIState& ui_;
     AppLock& lock_;
+    ScreenContext context_;
     Subscription storeSubscription_;
     int uiToken_ = 0;
     int lockToken_ = 0;

@@ -1,7 +1,5 @@
 #include "EditorDialog.h"
 
-#include "Bridge.h"
-#include "LockCover.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -26,12 +24,10 @@ QString describe(const EditorRequest& request)
 } // namespace
 
 EditorDialog::EditorDialog(Bridge& bridge, EditorRequest request, QWidget* parent)
-    : QDialog(parent), request_(std::move(request))
+    : Sheet(bridge, parent, QStringLiteral("transactionEditor"), describe(request), QSize(540, 680)),
+      request_(std::move(request))
 {
-    setObjectName(QStringLiteral("transactionEditor"));
-    setWindowTitle(describe(request_));
-
-    auto* form = new QWidget;
+    QWidget* form = content();
     auto* title = new QLabel(describe(request_), form);
     title->setObjectName(QStringLiteral("editorTitle"));
     QFont font = title->font();
@@ -43,12 +39,7 @@ EditorDialog::EditorDialog(Bridge& bridge, EditorRequest request, QWidget* paren
     column->addWidget(title);
     column->addStretch();
     column->addWidget(buttons);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new LockCover(bridge, form, this));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    setMinimumSize(480, 360);
 }
 
 } // namespace zentavo

@@ -1,15 +1,12 @@
 // The sheet that holds the transaction editor for one request.
 #pragma once
 
+#include "Sheet.h"
 #include "ui/Navigation.h"
-
-#include <QDialog>
 
 namespace zentavo {
 
-class Bridge;
-
-class EditorDialog : public QDialog {
+class EditorDialog : public Sheet {
     Q_OBJECT
 public:
     EditorDialog(Bridge& bridge, EditorRequest request, QWidget* parent);

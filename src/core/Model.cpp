@@ -90,6 +90,14 @@ std::string_view title(Cleared cleared)
     return titles[std::size_t(cleared)];
 }
 
+std::string_view title(Frequency frequency)
+{
+    static constexpr std::array<std::string_view, 8> titles{
+        "Once", "Every day", "Every week", "Every 2 weeks", "Every month", "Every 2 months", "Every 3 months",
+        "Every year"};
+    return titles[std::size_t(frequency)];
+}
+
 std::vector<Portion> Transaction::portions() const
 {
     if (splits.empty())

@@ -58,6 +58,8 @@ std::string_view title(AccountKind);
 std::string_view symbol(AccountKind);
 // "Not cleared", "Cleared", "Reconciled".
 std::string_view title(Cleared);
+// "Once", "Every day", ... "Every year": how a schedule repeats.
+std::string_view title(Frequency);
 
 struct Account {
     Uuid id = Uuid::random();

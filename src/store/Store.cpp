@@ -213,6 +213,8 @@ void BudgetStore::clearProblem()
 
 std::chrono::system_clock::time_point BudgetStore::now() const { return clock_(); }
 
+Day BudgetStore::today() const { return Day::today(now()); }
+
 std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backups::folderName; }
 
 Budget BudgetStore::editableCopy() const

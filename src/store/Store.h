@@ -69,6 +69,10 @@ public:
     Subscription subscribe(std::function<void()> listener) { return observers_.subscribe(std::move(listener)); }
 
     const CurrencyFormat& format() const { return *format_; }
+    // The ICU locale id that amounts and month names are shown in.
+    const std::string& locale() const { return locale_; }
+    // Today's day by the store's clock (the local day of its current moment).
+    Day today() const;
     bool persist() const { return persist_; }
     const std::filesystem::path& folder() const { return folder_; }
 

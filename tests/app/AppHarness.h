@@ -7,6 +7,7 @@
 #include "app/Bridge.h"
 #include "app/MainWindow.h"
 #include "app/Platform.h"
+#include "core/Codec.h"
 #include "ui/FakeLock.h"
 
 #include <QAction>
@@ -33,6 +34,8 @@ inline void redirectSettings()
 }
 
 struct AppHarness {
+    // The day the store's clock reads (its noon in UTC; tests run with TZ=UTC).
+    Day today{2025, 3, 7};
     QTemporaryDir folder;
     SettingsLockPreferences preferences;
     FakeAuthenticator authenticator;
@@ -45,12 +48,17 @@ struct AppHarness {
         std::ofstream(path() / "budget.json", std::ios::binary) << bytes;
     }
 
+    void writeBudget(const Budget& budget) const { writeBudgetFile(BudgetCodec::encode(budget)); }
+
     void start(bool lockEnabled = false)
     {
         preferences.setLockEnabled(lockEnabled);
         StoreOptions options;
         options.folder = path();
         options.locale = "en_US";
+        options.clock = [this] {
+            return std::chrono::system_clock::time_point(std::chrono::seconds(today.serial() * 86400 + 12 * 3600));
+        };
         app = std::make_unique<ZentavoApp>(std::make_unique<BudgetStore>(options), preferences, authenticator);
         app->show();
     }

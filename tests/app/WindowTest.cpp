@@ -386,7 +386,7 @@ private slots:
         rent.payee = "Rent";
         rent.amount = -900'000;
         rent.frequency = Frequency::once;
-        rent.next = Day::today();
+        rent.next = harness.today;
         harness.store().change([&](Budget& budget) {
             budget.accounts = {bank};
             budget.scheduled = {rent};

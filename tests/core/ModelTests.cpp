@@ -50,6 +50,10 @@ TEST(Model, EnumerationTextsRoundTripAndAreCaseSensitive)
     EXPECT_FALSE(fromText<AccountKind>("CreditCard"));
     EXPECT_FALSE(fromText<Cleared>(""));
     EXPECT_EQ(title(Cleared::uncleared), "Not cleared");
+    EXPECT_EQ(title(Frequency::once), "Once");
+    EXPECT_EQ(title(Frequency::everyTwoWeeks), "Every 2 weeks");
+    EXPECT_EQ(title(Frequency::quarterly), "Every 3 months");
+    EXPECT_EQ(title(Frequency::yearly), "Every year");
     EXPECT_EQ(title(AccountKind::checking), "Bank account");
     EXPECT_EQ(symbol(AccountKind::creditCard), "creditcard.fill");
 }
