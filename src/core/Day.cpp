@@ -65,9 +65,8 @@ std::string format(const char* pattern, int a, int b, int c = 0)
     return std::string(buffer, n > 0 ? std::size_t(n) : 0);
 }
 
-// Month titles: the locale's best pattern for a skeleton, Gregorian calendar,
-// formatted at noon UTC so no time zone can move the day.
-std::string monthTitle(const Month& month, const std::string& locale, const char* skeleton)
+// The locale's best pattern for a skeleton in the Gregorian calendar, at UTC.
+std::unique_ptr<icu::SimpleDateFormat> makeFormatter(const std::string& locale, const char* skeleton)
 {
     UErrorCode status = U_ZERO_ERROR;
     icu::Locale loc(locale.c_str());
@@ -77,35 +76,49 @@ std::string monthTitle(const Month& month, const std::string& locale, const char
     std::unique_ptr<icu::DateTimePatternGenerator> generator(
         icu::DateTimePatternGenerator::createInstance(loc, status));
     if (U_FAILURE(status))
-        return month.description();
+        return nullptr;
     icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(skeleton), status);
     if (U_FAILURE(status))
-        return month.description();
-    icu::SimpleDateFormat formatter(pattern, loc, status);
+        return nullptr;
+    auto formatter = std::make_unique<icu::SimpleDateFormat>(pattern, loc, status);
     if (U_FAILURE(status))
-        return month.description();
+        return nullptr;
     auto* calendar = new icu::GregorianCalendar(icu::TimeZone::getGMT()->clone(), loc, status);
     if (U_FAILURE(status)) {
         delete calendar;
-        return month.description();
+        return nullptr;
     }
-    // The moment is made from the calendar's own fields: ICU's Gregorian calendar
-    // counts days before its 1582 change-over in the Julian way, so a day number
-    // of the proleptic calendar would land on the wrong month there.
-    const int year = month.year < 1 ? 1 : month.year > 9999 ? 9999 : month.year;
+    formatter->adoptCalendar(calendar);
+    return formatter;
+}
+
+// Formats noon UTC of the day, so no time zone can move it. The moment is made
+// from the calendar's own fields: ICU's Gregorian calendar counts days before its
+// 1582 change-over in the Julian way, so a day number of the proleptic calendar
+// would land on the wrong day there.
+std::optional<std::string> formatDay(icu::SimpleDateFormat& formatter, const Day& day)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Calendar* calendar = const_cast<icu::Calendar*>(formatter.getCalendar());
+    const int year = day.year < 1 ? 1 : day.year > 9999 ? 9999 : day.year;
     calendar->clear();
-    calendar->set(year, month.month - 1, 1, 12, 0, 0);
+    calendar->set(year, day.month - 1, day.day, 12, 0, 0);
     const UDate moment = calendar->getTime(status);
-    if (U_FAILURE(status)) {
-        delete calendar;
-        return month.description();
-    }
-    formatter.adoptCalendar(calendar);
+    if (U_FAILURE(status))
+        return std::nullopt;
     icu::UnicodeString text;
     formatter.format(moment, text);
     std::string result;
     text.toUTF8String(result);
     return result;
+}
+
+std::string monthTitle(const Month& month, const std::string& locale, const char* skeleton)
+{
+    auto formatter = makeFormatter(locale, skeleton);
+    if (!formatter)
+        return month.description();
+    return formatDay(*formatter, Day{month.year, month.month, 1}).value_or(month.description());
 }
 
 } // namespace
@@ -234,6 +247,23 @@ std::optional<Month> Month::fromKey(std::string_view text)
     if (!y || !m || *m < 1 || *m > 12)
         return std::nullopt;
     return Month{*y, *m};
+}
+
+struct DayText::Formatter {
+    std::unique_ptr<icu::SimpleDateFormat> formatter;
+};
+
+DayText::DayText(const std::string& locale, Style style)
+    : formatter_(std::make_shared<Formatter>(
+          Formatter{makeFormatter(locale, style == Style::dayMonth ? "dMMM" : "dMMMy")}))
+{
+}
+
+std::string DayText::operator()(const Day& day) const
+{
+    if (!formatter_->formatter)
+        return day.description();
+    return formatDay(*formatter_->formatter, day).value_or(day.description());
 }
 
 } // namespace zentavo

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,20 @@ struct Month {
 
     std::strong_ordering operator<=>(const Month& other) const { return index() <=> other.index(); }
     bool operator==(const Month&) const = default;
+};
+
+// A day as the user's locale writes it, in the Gregorian calendar: "Mar 7"
+// (dayMonth) or "Mar 7, 2025" (dayMonthYear) in en_US. Making one is slow, using
+// it fast: keep it for a whole list. Copies share the formatter; one thread.
+class DayText {
+public:
+    enum class Style { dayMonth, dayMonthYear };
+    DayText(const std::string& locale, Style style);
+    std::string operator()(const Day& day) const;
+
+private:
+    struct Formatter;
+    std::shared_ptr<Formatter> formatter_;
 };
 
 } // namespace zentavo

@@ -113,6 +113,16 @@ TEST(Month, TitlesUseTheLocaleAndTheGregorianCalendar)
     EXPECT_NE((Month{2025, 3}).title("th_TH").find("2025"), std::string::npos);
 }
 
+TEST(DayText, WritesDaysInTheLocalesOrderAndKeepsTheDayInEveryCentury)
+{
+    const DayText short_("en_US", DayText::Style::dayMonth), full("en_US", DayText::Style::dayMonthYear);
+    EXPECT_EQ(short_(Day{2025, 3, 7}), "Mar 7");
+    EXPECT_EQ(full(Day{2025, 3, 7}), "Mar 7, 2025");
+    EXPECT_EQ(DayText("de_DE", DayText::Style::dayMonthYear)(Day{2025, 3, 7}), "7. März 2025");
+    EXPECT_EQ(full(Day{1500, 3, 1}), "Mar 1, 1500");
+    EXPECT_EQ(full(Day{9999, 12, 31}), "Dec 31, 9999");
+}
+
 class LocalTimeZone : public ::testing::Test {
 protected:
     void SetUp() override
