@@ -87,8 +87,8 @@ public:
 
     // Replaces the budget with a backup's contents, first keeping a copy of
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
-    // that are no usable backup, std::system_error when the copy fails; nothing has
-    // changed then.
+    // that are no usable backup, std::system_error when the copy fails or the memory
+    // to read the backup cannot be had (ENOMEM); nothing has changed then.
     void restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the

@@ -287,5 +287,43 @@ TEST(StoreLoad, AMoveAsideNeverReplacesAnEarlierUnreadableFile)
     EXPECT_EQ(readFile(folder / "budget.json"), "the second damaged budget");
 }
 
+// Loading a file and restoring the same bytes ask one question, so they never
+// disagree about a newer format: a byte-order mark is skipped and the last of
+// repeated "format" members counts, in both.
+TEST(StoreLoad, LoadAndRestoreAgreeOnWhatANewerFormatIs)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        bool newer;
+    } cases[] = {
+        {bom + R"({"format": 2, "accounts": "a newer shape"})", true},
+        {bom + R"({"format": 1, "accounts": "a broken shape"})", false},
+        {R"({"format": 2, "format": 1, "accounts": "a broken shape"})", false},
+        {R"({"format": 1, "format": 2, "accounts": "a newer shape"})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TempFolder folder;
+        writeFile(folder / "budget.json", c.bytes);
+        BudgetStore loaded(optionsFor(folder.path()));
+        const bool loadSaysNewer = loaded.problem() == newerText;
+        EXPECT_EQ(loaded.persist(), !loadSaysNewer);
+        EXPECT_EQ(fs::exists(folder / "budget.json") && readFile(folder / "budget.json") == c.bytes, loadSaysNewer);
+
+        TempFolder other;
+        BudgetStore restoring(optionsFor(other.path()));
+        bool restoreSaysNewer = false;
+        try {
+            restoring.restore(c.bytes);
+        } catch (const ZentavoError& e) {
+            restoreSaysNewer = e.code() == 3;
+        } catch (const DecodingError&) {
+        }
+        EXPECT_EQ(loadSaysNewer, c.newer);
+        EXPECT_EQ(restoreSaysNewer, c.newer);
+    }
+}
+
 } // namespace
 } // namespace zentavo
