@@ -22,6 +22,15 @@ namespace {
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::regular;
+    if (S_ISDIR(mode))
+        return FileKind::folder;
+    return FileKind::other;
+}
+
 class PosixFiles final : public Files {
 public:
     std::optional<FileKind> kind(const Path& path) override
@@ -32,11 +41,7 @@ public:
                 return std::nullopt;
             failFromErrno();
         }
-        if (S_ISREG(info.st_mode))
-            return FileKind::regular;
-        if (S_ISDIR(info.st_mode))
-            return FileKind::folder;
-        return FileKind::other;
+        return kindOf(info.st_mode);
     }
 
     File open(const Path& path, int flags, mode_t mode) override
@@ -48,6 +53,14 @@ public:
             if (errno != EINTR)
                 failFromErrno();
         }
+    }
+
+    FileKind kind(File& file) override
+    {
+        struct stat info {};
+        if (::fstat(file.fd(), &info) != 0)
+            failFromErrno();
+        return kindOf(info.st_mode);
     }
 
     std::uint64_t size(File& file) override
@@ -197,6 +210,16 @@ void writeAll(Files& files, File& file, std::string_view bytes)
     }
 }
 
+// Opens a file to read it, only when it is a regular file. O_NONBLOCK keeps the open
+// of a FIFO from waiting for a writer; it changes nothing for a regular file.
+File openRegular(Files& files, const Path& path)
+{
+    File file = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (files.kind(file) != FileKind::regular)
+        fail(EINVAL);
+    return file;
+}
+
 void removeQuietly(Files& files, const Path& path)
 {
     try {
@@ -269,7 +292,7 @@ namespace FileOps {
 
 std::string read(Files& files, const Path& path, std::size_t limit)
 {
-    File file = files.open(path, O_RDONLY, 0);
+    File file = openRegular(files, path);
     // Sized once from the file's length; a file that has grown meanwhile is read on
     // in small steps up to the limit.
     const auto expected = std::size_t(std::min<std::uint64_t>(files.size(file), limit));
@@ -314,7 +337,7 @@ void create(Files& files, const Path& target, std::string_view bytes)
 
 void copy(Files& files, const Path& from, const Path& to)
 {
-    File source = files.open(from, O_RDONLY, 0);
+    File source = openRegular(files, from);
     writeThrough(
         files, to,
         [&](File& file) {

@@ -51,6 +51,8 @@ public:
     virtual std::optional<FileKind> kind(const Path& path) = 0;
     // O_CLOEXEC is always added.
     virtual File open(const Path& path, int flags, mode_t mode = 0) = 0;
+    // What an open file is (fstat).
+    virtual FileKind kind(File& file) = 0;
     // The file's size in bytes now (fstat).
     virtual std::uint64_t size(File& file) = 0;
     // Up to `size` bytes; 0 at the end of the file.
@@ -78,7 +80,9 @@ public:
 // Composite file work built only from the calls above.
 namespace FileOps {
 
-// At most `limit` bytes from the start of the file.
+// At most `limit` bytes from the start of the file. Only a regular file (reached
+// through links) is read; anything else fails with EINVAL, and opening it never
+// waits (a FIFO without a writer).
 std::string read(Files& files, const Path& path, std::size_t limit);
 
 // Durable, atomic replace: a temporary file in the same folder is written,

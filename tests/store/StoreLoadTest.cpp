@@ -4,7 +4,12 @@
 #include "store/Support.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zentavo {
 namespace {
@@ -323,6 +328,37 @@ TEST(StoreLoad, LoadAndRestoreAgreeOnWhatANewerFormatIs)
         EXPECT_EQ(loadSaysNewer, c.newer);
         EXPECT_EQ(restoreSaysNewer, c.newer);
     }
+}
+
+// A FIFO (or any other special file) named budget.json is not a budget: the start
+// neither waits for a writer nor reads what one sends, and leaves it in place.
+TEST(StoreLoad, ASpecialFileNamedLikeTheBudgetIsNotReadAndTheStartDoesNotWait)
+{
+    TempFolder folder;
+    const fs::path fifo = folder / "budget.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that sends a valid budget as soon as a reader opens the FIFO.
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        [[maybe_unused]] auto written = ::write(fd, "{}", 2);
+        ::close(fd);
+    });
+
+    {
+        BudgetStore store(optionsFor(folder.path()));
+        EXPECT_FALSE(store.persist());
+        EXPECT_EQ(store.problem(), cannotOpenText);
+    }
+    // Lets a writer still waiting for a reader go.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    ::close(release);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
 }
 
 } // namespace
