@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ enum class Copy {
 };
 
 std::string fileName(Copy copy, const Stamp& stamp);
+
+// The kind of copy whose name fileName gives exactly `name`; nothing for any other name.
+std::optional<Copy> copyNamed(std::string_view name);
 
 // True only for a name that fileName(Copy::daily, ...) gives for some valid day.
 bool isDailyName(std::string_view name);

@@ -99,6 +99,13 @@ void copy(Files& files, const Path& from, const Path& to);
 // Moves within one file system and never replaces `to`.
 void move(Files& files, const Path& from, const Path& to);
 
+// The name of a temporary file that the writes above make beside `target`:
+// "." target ".tmp-" pid "-" serial "-" attempt. The one naming of such files.
+std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt);
+
+// The target's name when `name` is one that temporaryName gives; nothing otherwise.
+std::optional<std::string> temporaryTarget(std::string_view name);
+
 // Creates the folder and any missing parents with `mode`; an existing folder is fine.
 void makeFolders(Files& files, const Path& folder, mode_t mode);
 

@@ -105,6 +105,29 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     return {std::nullopt, true, movedAsideText(aside), {}};
 }
 
+// Removes what interrupted writes left in `folder`: plain files named as temporaries
+// of a file the store writes there (`ours` tells its targets). Links, folders and
+// every other name stay. Failures are ignored.
+template <class Ours> void removeLeftovers(Files& files, const Path& folder, Ours ours)
+{
+    std::vector<std::string> names;
+    try {
+        names = files.list(folder);
+    } catch (const std::system_error&) {
+        return;
+    }
+    for (const auto& name : names) {
+        const auto target = FileOps::temporaryTarget(name);
+        if (!target || !ours(*target))
+            continue;
+        try {
+            if (files.kind(folder / name) == FileKind::regular)
+                files.unlink(folder / name);
+        } catch (const std::system_error&) {
+        }
+    }
+}
+
 } // namespace
 
 BudgetStore::BudgetStore(StoreOptions options)
@@ -130,6 +153,12 @@ BudgetStore::BudgetStore(StoreOptions options)
     // written from these bytes rather than read back from the disk.
     std::optional<std::string> onDisk;
     if (persist_) {
+        // This run owns the folder now: what earlier, interrupted saves left goes.
+        removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
+        removeLeftovers(files_, backupsPath(), [](const std::string& target) {
+            const auto copy = Backups::copyNamed(target);
+            return copy && *copy != Backups::Copy::unreadable;
+        });
         if (decoded)
             onDisk = std::move(loaded.bytes);
         const int posted = budget_.postDue(stamp.day);

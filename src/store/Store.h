@@ -45,9 +45,10 @@ struct StoreOptions {
 
 class BudgetStore {
 public:
-    // Loads the budget and, when this run may write, posts due schedules, saves when
-    // needed and makes the day's automatic copy. Never throws for file trouble: the
-    // outcome is in problem() and persist().
+    // Loads the budget and, when this run may write, removes the temporary files of
+    // interrupted saves, posts due schedules, saves when needed and makes the day's
+    // automatic copy. Never throws for file trouble: the outcome is in problem() and
+    // persist(). Only one store at a time may use a folder (the app holds its lock).
     explicit BudgetStore(StoreOptions options);
     BudgetStore(const BudgetStore&) = delete;
     BudgetStore& operator=(const BudgetStore&) = delete;

@@ -43,6 +43,13 @@ TEST(Backups, TheDayOfANameIsLocalAndItsSecondsAreUtc)
 
 TEST(Backups, OnlyNamesOfDailyCopiesCountAsDailyCopies)
 {
+    const Backups::Stamp stamp{{2025, 3, 7}, 1741348800};
+    for (auto copy : {Backups::Copy::daily, Backups::Copy::beforeRestore, Backups::Copy::beforeStartOver,
+                      Backups::Copy::unreadable})
+        EXPECT_EQ(Backups::copyNamed(Backups::fileName(copy, stamp)), copy);
+    for (const char* name : {"before-restore-2025-03-07-01741348800.json", "before-start-over-+1.json",
+                             "before-start-over-.json", "before-restore-2025-03-07.json", "budget-unreadable-1.json"})
+        EXPECT_FALSE(Backups::copyNamed(name)) << name;
     EXPECT_TRUE(Backups::isDailyName("budget-2025-03-07.json"));
     EXPECT_TRUE(Backups::isDailyName("budget-1999-12-31.json"));
     for (const char* name : {"budget-notes.json", "budget-2025-03-07 copy.json", "budget-2025-3-7.json",

@@ -361,5 +361,60 @@ TEST(StoreLoad, ASpecialFileNamedLikeTheBudgetIsNotReadAndTheStartDoesNotWait)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
 }
 
+// What interrupted saves left goes at the next start that may write: plain files
+// whose names a save gives to its temporary files, beside budget.json and in Backups.
+// Anything else stays, however alike its name.
+TEST(StoreLoad, LeftoversOfInterruptedSavesAreRemovedAndLookAlikesStay)
+{
+    TempFolder folder;
+    const fs::path backups = folder / "Backups";
+    fs::create_directory(backups);
+    writeFile(folder / "budget.json", "{}");
+    const std::vector<fs::path> leftovers{
+        folder / FileOps::temporaryName("budget.json", 4242, 7, 0),
+        folder / FileOps::temporaryName("budget.json", 1, 18446744073709551615u, 16),
+        backups / FileOps::temporaryName("budget-2025-03-06.json", 4242, 8, 0),
+        backups / FileOps::temporaryName("before-restore-2025-03-01-1740830400.json", 4242, 9, 1),
+        backups / FileOps::temporaryName("before-start-over-1740830400.json", 4242, 10, 0),
+    };
+    for (const auto& path : leftovers)
+        writeFile(path, "half a save");
+    const std::vector<fs::path> lookAlikes{
+        folder / ".budget.json.tmp-4242-7",         folder / ".budget.json.tmp-04242-7-0",
+        folder / ".budget.json.tmp-4242-7-0.bak",   folder / "budget.json.tmp-4242-7-0",
+        folder / ".notes.txt.tmp-4242-7-0",         folder / ".budget.json.tmp--7-0",
+        folder / ".budget.json.tmp-4242-+7-0",      backups / ".budget.json.tmp-4242-7-0",
+        backups / ".budget-notes.json.tmp-4242-7-0", folder / ".budget-2025-03-06.json.tmp-4242-8-0",
+    };
+    for (const auto& path : lookAlikes)
+        writeFile(path, "mine");
+    // A folder and a link of a leftover's name are never removed, nor what the link leads to.
+    fs::create_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0));
+    writeFile(folder / "target", "mine");
+    fs::create_symlink(folder / "target", folder / FileOps::temporaryName("budget.json", 1, 2, 0));
+
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_TRUE(store.persist());
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+    for (const auto& path : lookAlikes)
+        EXPECT_EQ(readFile(path), "mine") << path;
+    EXPECT_TRUE(fs::is_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0)));
+    EXPECT_TRUE(fs::is_symlink(folder / FileOps::temporaryName("budget.json", 1, 2, 0)));
+    EXPECT_EQ(readFile(folder / "target"), "mine");
+}
+
+TEST(StoreLoad, LeftoversStayWhenThisRunMayNotWrite)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", R"({"format": 2})");
+    const fs::path leftover = folder / FileOps::temporaryName("budget.json", 4242, 7, 0);
+    writeFile(leftover, "half a save");
+    BudgetStore store(optionsFor(folder.path()));
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(readFile(leftover), "half a save");
+}
+
 } // namespace
 } // namespace zentavo

@@ -122,6 +122,8 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 
     BudgetStore reopened(optionsFor(folder.path()));
     EXPECT_FALSE(reopened.problem());
+    // The next start removes them.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
 TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
