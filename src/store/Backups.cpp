@@ -76,13 +76,14 @@ std::optional<Copy> copyNamed(std::string_view name)
 
 bool isDailyName(std::string_view name) { return copyNamed(name) == Copy::daily; }
 
-std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::size_t kept)
+std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared, std::size_t kept)
 {
     std::erase_if(names, [](const std::string& name) { return !isDailyName(name); });
     std::sort(names.begin(), names.end());
     if (names.size() <= kept)
         return {};
     names.resize(names.size() - kept);
+    std::erase(names, spared);
     return names;
 }
 

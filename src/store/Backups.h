@@ -42,8 +42,10 @@ std::optional<Copy> copyNamed(std::string_view name);
 bool isDailyName(std::string_view name);
 
 // Of the daily-copy names among `names`, the oldest ones beyond the `kept` newest,
-// oldest first.
-std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::size_t kept = dailyKept);
+// oldest first; never `spared` (today's copy, even when a clock set back puts newer
+// days' copies beside it).
+std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared,
+                                      std::size_t kept = dailyKept);
 
 // The names the list of copies shows: extension "json" in any letter case,
 // sorted by plain text comparison, descending.

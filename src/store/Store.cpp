@@ -381,7 +381,7 @@ void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDis
             return true;
         }
     });
-    for (const auto& name : Backups::dailyToPrune(std::move(names))) {
+    for (const auto& name : Backups::dailyToPrune(std::move(names), todays.filename().string())) {
         try {
             files_.unlink(backups / name);
         } catch (const std::system_error&) {
