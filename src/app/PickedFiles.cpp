@@ -1,11 +1,13 @@
 #include "PickedFiles.h"
 
 #include "core/Errors.h"
+#include "store/Files.h"
 
 #include <QFile>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -82,21 +84,14 @@ DataFile DataFile::fromFile(const QString& path)
 
 void DataFile::write(const QString& path) const
 {
-    Descriptor file{::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)};
-    if (file.fd < 0)
-        throwErrno();
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t wrote = ::write(file.fd, data.constData() + done, size_t(data.size() - done));
-        if (wrote < 0) {
-            if (errno == EINTR)
-                continue;
-            throwErrno();
-        }
-        done += wrote;
+    std::filesystem::path target(QFile::encodeName(path).toStdString());
+    std::error_code error;
+    if (std::filesystem::is_symlink(target, error)) {
+        const auto resolved = std::filesystem::weakly_canonical(target, error);
+        if (!error)
+            target = resolved;
     }
-    if (::fsync(file.fd) != 0)
-        throwErrno();
+    FileOps::replace(Files::system(), target, std::string_view(data.constData(), std::size_t(data.size())));
 }
 
 } // namespace zentavo

@@ -23,8 +23,11 @@ struct DataFile {
     static QStringList contentTypes();
     // The file's regular contents, or empty bytes; never fails.
     static DataFile fromFile(const QString& path);
-    // A regular file holding exactly `data` (a new one readable by the owner only);
-    // std::system_error when it cannot be written.
+    // Puts a regular file holding exactly `data`, readable by the owner only, at
+    // `path` the way the budget is saved: written beside it, then renamed over it, so
+    // a failed write (a full disk) leaves an earlier file there as it was. A link at
+    // `path` stays and the file it leads to is replaced. std::system_error when it
+    // cannot be written.
     void write(const QString& path) const;
 };
 

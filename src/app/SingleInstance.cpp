@@ -8,13 +8,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace zentavo {
-
-namespace {
-const char* const lockFileName = ".zentavo.lock";
-}
 
 SingleInstance::SingleInstance(const std::filesystem::path& folder, QObject* parent)
     : QObject(parent), folder_(folder)
@@ -33,29 +30,39 @@ SingleInstance::~SingleInstance()
         ::close(fd_); // releases the lock
 }
 
-bool SingleInstance::acquire()
+SingleInstance::Outcome SingleInstance::refuse(const std::string& path, int error)
+{
+    problem_ = QStringLiteral("Zentavo did not start, so that two copies never save over each other's changes: "
+                              "it could not use its lock file %1 (%2). If that file belongs to another user "
+                              "(after a start with sudo), remove it and start Zentavo again.")
+                   .arg(QFile::decodeName(path.c_str()), QString::fromStdString(std::generic_category().message(error)));
+    return Outcome::refused;
+}
+
+SingleInstance::Outcome SingleInstance::acquire()
 {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     const std::string path = (folder_ / lockFileName).string();
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
+    if (fd_ < 0)
+        return refuse(path, errno);
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int failure = errno;
         ::close(fd_);
         fd_ = -1;
-        if (held) {
-            QLocalSocket socket;
-            socket.connectToServer(serverName_);
-            if (socket.waitForConnected(2000)) {
-                socket.write("raise\n");
-                socket.waitForBytesWritten(2000);
-                socket.disconnectFromServer();
-            }
-            return false;
+        if (failure != EWOULDBLOCK)
+            return refuse(path, failure);
+        QLocalSocket socket;
+        socket.connectToServer(serverName_);
+        if (socket.waitForConnected(2000)) {
+            socket.write("raise\n");
+            socket.waitForBytesWritten(2000);
+            socket.disconnectFromServer();
         }
+        return Outcome::elsewhere;
     }
-    // Either we hold the lock or locking is not possible in this folder (then
-    // there is nothing to share it with): go on and listen.
+    // The lock is ours: a socket of that name is a dead copy's leftover.
     QLocalServer::removeServer(serverName_);
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -66,7 +73,7 @@ bool SingleInstance::acquire()
         }
     });
     server_->listen(serverName_);
-    return true;
+    return Outcome::owned;
 }
 
 } // namespace zentavo

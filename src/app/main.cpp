@@ -4,7 +4,9 @@
 #include "SingleInstance.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char* argv[])
@@ -18,8 +20,17 @@ int main(int argc, char* argv[])
 
     const std::filesystem::path folder = BudgetStore::defaultFolder();
     SingleInstance instance(folder);
-    if (!instance.acquire())
+    switch (instance.acquire()) {
+    case SingleInstance::Outcome::owned:
+        break;
+    case SingleInstance::Outcome::elsewhere:
         return 0; // the running copy comes to the front
+    case SingleInstance::Outcome::refused:
+        // Nothing of the folder has been touched, and no store is made.
+        std::fprintf(stderr, "%s\n", instance.problem().toLocal8Bit().constData());
+        QMessageBox::critical(nullptr, QStringLiteral("Zentavo"), instance.problem());
+        return 1;
+    }
 
     const std::string locale =
         localeFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <stdexcept>
 
 namespace zentavo::BudgetCodec {
@@ -755,10 +757,41 @@ Budget readBudget(element root)
 
 } // namespace
 
+namespace {
+
+// Parses for the entry points below. A parser that could not get its memory has
+// said nothing about the bytes: that is thrown, never reported as a fault of the text.
+void parseWhole(std::string_view bytes, ParsedDocument& document)
+{
+    parse(bytes, document);
+    if (document.error == simdjson::MEMALLOC)
+        throw std::bad_alloc();
+}
+
+// The last "format" member of the top-level object counts, as it does for the full
+// reading; nothing when there is none.
+std::optional<element> formatMember(simdjson::dom::object top)
+{
+    std::optional<element> format;
+    for (auto [key, v] : top)
+        if (key == "format")
+            format = v;
+    return format;
+}
+
+// A whole number above 1; one beyond the signed 64-bit range is above 1 too.
+bool isNewer(element format)
+{
+    const element_type type = format.type();
+    return type == element_type::UINT64 || (type == element_type::INT64 && format.get_int64().value_unsafe() > 1);
+}
+
+} // namespace
+
 Budget decode(std::string_view bytes)
 {
     ParsedDocument document;
-    parse(bytes, document);
+    parseWhole(bytes, document);
     if (document.error)
         fail(Kind::dataCorrupted, "", "The given data was not valid JSON.");
     return readBudget(document.root);
@@ -767,26 +800,31 @@ Budget decode(std::string_view bytes)
 Budget decodeBackup(std::string_view bytes)
 {
     ParsedDocument document;
-    parse(bytes, document);
+    parseWhole(bytes, document);
     simdjson::dom::object top;
     if (document.error || document.root.get_object().get(top))
         throw ZentavoError::notABackup();
-
-    // The last "format" member counts, as it does for the full reading.
-    std::optional<element> format;
-    for (auto [key, v] : top)
-        if (key == "format")
-            format = v;
+    const std::optional<element> format = formatMember(top);
     if (!format)
         throw ZentavoError::notABackup();
 
     // A newer format is recognised before its records are read: they may not
     // follow the rules this reader knows.
-    const element_type type = format->type();
-    if (type == element_type::UINT64 || (type == element_type::INT64 && format->get_int64().value_unsafe() > 1))
+    if (isNewer(*format))
         throw ZentavoError::newerFormat();
 
     return readBudget(document.root);
+}
+
+bool isNewerFormat(std::string_view bytes)
+{
+    ParsedDocument document;
+    parseWhole(bytes, document);
+    simdjson::dom::object top;
+    if (document.error || document.root.get_object().get(top))
+        return false;
+    const std::optional<element> format = formatMember(top);
+    return format && isNewer(*format);
 }
 
 } // namespace zentavo::BudgetCodec

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +35,17 @@ enum class Copy {
 
 std::string fileName(Copy copy, const Stamp& stamp);
 
+// The kind of copy whose name fileName gives exactly `name`; nothing for any other name.
+std::optional<Copy> copyNamed(std::string_view name);
+
 // True only for a name that fileName(Copy::daily, ...) gives for some valid day.
 bool isDailyName(std::string_view name);
 
 // Of the daily-copy names among `names`, the oldest ones beyond the `kept` newest,
-// oldest first.
-std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::size_t kept = dailyKept);
+// oldest first; never `spared` (today's copy, even when a clock set back puts newer
+// days' copies beside it).
+std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared,
+                                      std::size_t kept = dailyKept);
 
 // The names the list of copies shows: extension "json" in any letter case,
 // sorted by plain text comparison, descending.

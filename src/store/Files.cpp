@@ -3,9 +3,11 @@
 #include "core/JsonWriter.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -22,6 +24,15 @@ namespace {
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 
+FileKind kindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return FileKind::regular;
+    if (S_ISDIR(mode))
+        return FileKind::folder;
+    return FileKind::other;
+}
+
 class PosixFiles final : public Files {
 public:
     std::optional<FileKind> kind(const Path& path) override
@@ -32,11 +43,7 @@ public:
                 return std::nullopt;
             failFromErrno();
         }
-        if (S_ISREG(info.st_mode))
-            return FileKind::regular;
-        if (S_ISDIR(info.st_mode))
-            return FileKind::folder;
-        return FileKind::other;
+        return kindOf(info.st_mode);
     }
 
     File open(const Path& path, int flags, mode_t mode) override
@@ -48,6 +55,14 @@ public:
             if (errno != EINTR)
                 failFromErrno();
         }
+    }
+
+    FileKind kind(File& file) override
+    {
+        struct stat info {};
+        if (::fstat(file.fd(), &info) != 0)
+            failFromErrno();
+        return kindOf(info.st_mode);
     }
 
     std::uint64_t size(File& file) override
@@ -153,19 +168,12 @@ public:
     }
 };
 
-// A fresh name beside `target` that no naming of copies can produce.
+// A fresh name beside `target`; it starts with a dot, as no name of a copy does.
 Path temporaryBeside(const Path& target, unsigned attempt)
 {
-    static unsigned counter = 0;
-    std::string name(".");
-    name.append(target.filename().string());
-    name.append(".tmp-");
-    name.append(std::to_string(::getpid()));
-    name.append("-");
-    name.append(std::to_string(++counter));
-    name.append("-");
-    name.append(std::to_string(attempt));
-    return target.parent_path() / name;
+    static std::uint64_t serial = 0;
+    return target.parent_path()
+        / FileOps::temporaryName(target.filename().string(), std::uint64_t(::getpid()), ++serial, attempt);
 }
 
 struct Temporary {
@@ -195,6 +203,16 @@ void writeAll(Files& files, File& file, std::string_view bytes)
             fail(EIO);
         bytes.remove_prefix(n);
     }
+}
+
+// Opens a file to read it, only when it is a regular file. O_NONBLOCK keeps the open
+// of a FIFO from waiting for a writer; it changes nothing for a regular file.
+File openRegular(Files& files, const Path& path)
+{
+    File file = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
+    if (files.kind(file) != FileKind::regular)
+        fail(EINVAL);
+    return file;
 }
 
 void removeQuietly(Files& files, const Path& path)
@@ -269,7 +287,7 @@ namespace FileOps {
 
 std::string read(Files& files, const Path& path, std::size_t limit)
 {
-    File file = files.open(path, O_RDONLY, 0);
+    File file = openRegular(files, path);
     // Sized once from the file's length; a file that has grown meanwhile is read on
     // in small steps up to the limit.
     const auto expected = std::size_t(std::min<std::uint64_t>(files.size(file), limit));
@@ -314,7 +332,7 @@ void create(Files& files, const Path& target, std::string_view bytes)
 
 void copy(Files& files, const Path& from, const Path& to)
 {
-    File source = files.open(from, O_RDONLY, 0);
+    File source = openRegular(files, from);
     writeThrough(
         files, to,
         [&](File& file) {
@@ -338,6 +356,45 @@ void move(Files& files, const Path& from, const Path& to)
         files.syncFolder(to.parent_path());
     } catch (const std::system_error&) {
     }
+}
+
+std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt)
+{
+    std::string name(".");
+    name.append(target);
+    name.append(".tmp-");
+    name.append(std::to_string(pid));
+    name.append("-");
+    name.append(std::to_string(serial));
+    name.append("-");
+    name.append(std::to_string(attempt));
+    return name;
+}
+
+std::optional<std::string> temporaryTarget(std::string_view name)
+{
+    // Read from the end: the three numbers, then ".tmp-"; the target lies between
+    // the leading dot and that. Only a name that temporaryName gives back counts.
+    std::uint64_t numbers[3] = {};
+    std::string_view rest = name;
+    for (int i = 2; i >= 0; --i) {
+        const std::size_t dash = rest.rfind('-');
+        if (dash == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view digits = rest.substr(dash + 1);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[i]);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        rest = rest.substr(0, dash + (i == 0 ? 1 : 0));
+    }
+    constexpr std::string_view marker = ".tmp-";
+    if (!rest.ends_with(marker) || rest.size() < marker.size() + 2 || rest.front() != '.'
+        || numbers[2] > std::numeric_limits<unsigned>::max())
+        return std::nullopt;
+    std::string target(rest.substr(1, rest.size() - 1 - marker.size()));
+    if (temporaryName(target, numbers[0], numbers[1], unsigned(numbers[2])) != name)
+        return std::nullopt;
+    return target;
 }
 
 void makeFolders(Files& files, const Path& folder, mode_t mode)

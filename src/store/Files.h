@@ -51,6 +51,8 @@ public:
     virtual std::optional<FileKind> kind(const Path& path) = 0;
     // O_CLOEXEC is always added.
     virtual File open(const Path& path, int flags, mode_t mode = 0) = 0;
+    // What an open file is (fstat).
+    virtual FileKind kind(File& file) = 0;
     // The file's size in bytes now (fstat).
     virtual std::uint64_t size(File& file) = 0;
     // Up to `size` bytes; 0 at the end of the file.
@@ -78,7 +80,9 @@ public:
 // Composite file work built only from the calls above.
 namespace FileOps {
 
-// At most `limit` bytes from the start of the file.
+// At most `limit` bytes from the start of the file. Only a regular file (reached
+// through links) is read; anything else fails with EINVAL, and opening it never
+// waits (a FIFO without a writer).
 std::string read(Files& files, const Path& path, std::size_t limit);
 
 // Durable, atomic replace: a temporary file in the same folder is written,
@@ -94,6 +98,13 @@ void copy(Files& files, const Path& from, const Path& to);
 
 // Moves within one file system and never replaces `to`.
 void move(Files& files, const Path& from, const Path& to);
+
+// The name of a temporary file that the writes above make beside `target`:
+// "." target ".tmp-" pid "-" serial "-" attempt. The one naming of such files.
+std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt);
+
+// The target's name when `name` is one that temporaryName gives; nothing otherwise.
+std::optional<std::string> temporaryTarget(std::string_view name);
 
 // Creates the folder and any missing parents with `mode`; an existing folder is fine.
 void makeFolders(Files& files, const Path& folder, mode_t mode);

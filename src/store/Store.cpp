@@ -6,7 +6,6 @@
 #include "core/Errors.h"
 
 #include <pwd.h>
-#include <simdjson.h>
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
@@ -46,29 +45,6 @@ std::string describe(const std::exception& error)
     return error.what();
 }
 
-// Whether bytes that the document decoder refused still say they come from a newer
-// format: a JSON object whose "format" is a number above 1. Such a file is left alone.
-bool claimsNewerFormat(std::string_view bytes)
-{
-    simdjson::dom::parser parser;
-    simdjson::dom::object object;
-    if (parser.parse(bytes.data(), bytes.size()).get_object().get(object) != simdjson::SUCCESS)
-        return false;
-    simdjson::dom::element format;
-    if (object["format"].get(format) != simdjson::SUCCESS)
-        return false;
-    switch (format.type()) {
-    case simdjson::dom::element_type::INT64:
-        return format.get_int64().value_unsafe() > 1;
-    case simdjson::dom::element_type::UINT64:
-        return true;
-    case simdjson::dom::element_type::DOUBLE:
-        return format.get_double().value_unsafe() > 1;
-    default:
-        return false;
-    }
-}
-
 // What the start found in "budget.json".
 struct Loaded {
     std::optional<Budget> budget; // nothing: the starter budget
@@ -100,8 +76,11 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
 
     if (bytes.size() > limit)
         return cannotOpen;
+    // A lack of memory while decoding says nothing about the file: it is left as it is.
     try {
         Budget budget = BudgetCodec::decode(bytes);
+        // For a document that decodes, its format number is the core's answer to
+        // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
             return {std::move(budget), false, newerText, {}};
         return {std::move(budget), true, std::nullopt, std::move(bytes)};
@@ -109,8 +88,13 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return cannotOpen;
     } catch (const std::exception&) {
     }
-    if (claimsNewerFormat(bytes))
-        return {std::nullopt, false, newerText, {}};
+    // A newer version's records may not decode here; such a file is left alone.
+    try {
+        if (BudgetCodec::isNewerFormat(bytes))
+            return {std::nullopt, false, newerText, {}};
+    } catch (const std::bad_alloc&) {
+        return cannotOpen;
+    }
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
     try {
@@ -119,6 +103,29 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return {std::nullopt, false, moveFailedText(), {}};
     }
     return {std::nullopt, true, movedAsideText(aside), {}};
+}
+
+// Removes what interrupted writes left in `folder`: plain files named as temporaries
+// of a file the store writes there (`ours` tells its targets). Links, folders and
+// every other name stay. Failures are ignored.
+template <class Ours> void removeLeftovers(Files& files, const Path& folder, Ours ours)
+{
+    std::vector<std::string> names;
+    try {
+        names = files.list(folder);
+    } catch (const std::system_error&) {
+        return;
+    }
+    for (const auto& name : names) {
+        const auto target = FileOps::temporaryTarget(name);
+        if (!target || !ours(*target))
+            continue;
+        try {
+            if (files.kind(folder / name) == FileKind::regular)
+                files.unlink(folder / name);
+        } catch (const std::system_error&) {
+        }
+    }
 }
 
 } // namespace
@@ -146,6 +153,12 @@ BudgetStore::BudgetStore(StoreOptions options)
     // written from these bytes rather than read back from the disk.
     std::optional<std::string> onDisk;
     if (persist_) {
+        // This run owns the folder now: what earlier, interrupted saves left goes.
+        removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
+        removeLeftovers(files_, backupsPath(), [](const std::string& target) {
+            const auto copy = Backups::copyNamed(target);
+            return copy && *copy != Backups::Copy::unreadable;
+        });
         if (decoded)
             onDisk = std::move(loaded.bytes);
         const int posted = budget_.postDue(stamp.day);
@@ -284,7 +297,13 @@ void BudgetStore::postDue()
 
 void BudgetStore::restore(std::string_view bytes)
 {
-    Budget restored = BudgetCodec::decodeBackup(bytes);
+    Budget restored;
+    try {
+        restored = BudgetCodec::decodeBackup(bytes);
+    } catch (const std::bad_alloc&) {
+        // Not the backup's fault: said as the system says it ("Cannot allocate memory").
+        throw std::system_error(ENOMEM, std::generic_category());
+    }
     if (persist_ && files_.kind(budgetPath())) {
         const auto stamp = Backups::Stamp::at(now());
         FileOps::makeFolders(files_, backupsPath(), 0700);
@@ -364,7 +383,7 @@ void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDis
             return true;
         }
     });
-    for (const auto& name : Backups::dailyToPrune(std::move(names))) {
+    for (const auto& name : Backups::dailyToPrune(std::move(names), todays.filename().string())) {
         try {
             files_.unlink(backups / name);
         } catch (const std::system_error&) {

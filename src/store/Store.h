@@ -45,9 +45,10 @@ struct StoreOptions {
 
 class BudgetStore {
 public:
-    // Loads the budget and, when this run may write, posts due schedules, saves when
-    // needed and makes the day's automatic copy. Never throws for file trouble: the
-    // outcome is in problem() and persist().
+    // Loads the budget and, when this run may write, removes the temporary files of
+    // interrupted saves, posts due schedules, saves when needed and makes the day's
+    // automatic copy. Never throws for file trouble: the outcome is in problem() and
+    // persist(). Only one store at a time may use a folder (the app holds its lock).
     explicit BudgetStore(StoreOptions options);
     BudgetStore(const BudgetStore&) = delete;
     BudgetStore& operator=(const BudgetStore&) = delete;
@@ -91,8 +92,8 @@ public:
 
     // Replaces the budget with a backup's contents, first keeping a copy of
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
-    // that are no usable backup, std::system_error when the copy fails; nothing has
-    // changed then.
+    // that are no usable backup, std::system_error when the copy fails or the memory
+    // to read the backup cannot be had (ENOMEM); nothing has changed then.
     void restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the

@@ -5,12 +5,16 @@
 #include "core/Errors.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -161,6 +165,48 @@ private slots:
         QVERIFY(DataFile::fromFile(dir.path()).data.isEmpty()); // a folder has no regular contents
         QCOMPARE(DataFile::contentTypes(),
                  (QStringList{"application/json", "text/csv", "text/plain"}));
+    }
+
+    // A backup or export written over an earlier one on a disk that fills up (a file
+    // size limit here, in a child process) leaves the earlier file byte for byte.
+    void aDataFileThatCannotBeWrittenWholeLeavesTheEarlierFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("backup.json");
+        const DataFile earlier{QByteArray("{\"format\": 1, \"name\": \"Earlier\"}")};
+        earlier.write(path);
+        const DataFile larger{QByteArray(4096, 'x')};
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1024, 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            try {
+                larger.write(path);
+            } catch (const std::system_error& e) {
+                ::_exit(e.code() == std::errc::file_too_large ? 0 : 2);
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(DataFile::fromFile(path).data, earlier.data);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"backup.json"});
+
+        // Written through a link the user picked: the link stays, its file is replaced.
+        const QString link = dir.filePath("link.json");
+        QVERIFY(QFile::link(path, link));
+        larger.write(link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(DataFile::fromFile(path).data, larger.data);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, mode_t(0600));
     }
 };
 

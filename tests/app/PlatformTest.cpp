@@ -4,6 +4,7 @@
 #include "app/SingleInstance.h"
 
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -80,20 +81,50 @@ private slots:
     {
         QTemporaryDir folder;
         SingleInstance first(folder.path().toStdString());
-        QVERIFY(first.acquire());
+        QCOMPARE(first.acquire(), SingleInstance::Outcome::owned);
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
 
         const auto before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         SingleInstance second(folder.path().toStdString());
         QCOMPARE(second.serverName(), first.serverName());
-        QVERIFY(!second.acquire());
+        QCOMPARE(second.acquire(), SingleInstance::Outcome::elsewhere);
         QTRY_COMPARE(raised.count(), 1);
         QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 
         QTemporaryDir other;
         SingleInstance elsewhere(other.path().toStdString());
         QVERIFY(elsewhere.serverName() != first.serverName());
-        QVERIFY(elsewhere.acquire());
+        QCOMPARE(elsewhere.acquire(), SingleInstance::Outcome::owned);
+    }
+
+    // A lock file that cannot be opened (left to root by a start with sudo; here a
+    // folder in its place, which even root cannot open for writing) proves nothing
+    // about other copies: the copy leaves, says why, and the running one's socket stays.
+    void aLockThatCannotBeTakenStopsTheCopyWithoutTouchingAnything()
+    {
+        QTemporaryDir folder;
+        SingleInstance first(folder.path().toStdString());
+        QCOMPARE(first.acquire(), SingleInstance::Outcome::owned);
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        const QString lock = folder.filePath(QString::fromLatin1(SingleInstance::lockFileName));
+        QVERIFY(QFile::rename(lock, folder.filePath(QStringLiteral("first copy's lock")))); // still locked by it
+        QVERIFY(QDir(folder.path()).mkdir(QString::fromLatin1(SingleInstance::lockFileName)));
+
+        const auto before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        SingleInstance second(folder.path().toStdString());
+        QCOMPARE(second.acquire(), SingleInstance::Outcome::refused);
+        QCOMPARE(second.problem(),
+                 QStringLiteral("Zentavo did not start, so that two copies never save over each other's changes: it "
+                                "could not use its lock file %1 (Is a directory). If that file belongs to another "
+                                "user (after a start with sudo), remove it and start Zentavo again.")
+                     .arg(lock));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+
+        // The first copy can still be reached: its socket was not removed.
+        QLocalSocket caller;
+        caller.connectToServer(first.serverName());
+        QVERIFY(caller.waitForConnected(5000));
+        QTRY_COMPARE(raised.count(), 1);
     }
 };
 

@@ -355,5 +355,52 @@ TEST(BudgetCodec, ReadsBackupsOfThisFormatOrOlder)
     expectSameBudget(BudgetCodec::decodeBackup(full), everyShape());
 }
 
+// One rule says "newer": isNewerFormat, the backup check and the decoded format
+// number agree on every shape, a byte-order mark and repeated members included.
+TEST(BudgetCodec, EveryReaderAgreesOnWhatIsANewerFormat)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string text;
+        bool newer;
+    } cases[] = {
+        {R"({"format": 2})", true},
+        {R"({"format": 1})", false},
+        {R"({"format": 0})", false},
+        {R"({"format": -7})", false},
+        {R"({"format": null})", false},
+        {R"({"format": "2"})", false},
+        {R"({"format": 2.0})", false},
+        {R"({"format": 18446744073709551615})", true},
+        {R"({"name": "no format"})", false},
+        {bom + R"({"format": 2, "name": "A"})", true},
+        {bom + R"({"format": 2, "accounts": 5})", true},
+        {bom + R"({"format": 1, "accounts": 5})", false},
+        {R"({"format": 2, "format": 1})", false},
+        {R"({"format": 1, "format": 2})", true},
+        {R"({"format": 2, "format": 1, "accounts": 5})", false},
+        {R"({"format": 1, "format": 2, "accounts": 5})", true},
+        {R"([{"format": 2}])", false},
+        {R"({"format": 2)", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(BudgetCodec::isNewerFormat(c.text), c.newer);
+        try {
+            EXPECT_EQ(BudgetCodec::decode(c.text).format > 1, c.newer);
+        } catch (const DecodingError&) {
+        }
+        bool refusedAsNewer = false;
+        try {
+            BudgetCodec::decodeBackup(c.text);
+        } catch (const ZentavoError& e) {
+            refusedAsNewer = e.code() == 3;
+        } catch (const DecodingError&) {
+        }
+        EXPECT_EQ(refusedAsNewer, c.newer);
+    }
+}
+
 } // namespace
 } // namespace zentavo

@@ -43,6 +43,13 @@ TEST(Backups, TheDayOfANameIsLocalAndItsSecondsAreUtc)
 
 TEST(Backups, OnlyNamesOfDailyCopiesCountAsDailyCopies)
 {
+    const Backups::Stamp stamp{{2025, 3, 7}, 1741348800};
+    for (auto copy : {Backups::Copy::daily, Backups::Copy::beforeRestore, Backups::Copy::beforeStartOver,
+                      Backups::Copy::unreadable})
+        EXPECT_EQ(Backups::copyNamed(Backups::fileName(copy, stamp)), copy);
+    for (const char* name : {"before-restore-2025-03-07-01741348800.json", "before-start-over-+1.json",
+                             "before-start-over-.json", "before-restore-2025-03-07.json", "budget-unreadable-1.json"})
+        EXPECT_FALSE(Backups::copyNamed(name)) << name;
     EXPECT_TRUE(Backups::isDailyName("budget-2025-03-07.json"));
     EXPECT_TRUE(Backups::isDailyName("budget-1999-12-31.json"));
     for (const char* name : {"budget-notes.json", "budget-2025-03-07 copy.json", "budget-2025-3-7.json",
@@ -96,6 +103,35 @@ TEST(Backups, ASecondStartOnTheSameDayKeepsTheFirstCopyAndStillPrunes)
     EXPECT_EQ(readFile(backups / "budget-2025-03-07.json"), "this morning's copy");
     EXPECT_FALSE(fs::exists(backups / "budget-2025-02-01.json"));
     EXPECT_EQ(namesIn(backups).size(), 14u);
+}
+
+// With the clock set back behind fourteen newer daily copies, the day's copy is
+// still made and kept; the newer ones (the real recent history) stay too.
+TEST(Backups, TodaysCopyIsNeverPrunedEvenBehindNewerCopies)
+{
+    TempFolder folder;
+    const fs::path backups = folder / "Backups";
+    fs::create_directory(backups);
+    std::vector<std::string> expected;
+    for (int day = 8; day <= 21; ++day) {
+        expected.push_back(Backups::fileName(Backups::Copy::daily, {{2025, 3, day}, 0}));
+        writeFile(backups / expected.back(), "newer");
+    }
+    writeFile(backups / "budget-2025-03-01.json", "older");
+    writeFile(folder / "budget.json", "{}");
+
+    for (int start = 0; start < 2; ++start) {
+        BudgetStore store(optionsFor(folder.path()));
+        EXPECT_EQ(readFile(backups / "budget-2025-03-07.json"), "{}");
+    }
+    expected.insert(expected.begin(), "budget-2025-03-07.json");
+    EXPECT_EQ(namesIn(backups), expected);
+
+    const std::vector<std::string> names{"budget-2025-03-03.json", "budget-2025-03-01.json", "budget-2025-03-02.json"};
+    EXPECT_EQ(Backups::dailyToPrune(names, "budget-2025-03-01.json", 1),
+              (std::vector<std::string>{"budget-2025-03-02.json"}));
+    EXPECT_EQ(Backups::dailyToPrune(names, "budget-2025-03-03.json", 1),
+              (std::vector<std::string>{"budget-2025-03-01.json", "budget-2025-03-02.json"}));
 }
 
 TEST(Backups, TheListShowsJsonFilesNewestNameFirst)

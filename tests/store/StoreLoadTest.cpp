@@ -4,7 +4,12 @@
 #include "store/Support.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace zentavo {
 namespace {
@@ -285,6 +290,130 @@ TEST(StoreLoad, AMoveAsideNeverReplacesAnEarlierUnreadableFile)
     EXPECT_FALSE(store.persist());
     EXPECT_EQ(readFile(folder / movedAside), "the first damaged budget");
     EXPECT_EQ(readFile(folder / "budget.json"), "the second damaged budget");
+}
+
+// Loading a file and restoring the same bytes ask one question, so they never
+// disagree about a newer format: a byte-order mark is skipped and the last of
+// repeated "format" members counts, in both.
+TEST(StoreLoad, LoadAndRestoreAgreeOnWhatANewerFormatIs)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct {
+        std::string bytes;
+        bool newer;
+    } cases[] = {
+        {bom + R"({"format": 2, "accounts": "a newer shape"})", true},
+        {bom + R"({"format": 1, "accounts": "a broken shape"})", false},
+        {R"({"format": 2, "format": 1, "accounts": "a broken shape"})", false},
+        {R"({"format": 1, "format": 2, "accounts": "a newer shape"})", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TempFolder folder;
+        writeFile(folder / "budget.json", c.bytes);
+        BudgetStore loaded(optionsFor(folder.path()));
+        const bool loadSaysNewer = loaded.problem() == newerText;
+        EXPECT_EQ(loaded.persist(), !loadSaysNewer);
+        EXPECT_EQ(fs::exists(folder / "budget.json") && readFile(folder / "budget.json") == c.bytes, loadSaysNewer);
+
+        TempFolder other;
+        BudgetStore restoring(optionsFor(other.path()));
+        bool restoreSaysNewer = false;
+        try {
+            restoring.restore(c.bytes);
+        } catch (const ZentavoError& e) {
+            restoreSaysNewer = e.code() == 3;
+        } catch (const DecodingError&) {
+        }
+        EXPECT_EQ(loadSaysNewer, c.newer);
+        EXPECT_EQ(restoreSaysNewer, c.newer);
+    }
+}
+
+// A FIFO (or any other special file) named budget.json is not a budget: the start
+// neither waits for a writer nor reads what one sends, and leaves it in place.
+TEST(StoreLoad, ASpecialFileNamedLikeTheBudgetIsNotReadAndTheStartDoesNotWait)
+{
+    TempFolder folder;
+    const fs::path fifo = folder / "budget.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that sends a valid budget as soon as a reader opens the FIFO.
+    std::thread writer([&] {
+        sigset_t pipeSignal;
+        sigemptyset(&pipeSignal);
+        sigaddset(&pipeSignal, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+        const int fd = ::open(fifo.c_str(), O_WRONLY);
+        [[maybe_unused]] auto written = ::write(fd, "{}", 2);
+        ::close(fd);
+    });
+
+    {
+        BudgetStore store(optionsFor(folder.path()));
+        EXPECT_FALSE(store.persist());
+        EXPECT_EQ(store.problem(), cannotOpenText);
+    }
+    // Lets a writer still waiting for a reader go.
+    const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    writer.join();
+    ::close(release);
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+// What interrupted saves left goes at the next start that may write: plain files
+// whose names a save gives to its temporary files, beside budget.json and in Backups.
+// Anything else stays, however alike its name.
+TEST(StoreLoad, LeftoversOfInterruptedSavesAreRemovedAndLookAlikesStay)
+{
+    TempFolder folder;
+    const fs::path backups = folder / "Backups";
+    fs::create_directory(backups);
+    writeFile(folder / "budget.json", "{}");
+    const std::vector<fs::path> leftovers{
+        folder / FileOps::temporaryName("budget.json", 4242, 7, 0),
+        folder / FileOps::temporaryName("budget.json", 1, 18446744073709551615u, 16),
+        backups / FileOps::temporaryName("budget-2025-03-06.json", 4242, 8, 0),
+        backups / FileOps::temporaryName("before-restore-2025-03-01-1740830400.json", 4242, 9, 1),
+        backups / FileOps::temporaryName("before-start-over-1740830400.json", 4242, 10, 0),
+    };
+    for (const auto& path : leftovers)
+        writeFile(path, "half a save");
+    const std::vector<fs::path> lookAlikes{
+        folder / ".budget.json.tmp-4242-7",         folder / ".budget.json.tmp-04242-7-0",
+        folder / ".budget.json.tmp-4242-7-0.bak",   folder / "budget.json.tmp-4242-7-0",
+        folder / ".notes.txt.tmp-4242-7-0",         folder / ".budget.json.tmp--7-0",
+        folder / ".budget.json.tmp-4242-+7-0",      backups / ".budget.json.tmp-4242-7-0",
+        backups / ".budget-notes.json.tmp-4242-7-0", folder / ".budget-2025-03-06.json.tmp-4242-8-0",
+    };
+    for (const auto& path : lookAlikes)
+        writeFile(path, "mine");
+    // A folder and a link of a leftover's name are never removed, nor what the link leads to.
+    fs::create_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0));
+    writeFile(folder / "target", "mine");
+    fs::create_symlink(folder / "target", folder / FileOps::temporaryName("budget.json", 1, 2, 0));
+
+    BudgetStore store(optionsFor(folder.path()));
+
+    EXPECT_TRUE(store.persist());
+    for (const auto& path : leftovers)
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
+    for (const auto& path : lookAlikes)
+        EXPECT_EQ(readFile(path), "mine") << path;
+    EXPECT_TRUE(fs::is_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0)));
+    EXPECT_TRUE(fs::is_symlink(folder / FileOps::temporaryName("budget.json", 1, 2, 0)));
+    EXPECT_EQ(readFile(folder / "target"), "mine");
+}
+
+TEST(StoreLoad, LeftoversStayWhenThisRunMayNotWrite)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", R"({"format": 2})");
+    const fs::path leftover = folder / FileOps::temporaryName("budget.json", 4242, 7, 0);
+    writeFile(leftover, "half a save");
+    BudgetStore store(optionsFor(folder.path()));
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(readFile(leftover), "half a save");
 }
 
 } // namespace

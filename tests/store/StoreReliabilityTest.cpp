@@ -122,6 +122,8 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
 
     BudgetStore reopened(optionsFor(folder.path()));
     EXPECT_FALSE(reopened.problem());
+    // The next start removes them.
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
 TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
@@ -177,6 +179,63 @@ TEST(StoreReliability, ABudgetTooBigForTheMemoryAtHandIsLeftInPlace)
                       "Quit Zentavo and open it again.\nno persist");
     EXPECT_EQ(fs::file_size(budget), std::uintmax_t(512) << 20);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+}
+
+// Runs `work` in a child process whose address space may grow by only `room` bytes.
+template <class Work> std::string reportWithRoom(std::size_t room, Work work)
+{
+    return reportFromChild([&] {
+        const rlimit limit{addressSpaceInUse() + room, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            return work();
+        } catch (const ZentavoError& error) {
+            return error.description();
+        } catch (const std::system_error& error) {
+            return "system error: " + error.code().message();
+        } catch (const std::bad_alloc&) {
+            return std::string("no memory");
+        } catch (const std::exception& error) {
+            return std::string("thrown: ") + error.what();
+        }
+    });
+}
+
+// A sound budget whose reading needs more memory than there is just now: the file
+// itself is fine, so it stays in place and nothing is saved over it. The same lack
+// of memory in a restore is never called "not a backup".
+TEST(StoreReliability, NoMemoryToDecodeIsNeverTakenForADamagedFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report a lack of memory as an exception";
+#endif
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    // Reading and copying it fits in the room below; parsing it needs many times more.
+    const std::string bytes = R"({"format": 1, "name": ")" + std::string(std::size_t(32) << 20, 'a') + R"("})";
+    writeFile(budget, bytes);
+    const std::size_t room = std::size_t(128) << 20;
+
+    EXPECT_EQ(reportWithRoom(room,
+                             [&] {
+                                 BudgetStore store(optionsFor(folder.path()));
+                                 return store.problem().value_or("no problem")
+                                     + (store.persist() ? "\npersist" : "\nno persist");
+                             }),
+              "Your saved budget could not be opened just now, so nothing will be saved over it. "
+              "Quit Zentavo and open it again.\nno persist");
+    EXPECT_TRUE(readFile(budget) == bytes);
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+
+    EXPECT_EQ(reportWithRoom(room, [&] { return BudgetCodec::decodeBackup(bytes).name; }), "no memory");
+    TempFolder other;
+    BudgetStore restoring(optionsFor(other.path()));
+    EXPECT_EQ(reportWithRoom(room,
+                             [&] {
+                                 restoring.restore(bytes);
+                                 return std::string("restored");
+                             }),
+              "system error: Cannot allocate memory");
 }
 
 } // namespace

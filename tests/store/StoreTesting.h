@@ -73,7 +73,7 @@ inline std::chrono::system_clock::time_point march7(std::int64_t seconds = 0)
 }
 
 enum class Call {
-    kind, open, size, read, write, sync, close, rename, renameNoReplace, link, unlink, makeFolder, list, syncFolder
+    kind, open, fileKind, size, read, write, sync, close, rename, renameNoReplace, link, unlink, makeFolder, list, syncFolder
 };
 
 // The real file system, except that chosen calls fail with a chosen errno.
@@ -97,6 +97,7 @@ public:
 
     std::optional<FileKind> kind(const Path& path) override { return step(Call::kind), real().kind(path); }
     File open(const Path& path, int flags, mode_t mode) override { return step(Call::open), real().open(path, flags, mode); }
+    FileKind kind(File& file) override { return step(Call::fileKind), real().kind(file); }
     std::uint64_t size(File& file) override { return step(Call::size), real().size(file); }
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
