@@ -98,9 +98,9 @@ void BM_StatementToImportRows(benchmark::State& state)
             state.SkipWithError("the statement is larger than a file may be");
             break;
         }
-        auto table = CSVImporter::table(*text);
-        const auto mapping = CSVImporter::guessMapping(*table, false);
-        auto result = CSVImporter::rows(*table, *mapping, 2);
+        auto table = CSVImporter::table(*text, "en_US");
+        const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+        auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
         rows = result.rows.size();
         benchmark::DoNotOptimize(result);
         // The import sheet keeps these while it is open: freeing them is not part of reading.
@@ -120,9 +120,9 @@ BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond);
 // import key of an earlier import, the others match by day and amount.
 void BM_MarkDuplicates(benchmark::State& state)
 {
-    const auto table = CSVImporter::table(*CSV::text(statement()));
-    const auto mapping = CSVImporter::guessMapping(*table, false);
-    const auto rows = CSVImporter::rows(*table, *mapping, 2).rows;
+    const auto table = CSVImporter::table(*CSV::text(statement()), "en_US");
+    const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+    const auto rows = CSVImporter::rows(*table, *mapping, 2, "en_US").rows;
     const auto& existing = largeBudget().transactions;
 
     std::size_t duplicates = 0;

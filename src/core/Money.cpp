@@ -1,67 +1,22 @@
 #include "Money.h"
 
-#include "CsvUnicode.h"
+#include "Text.h"
 
 #include <unicode/coll.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/fmtable.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
-#include <unicode/uchar.h>
 #include <unicode/ucurr.h>
 #include <unicode/uenum.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 namespace zentavo {
 
 namespace {
-
-// ---- Unicode helpers ----------------------------------------------------
-
-// Decodes UTF-8. Each ill-formed byte sequence becomes U+FFFD, which is neither
-// white space nor a number: bad bytes are read as characters that are no part of
-// an amount (the cleaning step drops them; they still count toward the length limit).
-std::u32string codePoints(std::string_view text)
-{
-    std::u32string out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int64_t length = static_cast<std::int64_t>(text.size());
-    std::int64_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT_OR_FFFD(s, i, length, c);
-        out.push_back(static_cast<char32_t>(c));
-    }
-    return out;
-}
-
-bool isNumber(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
-
-// The ASCII digit for a character whose numeric value is a whole number 0...9, or 0.
-char wholeDigit(UChar32 c)
-{
-    if (!isNumber(c))
-        return 0;
-    const double v = u_getNumericValue(c);
-    if (v == U_NO_NUMERIC_VALUE || v < 0 || v > 9 || v != std::floor(v))
-        return 0;
-    return static_cast<char>('0' + static_cast<int>(v));
-}
-
-// Counts the characters with a numeric type in UTF-8 text.
-int countNumbers(std::string_view text)
-{
-    int count = 0;
-    for (char32_t c : codePoints(text))
-        count += isNumber(static_cast<UChar32>(c)) ? 1 : 0;
-    return count;
-}
 
 std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
 {
@@ -128,39 +83,49 @@ bool guessDecimalComma(std::string_view text, bool preferComma)
     if (s.points > 0) {
         if (s.points > 1)
             return true; // the points group thousands
-        return preferComma && countNumbers(text.substr(s.lastPoint + 1)) == 3;
+        return preferComma && Text::countNumbers(text.substr(s.lastPoint + 1)) == 3;
     }
     if (s.commas > 1)
         return false; // the commas group thousands
-    return countNumbers(text.substr(s.lastComma + 1)) != 3 || preferComma;
+    return Text::countNumbers(text.substr(s.lastComma + 1)) != 3 || preferComma;
 }
 
-bool detectDecimalComma(const std::vector<std::string>& texts)
+int decimalCommaVote(std::string_view text)
 {
-    int commaVotes = 0, pointVotes = 0;
-    for (const std::string& text : texts) {
-        std::string reduced;
-        for (char c : text)
-            if ((c >= '0' && c <= '9') || c == '.' || c == ',')
-                reduced += c;
-        const Separators s = separators(reduced);
-        if (s.points == 0 && s.commas == 0)
-            continue;
-        if (s.points > 0 && s.commas > 0) {
-            ++(s.lastPoint < s.lastComma ? commaVotes : pointVotes);
-        } else if (s.points > 0) {
-            if (s.points > 1)
-                ++commaVotes;
-            else if (reduced.size() - s.lastPoint - 1 != 3)
-                ++pointVotes;
-        } else {
-            if (s.commas > 1)
-                ++pointVotes;
-            else if (reduced.size() - s.lastComma - 1 != 3)
-                ++commaVotes;
+    // Only digits, points and commas count, also among the characters after a separator.
+    std::size_t points = 0, commas = 0, afterPoint = 0, afterComma = 0;
+    bool pointLast = false;
+    for (char c : text) {
+        if (c == '.') {
+            ++points;
+            afterPoint = 0;
+            ++afterComma;
+            pointLast = true;
+        } else if (c == ',') {
+            ++commas;
+            afterComma = 0;
+            ++afterPoint;
+            pointLast = false;
+        } else if (c >= '0' && c <= '9') {
+            ++afterPoint;
+            ++afterComma;
         }
     }
-    return commaVotes > pointVotes;
+    if (points > 0 && commas > 0)
+        return pointLast ? -1 : 1;
+    if (points > 0)
+        return points > 1 ? 1 : afterPoint != 3 ? -1 : 0;
+    if (commas > 0)
+        return commas > 1 ? -1 : afterComma != 3 ? 1 : 0;
+    return 0;
+}
+
+bool detectDecimalComma(const std::vector<std::string_view>& texts)
+{
+    long votes = 0;
+    for (std::string_view text : texts)
+        votes += decimalCommaVote(text);
+    return votes > 0;
 }
 
 std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalComma)
@@ -168,11 +133,12 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     constexpr std::size_t maxCharacters = 40;
     constexpr std::size_t maxIntegerDigits = 14;
 
-    const std::string_view inner = csvtext::trimWhite(input);
-    if (inner.empty() ||
-        (inner.size() > maxCharacters && csvtext::countCharacters(inner, maxCharacters) > maxCharacters))
+    // An ill-formed byte sequence reads as U+FFFD, which is neither white space nor a
+    // number: the cleaning below drops it, and it still counts toward the length limit.
+    const std::string_view inner = Text::trimWhite(input);
+    if (inner.empty() || Text::longerThan(inner, maxCharacters))
         return std::nullopt;
-    const std::u32string all = codePoints(inner);
+    const std::u32string all = Text::codePoints(inner);
     std::u32string_view text = all;
 
     bool negative = false;
@@ -202,7 +168,7 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
             clean += '.';
         else if (c == U'\u066C') // Arabic thousands separator
             clean += ',';
-        else if (const char digit = wholeDigit(static_cast<UChar32>(c)))
+        else if (const char digit = Text::wholeDigit(c))
             clean += digit;
     }
 
