@@ -1,5 +1,6 @@
 // Statement bytes to text, the delimiter, and the rows of cells.
 #include "Csv.h"
+#include "JsonWriter.h"
 #include "Text.h"
 
 #include <simdjson.h>
@@ -35,7 +36,10 @@ std::optional<std::string> convert(const char* encoding, std::string_view bytes)
     if (U_FAILURE(status))
         return std::nullopt;
 
-    std::string out(bytes.size() + bytes.size() / 2 + 16, '\0');
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    preferLargePages(out.data(), out.capacity());
+    out.resize(out.capacity());
     std::array<UChar, 4096> pivot;
     UChar* pivotSource = pivot.data();
     UChar* pivotTarget = pivot.data();
@@ -54,6 +58,15 @@ std::optional<std::string> convert(const char* encoding, std::string_view bytes)
     if (U_FAILURE(status))
         return std::nullopt;
     out.resize(std::size_t(target - out.data()));
+    return out;
+}
+
+std::string copy(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    preferLargePages(out.data(), out.capacity());
+    out.assign(bytes);
     return out;
 }
 
@@ -99,27 +112,6 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i)
 
 constexpr std::array<char, 4> candidates{',', ';', '\t', '|'};
 
-// Skips eight bytes at a time while none of them is a double quote, the delimiter,
-// CR or LF; stops at the word that holds one (the caller finds it byte by byte).
-std::size_t skipPlain(std::string_view text, std::size_t i, char delimiter)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t x = word ^ (ones * byte);
-        return (x - ones) & ~x & highs;
-    };
-    while (i + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (hasByte(word, '"') | hasByte(word, static_cast<unsigned char>(delimiter)) | hasByte(word, '\r') |
-            hasByte(word, '\n'))
-            break;
-        i += 8;
-    }
-    return i;
-}
-
 } // namespace
 
 std::optional<std::string> text(std::string_view bytes)
@@ -130,7 +122,7 @@ std::optional<std::string> text(std::string_view bytes)
         const auto rest = bytes.substr(3);
         if (!validUtf8(rest))
             return std::nullopt;
-        return std::string(rest);
+        return copy(rest);
     }
     // The mark itself is read as the byte order and left out.
     if (bytes.starts_with("\xFF\xFE"))
@@ -138,7 +130,7 @@ std::optional<std::string> text(std::string_view bytes)
     if (bytes.starts_with("\xFE\xFF"))
         return convert("UTF-16BE", bytes.substr(2));
     if (validUtf8(bytes))
-        return std::string(bytes);
+        return copy(bytes);
     if (std::none_of(bytes.begin(), bytes.end(), undefinedIn1252))
         if (auto decoded = convert("windows-1252", bytes))
             return decoded;
@@ -209,6 +201,8 @@ public:
         rows_.text_.reserve(textSize);
         rows_.cellEnds_.reserve(textSize / 8 + 16);
         rows_.rowEnds_.reserve(textSize / 64 + 16);
+        preferLargePages(rows_.text_.data(), rows_.text_.capacity());
+        preferLargePages(rows_.cellEnds_.data(), rows_.cellEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     bool cellEmpty() const { return rows_.text_.size() == cellStart(); }
@@ -272,6 +266,7 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
     special[static_cast<unsigned char>(d)] = true;
     special[static_cast<unsigned char>('\r')] = true;
     special[static_cast<unsigned char>('\n')] = true;
+    const auto isSpecial = [&special](char c) { return special[static_cast<unsigned char>(c)]; };
 
     RowsBuilder rows(text.size());
     bool cellBlank = true; // the open cell holds only spaces and tabs
@@ -316,9 +311,7 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             }
             continue;
         }
-        std::size_t j = skipPlain(text, i, d);
-        while (j < n && !special[static_cast<unsigned char>(text[j])])
-            ++j;
+        const std::size_t j = std::size_t(std::find_if(text.begin() + std::ptrdiff_t(i), text.end(), isSpecial) - text.begin());
         // A whole plain cell goes straight from the text into the rows.
         if (rows.cellEmpty() && j < n && text[j] != '"' && wholeAtFast(text, j) &&
             (text[j] == d || text[j] == '\n' || text[j] == '\r')) {

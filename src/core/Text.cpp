@@ -222,10 +222,7 @@ bool isBlank(std::string_view s) { return trimSpaces(s).empty(); }
 
 bool isAscii(std::string_view s)
 {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 std::string lower(std::string_view s)
