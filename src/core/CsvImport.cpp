@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,16 +15,19 @@ namespace zentavo::CSVImporter {
 
 namespace {
 
-using Words = std::vector<std::string_view>;
+using Words = std::span<const std::string_view>;
 
-const Words dateWords{"date", "transaction date", "txn date", "posting date", "posted date",
-                      "value date", "booking date", "datum", "fecha"};
-const Words debitWords{"debit", "withdrawal", "withdrawals", "paid out", "money out", "out", "debit amount", "dr"};
-const Words creditWords{"credit", "deposit", "deposits", "paid in", "money in", "in", "credit amount", "cr"};
-const Words amountWords{"amount", "value", "transaction amount", "betrag", "importe", "sum"};
-const Words payeeWords{"payee", "description", "narration", "details", "particulars",
-                       "merchant", "name", "transaction details", "remarks", "memo"};
-const Words memoWords{"memo", "reference", "notes", "note", "ref", "category"};
+constexpr std::string_view dateWords[]{"date", "transaction date", "txn date", "posting date", "posted date",
+                                       "value date", "booking date", "datum", "fecha"};
+constexpr std::string_view debitWords[]{"debit", "withdrawal", "withdrawals", "paid out",
+                                        "money out", "out", "debit amount", "dr"};
+constexpr std::string_view creditWords[]{"credit", "deposit", "deposits", "paid in",
+                                         "money in", "in", "credit amount", "cr"};
+constexpr std::string_view amountWords[]{"amount", "value", "transaction amount", "betrag", "importe", "sum"};
+constexpr std::string_view payeeWords[]{"payee", "description", "narration", "details", "particulars",
+                                        "merchant", "name", "transaction details", "remarks", "memo"};
+constexpr std::string_view memoWords[]{"memo", "reference", "notes", "note", "ref", "category"};
+constexpr std::array<Words, 6> allWordLists{dateWords, debitWords, creditWords, amountWords, payeeWords, memoWords};
 
 constexpr std::size_t headerSearchRows = 30;
 constexpr std::size_t payeeLimit = 200;
@@ -85,13 +89,6 @@ std::uint32_t letterMask(std::string_view text)
     return mask;
 }
 
-const std::vector<const Words*>& allWordLists()
-{
-    static const std::vector<const Words*> lists{&dateWords, &debitWords, &creditWords,
-                                                 &amountWords, &payeeWords, &memoWords};
-    return lists;
-}
-
 } // namespace
 
 // Finds headers by the word lists. Lower-cased headers are made only for the few
@@ -102,8 +99,8 @@ public:
     {
         std::unordered_set<std::string_view> words;
         std::vector<std::uint32_t> wordMasks;
-        for (const Words* list : allWordLists())
-            for (auto word : *list) {
+        for (const Words list : allWordLists)
+            for (auto word : list) {
                 words.insert(word);
                 wordMasks.push_back(letterMask(word));
             }
@@ -128,7 +125,7 @@ public:
 
     // The first header equal to a word (in word order), then the first containing
     // a word longer than 3 characters; a header already taken gives the word up.
-    std::optional<std::string> find(const Words& words)
+    std::optional<std::string> find(Words words)
     {
         for (auto word : words) {
             const auto it = exact_.find(word);

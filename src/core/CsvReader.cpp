@@ -365,21 +365,20 @@ Rows::Rows(std::initializer_list<std::initializer_list<std::string_view>> rows)
 
 void Rows::append(const Row& row)
 {
-    if (row.empty()) {
-        endRow();
+    if (row.rows_ == this) { // copied first: this buffer grows below
+        Rows single;
+        single.append(row);
+        append(single.front());
         return;
     }
     const Rows& from = *row.rows_;
     const std::size_t begin = row.first_ == 0 ? 0 : from.cellEnds_[row.first_ - 1];
-    const std::size_t end = from.cellEnds_[row.last_ - 1];
-    // Copied first: the row may be one of these rows, whose buffer grows here.
-    const std::string piece(std::string_view(from.text_).substr(begin, end - begin));
-    std::vector<std::uint32_t> ends(from.cellEnds_.begin() + std::ptrdiff_t(row.first_),
-                                    from.cellEnds_.begin() + std::ptrdiff_t(row.last_));
+    const std::size_t end = row.last_ == row.first_ ? begin : from.cellEnds_[row.last_ - 1];
     const std::size_t base = text_.size();
-    text_.append(piece);
-    for (std::uint32_t cellEnd : ends)
-        cellEnds_.push_back(std::uint32_t(cellEnd - begin + base));
+    text_.append(std::string_view(from.text_).substr(begin, end - begin));
+    cellEnds_.reserve(cellEnds_.size() + row.size());
+    for (std::size_t c = row.first_; c < row.last_; ++c)
+        cellEnds_.push_back(std::uint32_t(from.cellEnds_[c] - begin + base));
     endRow();
 }
 

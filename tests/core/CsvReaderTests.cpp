@@ -116,3 +116,21 @@ TEST(CsvDelimiter, LooksAtTheFirstTwentyNonEmptyLinesOnly)
         text += "a,b,c\n";
     EXPECT_EQ(CSV::detectDelimiter(text), '|');
 }
+
+TEST(CsvRows, AppendsAndRemovesRowsKeepingEveryOtherCellIntact)
+{
+    CSV::Rows rows{{"a", "bb"}, {""}, {"ccc"}, {"d", "", "e"}};
+    rows.append(rows[0]); // a row of the same rows, whose buffer grows
+    const CSV::Rows other{{"x", "y"}};
+    rows.append(other.front());
+    EXPECT_EQ(rows, (CSV::Rows{{"a", "bb"}, {""}, {"ccc"}, {"d", "", "e"}, {"a", "bb"}, {"x", "y"}}));
+
+    rows.remove(1, [](const CSV::Row& row) { return row.size() == 1; });
+    EXPECT_EQ(rows, (CSV::Rows{{"d", "", "e"}, {"a", "bb"}, {"x", "y"}}));
+    EXPECT_EQ(rows[0].at(2), "e");
+    EXPECT_EQ(rows[0].at(3), "");
+    EXPECT_EQ(rows[0].at(std::nullopt), "");
+
+    rows.remove(0, [](const CSV::Row&) { return true; });
+    EXPECT_EQ(rows, CSV::Rows{});
+}
