@@ -125,7 +125,8 @@ void BM_StatementToImportRows(benchmark::State& state)
     state.counters["lines"] = double(rows);
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond);
+// At least two seconds, so that a run is not one iteration on fresh memory.
+BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // Cutting the decoded statement into rows of cells alone.
 void BM_ParseStatement(benchmark::State& state)

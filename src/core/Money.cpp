@@ -18,24 +18,23 @@ namespace zentavo {
 
 namespace {
 
-std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
+// Without spaces and tabs at both ends.
+std::string_view trimSpacesAndTabs(std::string_view text)
 {
-    while (!text.empty() && drop(text.front()))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && drop(text.back()))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
 }
 
-bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
-
-bool endsWithMark(std::u32string_view text, char first)
+// Whether the text ends in `first` and "R", in either letter case ("DR", "cr").
+bool endsWithMark(std::string_view text, char first)
 {
     if (text.size() < 2)
         return false;
-    const char32_t a = text[text.size() - 2], b = text.back();
-    const char32_t upperFirst = static_cast<char32_t>(first), lowerFirst = upperFirst + 32;
-    return (a == upperFirst || a == lowerFirst) && (b == U'R' || b == U'r');
+    const char a = text[text.size() - 2], b = text.back();
+    return (a == first || a == first + 32) && (b == 'R' || b == 'r');
 }
 
 std::string toUtf8(const icu::UnicodeString& text)
@@ -138,17 +137,16 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     const std::string_view inner = Text::trimWhite(input);
     if (inner.empty() || Text::longerThan(inner, maxCharacters))
         return std::nullopt;
-    const std::u32string all = Text::codePoints(inner);
-    std::u32string_view text = all;
-
+    // ASCII bytes are whole code points in UTF-8, so the marks are tested on bytes.
+    std::string_view text = inner;
     bool negative = false;
-    if (text.size() >= 2 && text.front() == U'(' && text.back() == U')') {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         text = text.substr(1, text.size() - 2);
         negative = true;
     }
 
     // Debit and credit marks at the end, in any letter case.
-    const std::u32string_view bare = trimmed(text, isSpaceOrTab);
+    const std::string_view bare = trimSpacesAndTabs(text);
     if (endsWithMark(bare, 'D')) {
         negative = !negative;
         text = bare.substr(0, bare.size() - 2);
@@ -157,7 +155,8 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     }
 
     std::string clean;
-    for (char32_t c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = Text::decodeAt(text, i, i);
         if ((c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'-' || c == U'+')
             clean += static_cast<char>(c);
         else if (c == U'\u2212' || c == U'\u2013') // minus sign, en dash

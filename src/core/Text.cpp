@@ -358,15 +358,6 @@ std::string collapseWhite(std::string_view s)
     return out;
 }
 
-std::u32string codePoints(std::string_view s)
-{
-    std::u32string out;
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size();)
-        out.push_back(decodeAt(s, i, i));
-    return out;
-}
-
 bool isNumber(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
 
 char wholeDigit(char32_t c)

@@ -17,9 +17,6 @@ namespace zentavo::Text {
 // The code point starting at byte `i`; `next` receives the byte after it.
 char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& next);
 
-// Every code point of the text.
-std::u32string codePoints(std::string_view s);
-
 bool isAscii(std::string_view s);
 
 // Any character with a Unicode numeric type.
