@@ -1,19 +1,21 @@
 // Writing and reading the budget document: throughput on the typical and the
 // large synthetic budget, and the memory a decoded large budget takes.
 #include "Generator.h"
+#include "Memory.h"
 #include "core/Codec.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 
 namespace {
 
 using zentavo::bench::Size;
+using zentavo::bench::resetPeak;
+using zentavo::bench::statusKilobytes;
 
 const zentavo::Budget& budget(Size size)
 {
@@ -56,20 +58,6 @@ void decode(benchmark::State& state, Size size)
     state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
     state.counters["file_MB"] = double(text.size()) / 1e6;
 }
-
-// Resident memory figures of this process in kB ("VmRSS:", "VmHWM:").
-long statusKilobytes(const std::string& field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, field.size(), field) == 0)
-            return std::stol(line.substr(field.size()));
-    return -1;
-}
-
-// Resets the peak resident size to the current one.
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Memory of one decode of the large budget: the highest resident size during the
 // decode above the size before it (parser and budget together), and the heap the

@@ -1,11 +1,15 @@
 // Bank-statement import at scale. The statement (about 30 MB, 300,000 lines) holds
 // every one of the 200,000 lines of the large budget, in order, and 100,000 lines
 // the budget does not have; it is read from bytes to import rows, and its rows are
-// then matched against those 200,000 lines.
+// then matched against those 200,000 lines. Two hostile files of 30 MB show the
+// memory that reading takes at its worst.
 #include "Generator.h"
+#include "Memory.h"
 #include "core/Csv.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <array>
 #include <cstdint>
@@ -16,6 +20,13 @@
 using namespace zentavo;
 
 namespace {
+
+// glibc moves its trim and mmap thresholds as large blocks come and go, and with
+// them whether the freed heap is handed back between iterations; a run then pays
+// page faults of fresh memory in some iterations and not in others. Fixed
+// thresholds make every iteration read with the same warm heap (large buffers
+// always mapped anew, small ones reused).
+const bool fixedHeapThresholds = mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
 
 constexpr int extraEvery = 3; // every third statement line is one the budget lacks
 
@@ -98,9 +109,9 @@ void BM_StatementToImportRows(benchmark::State& state)
             state.SkipWithError("the statement is larger than a file may be");
             break;
         }
-        auto table = CSVImporter::table(*text);
-        const auto mapping = CSVImporter::guessMapping(*table, false);
-        auto result = CSVImporter::rows(*table, *mapping, 2);
+        auto table = CSVImporter::table(*text, "en_US");
+        const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+        auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
         rows = result.rows.size();
         benchmark::DoNotOptimize(result);
         // The import sheet keeps these while it is open: freeing them is not part of reading.
@@ -114,15 +125,95 @@ void BM_StatementToImportRows(benchmark::State& state)
     state.counters["lines"] = double(rows);
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
-BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond);
+// At least two seconds, so that a run is not one iteration on fresh memory.
+BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Cutting the decoded statement into rows of cells alone.
+void BM_ParseStatement(benchmark::State& state)
+{
+    const std::string text = *CSV::text(statement());
+    for (auto _ : state) {
+        auto rows = CSV::parse(text);
+        benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rows = {};
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ParseStatement)->Unit(benchmark::kMillisecond);
+
+enum class Shape { statement, emptyCellsInOneRow, emptyLinesOfCommas };
+
+// The bytes of a picked file: the statement above, or one of two hostile files of
+// 30,000,000 bytes: one row of 30 million empty cells, or 10 million lines ",,".
+std::string fileOf(Shape shape)
+{
+    switch (shape) {
+    case Shape::statement:
+        return statement();
+    case Shape::emptyCellsInOneRow:
+        return std::string(CSV::maxBytes - 1, ',') + "\n";
+    case Shape::emptyLinesOfCommas: {
+        std::string bytes;
+        bytes.reserve(CSV::maxBytes);
+        for (std::size_t i = 0; i < CSV::maxBytes / 3; ++i)
+            bytes += ",,\n";
+        return bytes;
+    }
+    }
+    return {};
+}
+
+// Memory of reading one picked file as the import sheet does: decode, table,
+// mapping (guessed, else the fallback with its formats refreshed), the day-month
+// warning and the rows. peak_MB is the highest resident size during the reading
+// above the size before it, with the file's bytes already in memory.
+void readingMemory(benchmark::State& state, Shape shape)
+{
+    const std::string bytes = fileOf(shape);
+    double peakMB = 0;
+    std::size_t lines = 0, columns = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = bench::statusKilobytes("VmRSS:");
+        bench::resetPeak();
+        {
+            const auto text = CSV::text(bytes);
+            const auto table = text ? CSVImporter::table(*text, "en_US") : std::nullopt;
+            if (table) {
+                auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+                if (!mapping) {
+                    mapping = CSVMapping();
+                    mapping->dateColumn = table->headers.front();
+                    mapping->payeeColumn = table->headers[1];
+                    mapping->amountColumn = table->headers.back();
+                    CSVImporter::refreshFormats(*mapping, *table, false, "en_US");
+                }
+                benchmark::DoNotOptimize(CSVImporter::dayMonthAmbiguous(*table, *mapping, "en_US"));
+                const auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
+                lines = result.rows.size();
+                columns = table->headers.size();
+            }
+            peakMB = double(bench::statusKilobytes("VmHWM:") - before) / 1e3;
+        }
+    }
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["lines"] = double(lines);
+    state.counters["columns"] = double(columns);
+}
+BENCHMARK_CAPTURE(readingMemory, statement, Shape::statement)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(readingMemory, emptyCellsInOneRow, Shape::emptyCellsInOneRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(readingMemory, emptyLinesOfCommas, Shape::emptyLinesOfCommas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The statement's rows against the budget's 200,000 lines: a third of them carry the
 // import key of an earlier import, the others match by day and amount.
 void BM_MarkDuplicates(benchmark::State& state)
 {
-    const auto table = CSVImporter::table(*CSV::text(statement()));
-    const auto mapping = CSVImporter::guessMapping(*table, false);
-    const auto rows = CSVImporter::rows(*table, *mapping, 2).rows;
+    const auto table = CSVImporter::table(*CSV::text(statement()), "en_US");
+    const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+    const auto rows = CSVImporter::rows(*table, *mapping, 2, "en_US").rows;
     const auto& existing = largeBudget().transactions;
 
     std::size_t duplicates = 0;

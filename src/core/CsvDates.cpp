@@ -1,6 +1,6 @@
 // The five statement date layouts: reading one date, ranking the layouts of a column.
 #include "Csv.h"
-#include "CsvUnicode.h"
+#include "Text.h"
 
 #include <unicode/dtfmtsym.h>
 #include <unicode/dtptngen.h>
@@ -11,14 +11,11 @@
 #include <charconv>
 #include <climits>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 
 namespace zentavo::DateLayout {
 
 namespace {
-
-using MonthNames = std::unordered_map<std::string, int>;
 
 std::string_view trimDots(std::string_view s)
 {
@@ -36,15 +33,35 @@ std::string utf8(const icu::UnicodeString& text)
     return out;
 }
 
-// English names first; a later entry replaces an earlier one of the same name.
+} // namespace
+
+struct Reader::MonthNames {
+    std::unordered_map<std::string, int> byName;
+};
+
+namespace {
+
+using MonthNames = Reader::MonthNames;
+
+void addMonthNames(MonthNames& names, const icu::UnicodeString* list, int32_t count, bool trimmingDots)
+{
+    for (int32_t m = 0; m < std::min(count, int32_t(12)); ++m) {
+        const std::string lowered = Text::lower(utf8(list[m]));
+        names.byName[std::string(trimmingDots ? trimDots(lowered) : std::string_view(lowered))] = m + 1;
+    }
+}
+
+// English names first; a later entry replaces an earlier one of the same name. The
+// locale adds its abbreviated names (dots trimmed) and then its full names, each as
+// written in a date and as written alone ("Mär" beside "März" in German).
 std::shared_ptr<const MonthNames> buildMonthNames(const std::string& locale)
 {
     auto names = std::make_shared<MonthNames>();
     static constexpr std::array<const char*, 12> english{"jan", "feb", "mar", "apr", "may", "jun",
                                                          "jul", "aug", "sep", "oct", "nov", "dec"};
     for (int m = 0; m < 12; ++m)
-        (*names)[english[std::size_t(m)]] = m + 1;
-    (*names)["sept"] = 9;
+        names->byName[english[std::size_t(m)]] = m + 1;
+    names->byName["sept"] = 9;
     if (locale.empty())
         return names;
 
@@ -55,39 +72,25 @@ std::shared_ptr<const MonthNames> buildMonthNames(const std::string& locale)
     icu::DateFormatSymbols symbols(loc, status);
     if (U_FAILURE(status))
         return names;
-    int32_t count = 0;
-    const icu::UnicodeString* shortNames =
-        symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
-    for (int32_t m = 0; m < std::min(count, int32_t(12)); ++m)
-        (*names)[std::string(trimDots(csvtext::lower(utf8(shortNames[m]))))] = m + 1;
-    const icu::UnicodeString* fullNames =
-        symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::WIDE);
-    for (int32_t m = 0; m < std::min(count, int32_t(12)); ++m)
-        (*names)[csvtext::lower(utf8(fullNames[m]))] = m + 1;
+    for (const auto width : {icu::DateFormatSymbols::ABBREVIATED, icu::DateFormatSymbols::WIDE})
+        for (const auto context : {icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::STANDALONE}) {
+            int32_t count = 0;
+            const icu::UnicodeString* list = symbols.getMonths(count, context, width);
+            if (list)
+                addMonthNames(*names, list, count, width == icu::DateFormatSymbols::ABBREVIATED);
+        }
     return names;
-}
-
-std::mutex monthNamesLock;
-std::string monthNamesLocale;
-std::shared_ptr<const MonthNames> monthNamesTable;
-
-std::shared_ptr<const MonthNames> monthNames()
-{
-    std::lock_guard guard(monthNamesLock);
-    if (!monthNamesTable)
-        monthNamesTable = buildMonthNames(monthNamesLocale);
-    return monthNamesTable;
 }
 
 std::optional<int> monthNumber(const MonthNames& names, std::string_view piece)
 {
-    const std::string lowered = csvtext::lower(piece);
+    const std::string lowered = Text::lower(piece);
     const std::string_view name = trimDots(lowered);
-    if (auto it = names.find(std::string(name)); it != names.end())
+    if (auto it = names.byName.find(std::string(name)); it != names.byName.end())
         return it->second;
-    if (csvtext::countCharacters(name, 3) < 4)
+    if (!Text::longerThan(name, 3))
         return std::nullopt;
-    if (auto it = names.find(std::string(csvtext::prefixCharacters(name, 3))); it != names.end())
+    if (auto it = names.byName.find(std::string(Text::prefixCharacters(name, 3))); it != names.byName.end())
         return it->second;
     return std::nullopt;
 }
@@ -157,7 +160,7 @@ std::size_t splitPieces(std::string_view text, std::array<std::string_view, 3>& 
     std::size_t count = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size() && count < 3; ++i) {
-        if (i < text.size() && !(isSeparator(text[i]) && csvtext::wholeAtFast(text, i)))
+        if (i < text.size() && !(isSeparator(text[i]) && Text::wholeAtFast(text, i)))
             continue;
         if (i > start)
             pieces[count++] = text.substr(start, i - start);
@@ -171,27 +174,21 @@ bool isAsciiDigits(std::string_view s)
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<Day> parseWith(DateFormat layout, std::string_view text, const MonthNames* names)
+// `names` gives the month-name table; it is asked only for a date that names its month.
+template <class Names> std::optional<Day> parseWith(DateFormat layout, std::string_view text, Names names)
 {
-    text = csvtext::trimWhite(text);
-    if (layout == DateFormat::ymd && text.size() > 10 && csvtext::countCharacters(text, 10) > 10) {
-        const std::size_t t = csvtext::findWhole(text, "T");
+    text = Text::trimWhite(text);
+    if (layout == DateFormat::ymd && Text::longerThan(text, 10)) {
+        const std::size_t t = Text::findWhole(text, "T");
         if (t != std::string_view::npos)
             text = text.substr(0, t);
     }
-    if (text.empty() || (text.size() > 40 && csvtext::countCharacters(text, 40) > 40))
+    if (text.empty() || Text::longerThan(text, 40))
         return std::nullopt;
 
     std::array<std::string_view, 3> pieces;
     const std::size_t count = splitPieces(text, pieces);
-    std::shared_ptr<const MonthNames> owned;
-    const auto month = [&](std::string_view piece) {
-        if (!names) {
-            owned = monthNames();
-            names = owned.get();
-        }
-        return monthNumber(*names, piece);
-    };
+    const auto month = [&](std::string_view piece) { return monthNumber(names(), piece); };
 
     switch (layout) {
     case DateFormat::ymd:
@@ -227,16 +224,29 @@ std::optional<Day> parseWith(DateFormat layout, std::string_view text, const Mon
 
 } // namespace
 
-std::optional<Day> parse(DateFormat layout, std::string_view text) { return parseWith(layout, text, nullptr); }
+std::optional<Day> Reader::parse(DateFormat layout, std::string_view text)
+{
+    return parseWith(layout, text, [this]() -> const MonthNames& {
+        if (!names_)
+            names_ = buildMonthNames(locale_);
+        return *names_;
+    });
+}
 
-std::vector<DateFormat> detect(const std::vector<std::string>& values, bool preferDayFirst)
+std::optional<Day> parse(DateFormat layout, std::string_view text, const std::string& locale)
+{
+    return Reader(locale).parse(layout, text);
+}
+
+std::vector<DateFormat> detect(const std::vector<std::string_view>& values, bool preferDayFirst,
+                               const std::string& locale)
 {
     const std::array<DateFormat, 5> order =
         preferDayFirst ? std::array{DateFormat::ymd, DateFormat::dmy, DateFormat::mdy, DateFormat::dMonY, DateFormat::monDY}
                        : std::array{DateFormat::ymd, DateFormat::mdy, DateFormat::dmy, DateFormat::dMonY, DateFormat::monDY};
     std::vector<std::string_view> samples;
-    for (const auto& value : values) {
-        const auto sample = csvtext::trimSpaces(value);
+    for (const auto value : values) {
+        const auto sample = Text::trimSpaces(value);
         if (!sample.empty())
             samples.push_back(sample);
         if (samples.size() == 500)
@@ -244,13 +254,13 @@ std::vector<DateFormat> detect(const std::vector<std::string>& values, bool pref
     }
     if (samples.empty())
         return {};
-    const auto names = monthNames();
 
+    Reader reader(locale);
     std::vector<std::pair<DateFormat, std::size_t>> counted;
     for (DateFormat layout : order) {
         std::size_t count = 0;
         for (auto sample : samples)
-            if (parseWith(layout, sample, names.get()))
+            if (reader.parse(layout, sample))
                 ++count;
         if (count > 0 && 2 * count >= samples.size())
             counted.emplace_back(layout, count);
@@ -276,14 +286,6 @@ bool prefersDayFirst(const std::string& locale)
     const auto d = pattern.find('d');
     const auto m = pattern.find('M');
     return m == std::string::npos || d == std::string::npos || d < m;
-}
-
-void setMonthNameLocale(const std::string& locale)
-{
-    auto table = buildMonthNames(locale);
-    std::lock_guard guard(monthNamesLock);
-    monthNamesLocale = locale;
-    monthNamesTable = std::move(table);
 }
 
 } // namespace zentavo::DateLayout

@@ -1,12 +1,13 @@
 // Statement text to candidate lines: header row, column mapping, rows, duplicates.
 #include "Csv.h"
-#include "CsvUnicode.h"
+#include "JsonWriter.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <deque>
 #include <limits>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,60 +15,62 @@ namespace zentavo::CSVImporter {
 
 namespace {
 
-using Words = std::vector<std::string_view>;
+using Words = std::span<const std::string_view>;
 
-const Words dateWords{"date", "transaction date", "txn date", "posting date", "posted date",
-                      "value date", "booking date", "datum", "fecha"};
-const Words debitWords{"debit", "withdrawal", "withdrawals", "paid out", "money out", "out", "debit amount", "dr"};
-const Words creditWords{"credit", "deposit", "deposits", "paid in", "money in", "in", "credit amount", "cr"};
-const Words amountWords{"amount", "value", "transaction amount", "betrag", "importe", "sum"};
-const Words payeeWords{"payee", "description", "narration", "details", "particulars",
-                       "merchant", "name", "transaction details", "remarks", "memo"};
-const Words memoWords{"memo", "reference", "notes", "note", "ref", "category"};
+constexpr std::string_view dateWords[]{"date", "transaction date", "txn date", "posting date", "posted date",
+                                       "value date", "booking date", "datum", "fecha"};
+constexpr std::string_view debitWords[]{"debit", "withdrawal", "withdrawals", "paid out",
+                                        "money out", "out", "debit amount", "dr"};
+constexpr std::string_view creditWords[]{"credit", "deposit", "deposits", "paid in",
+                                         "money in", "in", "credit amount", "cr"};
+constexpr std::string_view amountWords[]{"amount", "value", "transaction amount", "betrag", "importe", "sum"};
+constexpr std::string_view payeeWords[]{"payee", "description", "narration", "details", "particulars",
+                                        "merchant", "name", "transaction details", "remarks", "memo"};
+constexpr std::string_view memoWords[]{"memo", "reference", "notes", "note", "ref", "category"};
+constexpr std::array<Words, 6> allWordLists{dateWords, debitWords, creditWords, amountWords, payeeWords, memoWords};
 
 constexpr std::size_t headerSearchRows = 30;
 constexpr std::size_t payeeLimit = 200;
 constexpr std::size_t memoLimit = 500;
 
-bool readsAsDate(std::string_view cell)
+bool readsAsDate(DateLayout::Reader& dates, std::string_view cell)
 {
     for (DateFormat layout : allCases<DateFormat>())
-        if (DateLayout::parse(layout, cell))
+        if (dates.parse(layout, cell))
             return true;
     return false;
 }
 
-bool isTextCell(const std::string& cell)
+bool isTextCell(DateLayout::Reader& dates, std::string_view cell)
 {
-    return !cell.empty() && !AmountParser::parse(cell, std::nullopt) && !readsAsDate(cell);
+    return !cell.empty() && !AmountParser::parse(cell, std::nullopt) && !readsAsDate(dates, cell);
 }
 
-bool hasTwoTextCells(const std::vector<std::string>& row)
+bool hasTwoTextCells(DateLayout::Reader& dates, const CSV::Row& row)
 {
     int found = 0;
-    for (const auto& cell : row)
-        if (isTextCell(cell) && ++found == 2)
+    for (const auto cell : row)
+        if (isTextCell(dates, cell) && ++found == 2)
             return true;
     return false;
 }
 
 std::string columnName(std::size_t index) { return "Column " + std::to_string(index + 1); }
 
-// Position of the first header named exactly `name`.
-std::optional<std::size_t> indexOf(const std::vector<std::string>& headers, const std::optional<std::string>& name)
+// The N of a text "column N" (N written without leading zeros), or 0.
+std::size_t columnNumber(std::string_view lowered)
 {
-    if (!name)
-        return std::nullopt;
-    const auto it = std::find(headers.begin(), headers.end(), *name);
-    if (it == headers.end())
-        return std::nullopt;
-    return std::size_t(it - headers.begin());
-}
-
-const std::string& cellAt(const std::vector<std::string>& row, std::optional<std::size_t> index)
-{
-    static const std::string empty;
-    return index && *index < row.size() ? row[*index] : empty;
+    constexpr std::string_view prefix = "column ";
+    if (!lowered.starts_with(prefix) || lowered.size() == prefix.size() || lowered[prefix.size()] == '0' ||
+        lowered.size() - prefix.size() > 10)
+        return 0;
+    std::size_t n = 0;
+    for (char c : lowered.substr(prefix.size())) {
+        if (c < '0' || c > '9')
+            return 0;
+        n = n * 10 + std::size_t(c - '0');
+    }
+    return n;
 }
 
 // Which letters a-z (either case) and whether a space a text holds. A header can only
@@ -86,43 +89,43 @@ std::uint32_t letterMask(std::string_view text)
     return mask;
 }
 
-const std::vector<const Words*>& allWordLists()
-{
-    static const std::vector<const Words*> lists{&dateWords, &debitWords, &creditWords,
-                                                 &amountWords, &payeeWords, &memoWords};
-    return lists;
-}
+} // namespace
 
 // Finds headers by the word lists. Lower-cased headers are made only for the few
 // whose letters could match, so a row of a million cells stays cheap.
 class HeaderFinder {
 public:
-    explicit HeaderFinder(const std::vector<std::string>& headers) : headers_(headers)
+    explicit HeaderFinder(const Headers& headers) : headers_(headers)
     {
         std::unordered_set<std::string_view> words;
         std::vector<std::uint32_t> wordMasks;
-        for (const Words* list : allWordLists())
-            for (auto word : *list) {
+        for (const Words list : allWordLists)
+            for (auto word : list) {
                 words.insert(word);
                 wordMasks.push_back(letterMask(word));
             }
         std::sort(wordMasks.begin(), wordMasks.end());
+        // A made name is "Column N", perhaps with " (k)"; " (k)" adds a space to any other.
+        const std::uint32_t made = letterMask("Column ");
+        const std::uint32_t space = letterMask(" ");
         masks_.reserve(headers.size());
         for (std::size_t i = 0; i < headers.size(); ++i) {
-            if (!csvtext::isAscii(headers[i]))
-                nonAscii_.emplace(i, csvtext::lower(headers[i]));
-            masks_.push_back(letterMask(loweredView(i)));
-            if (!std::binary_search(wordMasks.begin(), wordMasks.end(), masks_.back()))
+            const std::string_view cell = headers.cell(i);
+            std::uint32_t mask = made;
+            if (!cell.empty())
+                mask = (Text::isAscii(cell) ? letterMask(cell) : letterMask(Text::lower(cell))) |
+                       (headers.repeat(i) ? space : 0);
+            masks_.push_back(mask);
+            if (!std::binary_search(wordMasks.begin(), wordMasks.end(), mask))
                 continue;
-            const std::string lowered = this->lowered(i);
-            if (const auto word = words.find(lowered); word != words.end())
+            if (const auto word = words.find(lowered(i)); word != words.end())
                 exact_.try_emplace(*word, i);
         }
     }
 
     // The first header equal to a word (in word order), then the first containing
     // a word longer than 3 characters; a header already taken gives the word up.
-    std::optional<std::string> find(const Words& words)
+    std::optional<std::string> find(Words words)
     {
         for (auto word : words) {
             const auto it = exact_.find(word);
@@ -136,8 +139,7 @@ public:
                 continue;
             const std::uint32_t mask = letterMask(word);
             for (std::size_t i = 0; i < masks_.size(); ++i) {
-                if ((masks_[i] & mask) != mask || loweredView(i).size() < word.size() ||
-                    csvtext::findWhole(lowered(i), word) == std::string::npos)
+                if ((masks_[i] & mask) != mask || Text::findWhole(lowered(i), word) == std::string::npos)
                     continue;
                 if (auto found = take(i))
                     return found;
@@ -148,105 +150,164 @@ public:
     }
 
 private:
-    // The header itself when it is ASCII (its lower-case form has the same length).
-    std::string_view loweredView(std::size_t i) const
-    {
-        const auto it = nonAscii_.find(i);
-        return it == nonAscii_.end() ? std::string_view(headers_[i]) : std::string_view(it->second);
-    }
-
-    std::string lowered(std::size_t i) const
-    {
-        const auto it = nonAscii_.find(i);
-        return it == nonAscii_.end() ? csvtext::lower(headers_[i]) : it->second;
-    }
+    std::string lowered(std::size_t i) const { return Text::lower(headers_[i]); }
 
     std::optional<std::string> take(std::size_t index)
     {
-        const std::string& header = headers_[index];
+        std::string header = headers_[index];
         if (std::find(avoid_.begin(), avoid_.end(), header) != avoid_.end())
             return std::nullopt;
         avoid_.push_back(header);
         return header;
     }
 
-    const std::vector<std::string>& headers_;
+    const Headers& headers_;
     std::vector<std::uint32_t> masks_;
-    std::unordered_map<std::size_t, std::string> nonAscii_;
     // Word -> the first header equal to it when lower-cased.
     std::unordered_map<std::string_view, std::size_t> exact_;
     std::vector<std::string> avoid_;
 };
 
+Headers::Headers(const CSV::Row& row, std::size_t width) : width_(std::max(width, row.size()))
+{
+    cells_.append(row);
+    const CSV::Row cells = cells_.front();
+    // Each written name lower-cased, back to back in one buffer; an empty cell has none.
+    std::string lowered;
+    std::vector<std::uint32_t> loweredEnds;
+    loweredEnds.reserve(cells.size());
+    // A made name "Column N" differs from every other made name; it is counted only
+    // when a written name equals it: column N-1 -> the first column written so.
+    std::unordered_map<std::size_t, std::size_t> claimed;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const std::string_view cell = cells[i];
+        if (!cell.empty()) {
+            lowered += Text::lower(cell);
+            const std::size_t n = columnNumber(std::string_view(lowered).substr(i == 0 ? 0 : loweredEnds.back()));
+            if (n >= 1 && n <= cells.size() && cells[n - 1].empty())
+                claimed.try_emplace(n - 1, i);
+        }
+        loweredEnds.push_back(std::uint32_t(lowered.size()));
+    }
+    const auto loweredAt = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : loweredEnds[i - 1];
+        return std::string_view(lowered).substr(begin, loweredEnds[i] - begin);
+    };
+
+    // Occurrences are counted per lower-cased name, in column order.
+    std::unordered_map<std::string_view, std::uint32_t> seen;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::string_view key = loweredAt(i);
+        if (key.empty()) {
+            const auto claim = claimed.find(i);
+            if (claim == claimed.end())
+                continue;
+            key = loweredAt(claim->second);
+        }
+        const std::uint32_t occurrence = ++seen[key];
+        if (occurrence > 1)
+            repeats_.emplace_back(std::uint32_t(i), occurrence);
+    }
+}
+
+std::string_view Headers::cell(std::size_t i) const
+{
+    if (cells_.empty())
+        return {};
+    const CSV::Row row = cells_.front();
+    return i < row.size() ? row[i] : std::string_view();
+}
+
+std::uint32_t Headers::repeat(std::size_t i) const
+{
+    const auto it = std::lower_bound(repeats_.begin(), repeats_.end(), std::pair<std::uint32_t, std::uint32_t>(std::uint32_t(i), 0));
+    return it != repeats_.end() && it->first == i ? it->second : 0;
+}
+
+std::string Headers::operator[](std::size_t i) const
+{
+    const std::string_view written = cell(i);
+    std::string name = written.empty() ? columnName(i) : std::string(written);
+    if (const std::uint32_t k = repeat(i))
+        name.append(" (").append(std::to_string(k)).append(")");
+    return name;
+}
+
+std::optional<std::size_t> Headers::indexOf(std::string_view name) const
+{
+    // A made name "Column N" can only be column N's.
+    std::optional<std::size_t> made;
+    constexpr std::string_view prefix = "Column ";
+    if (name.starts_with(prefix)) {
+        std::size_t n = 0;
+        for (std::size_t i = prefix.size(); i < name.size() && i < prefix.size() + 10 && name[i] >= '0' && name[i] <= '9'; ++i)
+            n = n * 10 + std::size_t(name[i] - '0');
+        if (n >= 1 && n <= width_ && cell(n - 1).empty() && (*this)[n - 1] == name)
+            made = n - 1;
+    }
+    if (cells_.empty())
+        return made;
+    const CSV::Row row = cells_.front();
+    for (std::size_t i = 0; i < row.size() && (!made || i < *made); ++i) {
+        const std::string_view written = row[i];
+        if (!written.empty() && name.starts_with(written) && (*this)[i] == name)
+            return i;
+    }
+    return made;
+}
+
+namespace {
+
+// Position of the first header named exactly `name`; nothing without a name.
+std::optional<std::size_t> indexOf(const Headers& headers, const std::optional<std::string>& name)
+{
+    return name ? headers.indexOf(*name) : std::nullopt;
+}
+
 } // namespace
 
-std::optional<Table> table(std::string_view text)
+std::optional<Table> table(std::string_view text, const std::string& locale)
 {
     CSV::Rows rows = CSV::parse(text);
     if (rows.empty())
         return std::nullopt;
     std::size_t width = 0;
-    for (const auto& row : rows)
+    for (const auto row : rows)
         width = std::max(width, row.size());
     if (width < 2)
         return std::nullopt;
 
+    DateLayout::Reader dates(locale);
     std::size_t headerIndex = 0;
     for (std::size_t r = 0; r < std::min(rows.size(), headerSearchRows); ++r)
-        if (rows[r].size() + 1 >= width && hasTwoTextCells(rows[r])) {
+        if (rows[r].size() + 1 >= width && hasTwoTextCells(dates, rows[r])) {
             headerIndex = r;
             break;
         }
 
     Table result;
-    auto& headers = result.headers;
-    headers = std::move(rows[headerIndex]);
-    headers.reserve(width);
-    // Names are compared lower-cased: the key is a view of the name itself when it has
-    // nothing to lower, else of its lower-cased copy. A name that gets a number
-    // appended is never a key, so no view changes under the map.
-    std::deque<std::string> loweredNames;
-    std::unordered_map<std::string_view, int> seen;
-    seen.reserve(headers.size());
-    for (std::size_t i = 0; i < headers.size(); ++i) {
-        std::string& name = headers[i];
-        if (name.empty())
-            name = columnName(i);
-        std::string_view key = name;
-        if (std::any_of(name.begin(), name.end(), [](char c) { return (c >= 'A' && c <= 'Z') || (c & 0x80); }))
-            key = loweredNames.emplace_back(csvtext::lower(name));
-        const int occurrence = ++seen[key];
-        if (occurrence > 1)
-            name.append(" (").append(std::to_string(occurrence)).append(")");
-    }
-    while (headers.size() < width)
-        headers.push_back(columnName(headers.size()));
-
+    result.headers = Headers(rows[headerIndex], width);
     // The data rows are the parsed rows after the header row, in place.
-    rows.erase(rows.begin(), rows.begin() + std::ptrdiff_t(headerIndex) + 1);
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                              [](const std::vector<std::string>& row) {
-                                  return std::all_of(row.begin(), row.end(),
-                                                     [](const std::string& cell) { return cell.empty(); });
-                              }),
-               rows.end());
+    rows.remove(headerIndex + 1, [](const CSV::Row& row) {
+        return std::all_of(row.begin(), row.end(), [](std::string_view cell) { return cell.empty(); });
+    });
     result.rows = std::move(rows);
     return result;
 }
 
-std::vector<std::string> column(const Table& table, const std::optional<std::string>& name)
+std::vector<std::string_view> column(const Table& table, const std::optional<std::string>& name)
 {
     const auto index = indexOf(table.headers, name);
     if (!index)
         return {};
-    std::vector<std::string> values;
+    std::vector<std::string_view> values;
     values.reserve(table.rows.size());
-    for (const auto& row : table.rows)
-        values.push_back(cellAt(row, index));
+    for (const auto row : table.rows)
+        values.push_back(row.at(index));
     return values;
 }
 
-std::optional<CSVMapping> guessMapping(const Table& table, bool preferDayFirst)
+std::optional<CSVMapping> guessMapping(const Table& table, bool preferDayFirst, const std::string& locale)
 {
     HeaderFinder finder(table.headers);
     const auto date = finder.find(dateWords);
@@ -268,30 +329,29 @@ std::optional<CSVMapping> guessMapping(const Table& table, bool preferDayFirst)
         mapping.creditColumn = moneyIn;
     }
     mapping.memoColumn = memo;
-    refreshFormats(mapping, table, preferDayFirst);
+    refreshFormats(mapping, table, preferDayFirst, locale);
     return mapping;
 }
 
-void refreshFormats(CSVMapping& mapping, const Table& table, bool preferDayFirst)
+void refreshFormats(CSVMapping& mapping, const Table& table, bool preferDayFirst, const std::string& locale)
 {
     // Layout detection reads no more than the first 500 non-blank dates.
-    std::vector<std::string> dates;
-    if (const auto index = indexOf(table.headers, mapping.dateColumn)) {
-        std::size_t samples = 0;
-        for (std::size_t r = 0; r < table.rows.size() && samples < 500; ++r) {
-            dates.push_back(cellAt(table.rows[r], index));
-            samples += csvtext::isBlank(dates.back()) ? 0 : 1;
-        }
-    }
-    const auto layouts = DateLayout::detect(dates, preferDayFirst);
+    std::vector<std::string_view> dates;
+    if (const auto index = indexOf(table.headers, mapping.dateColumn))
+        for (std::size_t r = 0; r < table.rows.size() && dates.size() < 500; ++r)
+            if (const auto date = table.rows[r].at(index); !Text::isBlank(date))
+                dates.push_back(date);
+    const auto layouts = DateLayout::detect(dates, preferDayFirst, locale);
     if (!layouts.empty())
         mapping.dateFormat = layouts.front();
-    std::vector<std::string> amounts = column(table, mapping.amountColumn);
-    for (const auto& other : {mapping.debitColumn, mapping.creditColumn}) {
-        auto values = column(table, other);
-        amounts.insert(amounts.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-    }
-    mapping.decimalComma = AmountParser::detectDecimalComma(amounts);
+
+    // The votes of the amount column's cells, then those of money out and money in.
+    long votes = 0;
+    for (const auto& name : {mapping.amountColumn, mapping.debitColumn, mapping.creditColumn})
+        if (const auto index = indexOf(table.headers, name))
+            for (const auto row : table.rows)
+                votes += AmountParser::decimalCommaVote(row.at(index));
+    mapping.decimalComma = votes > 0;
 }
 
 bool fits(const CSVMapping& mapping, const Table& table)
@@ -304,19 +364,24 @@ bool fits(const CSVMapping& mapping, const Table& table)
            (mapping.amountColumn || (mapping.debitColumn && mapping.creditColumn));
 }
 
-bool dayMonthAmbiguous(const Table& table, const CSVMapping& mapping)
+bool dayMonthAmbiguous(const Table& table, const CSVMapping& mapping, const std::string& locale)
 {
     if (mapping.dateFormat != DateFormat::dmy && mapping.dateFormat != DateFormat::mdy)
         return false;
     const DateFormat other = mapping.dateFormat == DateFormat::dmy ? DateFormat::mdy : DateFormat::dmy;
+    const auto index = indexOf(table.headers, mapping.dateColumn);
+    if (!index)
+        return false;
+    DateLayout::Reader dates(locale);
     bool changes = false;
-    for (const auto& value : column(table, mapping.dateColumn)) {
-        if (csvtext::trimWhite(value).empty())
+    for (const auto row : table.rows) {
+        const std::string_view value = row.at(index);
+        if (Text::trimWhite(value).empty())
             continue;
-        const auto day = DateLayout::parse(mapping.dateFormat, value);
+        const auto day = dates.parse(mapping.dateFormat, value);
         if (!day)
             continue;
-        const auto swapped = DateLayout::parse(other, value);
+        const auto swapped = dates.parse(other, value);
         if (!swapped)
             return false;
         changes = changes || *swapped != *day;
@@ -341,18 +406,18 @@ std::string importKey(Day date, Amount amount, std::string_view payee)
     const auto written = std::to_chars(number, number + sizeof number, amount);
     key.append(number, written.ptr);
     key += '|';
-    if (csvtext::isAscii(payee)) {
+    if (Text::isAscii(payee)) {
         const std::size_t at = key.size();
         key.resize(at + payee.size());
         std::transform(payee.begin(), payee.end(), key.begin() + std::ptrdiff_t(at),
                        [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; });
     } else {
-        key += csvtext::lower(payee);
+        key += Text::lower(payee);
     }
     return key;
 }
 
-Result rows(const Table& table, const CSVMapping& mapping, int digits)
+Result rows(const Table& table, const CSVMapping& mapping, int digits, const std::string& locale)
 {
     const auto dateIndex = indexOf(table.headers, mapping.dateColumn);
     const auto payeeIndex = indexOf(table.headers, mapping.payeeColumn);
@@ -363,19 +428,21 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits)
     if (memoIndex && memoIndex == payeeIndex)
         memoIndex.reset();
 
+    DateLayout::Reader dates(locale);
     Result result;
     result.rows.reserve(table.rows.size());
+    preferLargePages(result.rows.data(), result.rows.capacity() * sizeof(ImportRow));
     int number = 0;
     for (const auto& row : table.rows) {
         ++number;
-        const auto date = DateLayout::parse(mapping.dateFormat, cellAt(row, dateIndex));
+        const auto date = dates.parse(mapping.dateFormat, row.at(dateIndex));
         if (!date) {
             result.skipped.push_back(number);
             continue;
         }
         Amount amount = 0;
         if (mapping.amountColumn) {
-            const auto read = AmountParser::parse(cellAt(row, amountIndex), mapping.decimalComma);
+            const auto read = AmountParser::parse(row.at(amountIndex), mapping.decimalComma);
             if (!read) {
                 result.skipped.push_back(number);
                 continue;
@@ -383,8 +450,8 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits)
             amount = *read;
         } else {
             // Only the size of each figure counts: money out goes out, money in comes in.
-            const auto out = AmountParser::parse(cellAt(row, outIndex), mapping.decimalComma);
-            const auto in = AmountParser::parse(cellAt(row, inIndex), mapping.decimalComma);
+            const auto out = AmountParser::parse(row.at(outIndex), mapping.decimalComma);
+            const auto in = AmountParser::parse(row.at(inIndex), mapping.decimalComma);
             if (!out && !in) {
                 result.skipped.push_back(number);
                 continue;
@@ -396,16 +463,16 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits)
             amount = MoneyMath::neg(amount);
         amount = MoneyMath::round(amount, digits);
 
-        std::string payee = csvtext::collapseWhite(cellAt(row, payeeIndex));
+        std::string payee = Text::collapseWhite(row.at(payeeIndex));
         ImportRow line;
         line.id = number;
         line.date = *date;
         line.amount = amount;
         line.key = importKey(*date, amount, payee);
-        line.payee = payee.size() > payeeLimit ? std::string(csvtext::prefixCharacters(payee, payeeLimit))
+        line.payee = payee.size() > payeeLimit ? std::string(Text::prefixCharacters(payee, payeeLimit))
                                                : std::move(payee);
-        const std::string& memo = cellAt(row, memoIndex);
-        line.memo = memo.size() > memoLimit ? std::string(csvtext::prefixCharacters(memo, memoLimit)) : memo;
+        const std::string_view memo = row.at(memoIndex);
+        line.memo = memo.size() > memoLimit ? Text::prefixCharacters(memo, memoLimit) : memo;
         result.rows.push_back(std::move(line));
     }
     return result;

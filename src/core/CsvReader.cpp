@@ -1,106 +1,89 @@
 // Statement bytes to text, the delimiter, and the rows of cells.
 #include "Csv.h"
-#include "CsvUnicode.h"
+#include "JsonWriter.h"
+#include "Text.h"
 
 #include <simdjson.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
+#include <memory>
 
 namespace zentavo::CSV {
 
-using csvtext::wholeAtFast;
+using Text::wholeAtFast;
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
-
 bool validUtf8(std::string_view bytes) { return simdjson::validate_utf8(bytes.data(), bytes.size()); }
 
-// The code units after the byte-order mark; nothing for an odd length or an
-// unpaired surrogate.
-std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian)
+// The bytes in the named encoding, as UTF-8; nothing when they hold a sequence that is
+// illegal or cut short in that encoding.
+std::optional<std::string> convert(const char* encoding, std::string_view bytes)
 {
-    if (bytes.size() % 2 != 0)
+    using Converter = std::unique_ptr<UConverter, decltype(&ucnv_close)>;
+    UErrorCode status = U_ZERO_ERROR;
+    const Converter from(ucnv_open(encoding, &status), ucnv_close);
+    const Converter to(ucnv_open("UTF-8", &status), ucnv_close);
+    if (U_FAILURE(status))
         return std::nullopt;
+    ucnv_setToUCallBack(from.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 2);
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto b = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? char32_t(a << 8 | b) : char32_t(b << 8 | a);
-    };
-    for (std::size_t i = 2; i < bytes.size(); i += 2) {
-        char32_t c = unit(i);
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 2 >= bytes.size())
-                return std::nullopt;
-            const char32_t low = unit(i + 2);
-            if (low < 0xDC00 || low > 0xDFFF)
-                return std::nullopt;
-            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return std::nullopt;
-        }
-        appendUtf8(out, c);
+    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    preferLargePages(out.data(), out.capacity());
+    out.resize(out.capacity());
+    std::array<UChar, 4096> pivot;
+    UChar* pivotSource = pivot.data();
+    UChar* pivotTarget = pivot.data();
+    const char* source = bytes.data();
+    char* target = out.data();
+    for (bool reset = true;; reset = false) {
+        status = U_ZERO_ERROR;
+        ucnv_convertEx(to.get(), from.get(), &target, out.data() + out.size(), &source, bytes.data() + bytes.size(),
+                       pivot.data(), &pivotSource, &pivotTarget, pivot.data() + pivot.size(), reset, true, &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR)
+            break;
+        const std::size_t written = std::size_t(target - out.data());
+        out.resize(out.size() * 2);
+        target = out.data() + written;
     }
+    if (U_FAILURE(status))
+        return std::nullopt;
+    out.resize(std::size_t(target - out.data()));
     return out;
 }
 
-// Code page 1252 from 0x80 to 0x9F; 0 where it defines no character.
-constexpr std::array<char16_t, 32> windows1252High{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-std::optional<std::string> fromWindows1252(std::string_view bytes)
+std::string copy(std::string_view bytes)
 {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        if (b < 0x80) {
-            out += byte;
-        } else if (b < 0xA0) {
-            const char16_t c = windows1252High[b - 0x80];
-            if (c == 0)
-                return std::nullopt;
-            appendUtf8(out, c);
-        } else {
-            appendUtf8(out, b);
-        }
-    }
+    out.reserve(bytes.size());
+    preferLargePages(out.data(), out.capacity());
+    out.assign(bytes);
     return out;
 }
 
-std::string fromLatin1(std::string_view bytes)
+// Bytes that code page 1252 leaves undefined (ICU's table passes them through as
+// C1 controls, so they are looked for here).
+bool undefinedIn1252(char byte)
 {
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 4);
-    for (char byte : bytes)
-        appendUtf8(out, static_cast<unsigned char>(byte));
-    return out;
+    switch (static_cast<unsigned char>(byte)) {
+    case 0x81:
+    case 0x8D:
+    case 0x8F:
+    case 0x90:
+    case 0x9D:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // Length of the line break starting at `i` (LF, CR, CR LF, VT, FF, U+0085,
@@ -129,27 +112,6 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i)
 
 constexpr std::array<char, 4> candidates{',', ';', '\t', '|'};
 
-// Skips eight bytes at a time while none of them is a double quote, the delimiter,
-// CR or LF; stops at the word that holds one (the caller finds it byte by byte).
-std::size_t skipPlain(std::string_view text, std::size_t i, char delimiter)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull;
-    constexpr std::uint64_t highs = 0x8080808080808080ull;
-    const auto hasByte = [](std::uint64_t word, unsigned char byte) {
-        const std::uint64_t x = word ^ (ones * byte);
-        return (x - ones) & ~x & highs;
-    };
-    while (i + 8 <= text.size()) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, 8);
-        if (hasByte(word, '"') | hasByte(word, static_cast<unsigned char>(delimiter)) | hasByte(word, '\r') |
-            hasByte(word, '\n'))
-            break;
-        i += 8;
-    }
-    return i;
-}
-
 } // namespace
 
 std::optional<std::string> text(std::string_view bytes)
@@ -160,17 +122,19 @@ std::optional<std::string> text(std::string_view bytes)
         const auto rest = bytes.substr(3);
         if (!validUtf8(rest))
             return std::nullopt;
-        return std::string(rest);
+        return copy(rest);
     }
+    // The mark itself is read as the byte order and left out.
     if (bytes.starts_with("\xFF\xFE"))
-        return fromUtf16(bytes, false);
+        return convert("UTF-16LE", bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF"))
-        return fromUtf16(bytes, true);
+        return convert("UTF-16BE", bytes.substr(2));
     if (validUtf8(bytes))
-        return std::string(bytes);
-    if (auto decoded = fromWindows1252(bytes))
-        return decoded;
-    return fromLatin1(bytes);
+        return copy(bytes);
+    if (std::none_of(bytes.begin(), bytes.end(), undefinedIn1252))
+        if (auto decoded = convert("windows-1252", bytes))
+            return decoded;
+    return convert("ISO-8859-1", bytes);
 }
 
 char detectDelimiter(std::string_view text)
@@ -228,8 +192,70 @@ char detectDelimiter(std::string_view text)
     return best;
 }
 
+// Builds rows cell by cell at the end of the Rows' own buffer: the open cell is
+// the text after the last finished one.
+class RowsBuilder {
+public:
+    explicit RowsBuilder(std::size_t textSize)
+    {
+        rows_.text_.reserve(textSize);
+        rows_.cellEnds_.reserve(textSize / 8 + 16);
+        rows_.rowEnds_.reserve(textSize / 64 + 16);
+        preferLargePages(rows_.text_.data(), rows_.text_.capacity());
+        preferLargePages(rows_.cellEnds_.data(), rows_.cellEnds_.capacity() * sizeof(std::uint32_t));
+    }
+
+    bool cellEmpty() const { return rows_.text_.size() == cellStart(); }
+    void append(std::string_view piece) { rows_.text_.append(piece); }
+    void append(char c) { rows_.text_ += c; }
+    void clearCell() { rows_.text_.resize(cellStart()); }
+
+    // Ends the open cell, trimmed of spaces and tabs.
+    void finishCell()
+    {
+        const std::size_t start = cellStart();
+        const std::string_view cell = std::string_view(rows_.text_).substr(start);
+        const std::string_view kept = Text::trimSpaces(cell);
+        if (kept.size() != cell.size()) {
+            const std::size_t from = std::size_t(kept.data() - rows_.text_.data());
+            std::memmove(rows_.text_.data() + start, rows_.text_.data() + from, kept.size());
+            rows_.text_.resize(start + kept.size());
+        }
+        rows_.cellEnds_.push_back(std::uint32_t(rows_.text_.size()));
+    }
+
+    // A whole cell, already trimmed.
+    void addCell(std::string_view text)
+    {
+        rows_.text_.append(text);
+        rows_.cellEnds_.push_back(std::uint32_t(rows_.text_.size()));
+    }
+
+    bool rowEmpty() const { return rows_.cellEnds_.size() == rowStart(); }
+
+    // Ends the open row; a row of one empty cell (a blank line) is left out.
+    void finishRow()
+    {
+        const std::size_t cells = rows_.cellEnds_.size() - rowStart();
+        if (cells == 1 && rows_.cell(rows_.cellEnds_.size() - 1).empty())
+            rows_.cellEnds_.pop_back();
+        else
+            rows_.endRow();
+    }
+
+    Rows take() { return std::move(rows_); }
+
+private:
+    std::size_t cellStart() const { return rows_.cellEnds_.empty() ? 0 : rows_.cellEnds_.back(); }
+    std::size_t rowStart() const { return rows_.rowEnds_.empty() ? 0 : rows_.rowEnds_.back(); }
+
+    Rows rows_;
+};
+
 Rows parse(std::string_view text, std::optional<char> delimiter)
 {
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+        return {};
     const char d = delimiter && static_cast<unsigned char>(*delimiter) < 0x80 ? *delimiter : detectDelimiter(text);
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
@@ -240,11 +266,10 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
     special[static_cast<unsigned char>(d)] = true;
     special[static_cast<unsigned char>('\r')] = true;
     special[static_cast<unsigned char>('\n')] = true;
+    const auto isSpecial = [&special](char c) { return special[static_cast<unsigned char>(c)]; };
 
-    Rows rows;
-    std::vector<std::string> row;
-    std::string cell;
-    bool cellBlank = true; // the cell so far holds only spaces and tabs
+    RowsBuilder rows(text.size());
+    bool cellBlank = true; // the open cell holds only spaces and tabs
     bool inQuotes = false;
 
     const auto append = [&](std::size_t from, std::size_t to) {
@@ -252,25 +277,17 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             return;
         const auto piece = text.substr(from, to - from);
         if (cellBlank)
-            cellBlank = csvtext::isBlank(piece);
-        cell.append(piece);
+            cellBlank = Text::isBlank(piece);
+        rows.append(piece);
     };
     const auto appendChar = [&](char c) {
         if (cellBlank && c != ' ' && c != '\t')
             cellBlank = false;
-        cell += c;
+        rows.append(c);
     };
     const auto finishCell = [&] {
-        row.emplace_back(csvtext::trimSpaces(cell));
-        cell.clear();
+        rows.finishCell();
         cellBlank = true;
-    };
-    const auto finishRow = [&] {
-        const std::size_t width = row.size();
-        if (!(width == 1 && row.front().empty()))
-            rows.push_back(std::move(row));
-        row = {};
-        row.reserve(width);
     };
 
     std::size_t i = 0;
@@ -294,18 +311,16 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             }
             continue;
         }
-        std::size_t j = skipPlain(text, i, d);
-        while (j < n && !special[static_cast<unsigned char>(text[j])])
-            ++j;
-        // A whole plain cell goes straight from the text into the row.
-        if (cell.empty() && j < n && text[j] != '"' && wholeAtFast(text, j) &&
+        const std::size_t j = std::size_t(std::find_if(text.begin() + std::ptrdiff_t(i), text.end(), isSpecial) - text.begin());
+        // A whole plain cell goes straight from the text into the rows.
+        if (rows.cellEmpty() && j < n && text[j] != '"' && wholeAtFast(text, j) &&
             (text[j] == d || text[j] == '\n' || text[j] == '\r')) {
-            row.emplace_back(csvtext::trimSpaces(text.substr(i, j - i)));
+            rows.addCell(Text::trimSpaces(text.substr(i, j - i)));
             i = j + 1;
             if (text[j] != d) {
                 if (text[j] == '\r' && i < n && text[i] == '\n')
                     ++i;
-                finishRow();
+                rows.finishRow();
             }
             continue;
         }
@@ -317,7 +332,7 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
         const char c = text[j];
         i = j + 1;
         if (c == '"' && cellBlank && wholeAtFast(text, j)) {
-            cell.clear();
+            rows.clearCell();
             inQuotes = true;
         } else if (c == d && wholeAtFast(text, j)) {
             finishCell();
@@ -325,16 +340,76 @@ Rows parse(std::string_view text, std::optional<char> delimiter)
             if (c == '\r' && i < n && text[i] == '\n')
                 ++i;
             finishCell();
-            finishRow();
+            rows.finishRow();
         } else {
             appendChar(c);
         }
     }
-    if (!cell.empty() || !row.empty()) {
+    if (!rows.cellEmpty() || !rows.rowEmpty()) {
         finishCell();
-        finishRow();
+        rows.finishRow();
     }
-    return rows;
+    return rows.take();
+}
+
+Rows::Rows(std::initializer_list<std::initializer_list<std::string_view>> rows)
+{
+    for (const auto& row : rows) {
+        for (std::string_view cell : row) {
+            text_.append(cell);
+            cellEnds_.push_back(std::uint32_t(text_.size()));
+        }
+        endRow();
+    }
+}
+
+void Rows::append(const Row& row)
+{
+    if (row.rows_ == this) { // copied first: this buffer grows below
+        Rows single;
+        single.append(row);
+        append(single.front());
+        return;
+    }
+    const Rows& from = *row.rows_;
+    const std::size_t begin = row.first_ == 0 ? 0 : from.cellEnds_[row.first_ - 1];
+    const std::size_t end = row.last_ == row.first_ ? begin : from.cellEnds_[row.last_ - 1];
+    const std::size_t base = text_.size();
+    text_.append(std::string_view(from.text_).substr(begin, end - begin));
+    cellEnds_.reserve(cellEnds_.size() + row.size());
+    for (std::size_t c = row.first_; c < row.last_; ++c)
+        cellEnds_.push_back(std::uint32_t(from.cellEnds_[c] - begin + base));
+    endRow();
+}
+
+void Rows::compact(const std::vector<bool>& keep)
+{
+    std::size_t textSize = 0, cells = 0, rows = 0;
+    std::size_t firstCell = 0;  // of row r, as it was
+    std::size_t textBegin = 0;  // of row r, as it was
+    for (std::size_t r = 0; r < rowEnds_.size(); ++r) {
+        const std::size_t lastCell = rowEnds_[r];
+        const std::size_t textEnd = lastCell == firstCell ? textBegin : cellEnds_[lastCell - 1];
+        if (keep[r]) {
+            std::memmove(text_.data() + textSize, text_.data() + textBegin, textEnd - textBegin);
+            for (std::size_t c = firstCell; c < lastCell; ++c)
+                cellEnds_[cells++] = std::uint32_t(cellEnds_[c] - textBegin + textSize);
+            textSize += textEnd - textBegin;
+            rowEnds_[rows++] = std::uint32_t(cells);
+        }
+        firstCell = lastCell;
+        textBegin = textEnd;
+    }
+    // Dropping most of the rows gives their memory back.
+    const bool mostDropped = cells < cellEnds_.size() / 2;
+    text_.resize(textSize);
+    cellEnds_.resize(cells);
+    rowEnds_.resize(rows);
+    if (mostDropped) {
+        text_.shrink_to_fit();
+        cellEnds_.shrink_to_fit();
+        rowEnds_.shrink_to_fit();
+    }
 }
 
 } // namespace zentavo::CSV

@@ -1,86 +1,40 @@
 #include "Money.h"
 
-#include "CsvUnicode.h"
+#include "Text.h"
 
 #include <unicode/coll.h>
 #include <unicode/dcfmtsym.h>
 #include <unicode/fmtable.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
-#include <unicode/uchar.h>
 #include <unicode/ucurr.h>
 #include <unicode/uenum.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 
 namespace zentavo {
 
 namespace {
 
-// ---- Unicode helpers ----------------------------------------------------
-
-// Decodes UTF-8. Each ill-formed byte sequence becomes U+FFFD, which is neither
-// white space nor a number: bad bytes are read as characters that are no part of
-// an amount (the cleaning step drops them; they still count toward the length limit).
-std::u32string codePoints(std::string_view text)
+// Without spaces and tabs at both ends.
+std::string_view trimSpacesAndTabs(std::string_view text)
 {
-    std::u32string out;
-    out.reserve(text.size());
-    const auto* s = reinterpret_cast<const std::uint8_t*>(text.data());
-    const std::int64_t length = static_cast<std::int64_t>(text.size());
-    std::int64_t i = 0;
-    while (i < length) {
-        UChar32 c;
-        U8_NEXT_OR_FFFD(s, i, length, c);
-        out.push_back(static_cast<char32_t>(c));
-    }
-    return out;
-}
-
-bool isNumber(UChar32 c) { return u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
-
-// The ASCII digit for a character whose numeric value is a whole number 0...9, or 0.
-char wholeDigit(UChar32 c)
-{
-    if (!isNumber(c))
-        return 0;
-    const double v = u_getNumericValue(c);
-    if (v == U_NO_NUMERIC_VALUE || v < 0 || v > 9 || v != std::floor(v))
-        return 0;
-    return static_cast<char>('0' + static_cast<int>(v));
-}
-
-// Counts the characters with a numeric type in UTF-8 text.
-int countNumbers(std::string_view text)
-{
-    int count = 0;
-    for (char32_t c : codePoints(text))
-        count += isNumber(static_cast<UChar32>(c)) ? 1 : 0;
-    return count;
-}
-
-std::u32string_view trimmed(std::u32string_view text, bool (*drop)(char32_t))
-{
-    while (!text.empty() && drop(text.front()))
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && drop(text.back()))
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
         text.remove_suffix(1);
     return text;
 }
 
-bool isSpaceOrTab(char32_t c) { return c == U' ' || c == U'\t'; }
-
-bool endsWithMark(std::u32string_view text, char first)
+// Whether the text ends in `first` and "R", in either letter case ("DR", "cr").
+bool endsWithMark(std::string_view text, char first)
 {
     if (text.size() < 2)
         return false;
-    const char32_t a = text[text.size() - 2], b = text.back();
-    const char32_t upperFirst = static_cast<char32_t>(first), lowerFirst = upperFirst + 32;
-    return (a == upperFirst || a == lowerFirst) && (b == U'R' || b == U'r');
+    const char a = text[text.size() - 2], b = text.back();
+    return (a == first || a == first + 32) && (b == 'R' || b == 'r');
 }
 
 std::string toUtf8(const icu::UnicodeString& text)
@@ -128,39 +82,49 @@ bool guessDecimalComma(std::string_view text, bool preferComma)
     if (s.points > 0) {
         if (s.points > 1)
             return true; // the points group thousands
-        return preferComma && countNumbers(text.substr(s.lastPoint + 1)) == 3;
+        return preferComma && Text::countNumbers(text.substr(s.lastPoint + 1)) == 3;
     }
     if (s.commas > 1)
         return false; // the commas group thousands
-    return countNumbers(text.substr(s.lastComma + 1)) != 3 || preferComma;
+    return Text::countNumbers(text.substr(s.lastComma + 1)) != 3 || preferComma;
 }
 
-bool detectDecimalComma(const std::vector<std::string>& texts)
+int decimalCommaVote(std::string_view text)
 {
-    int commaVotes = 0, pointVotes = 0;
-    for (const std::string& text : texts) {
-        std::string reduced;
-        for (char c : text)
-            if ((c >= '0' && c <= '9') || c == '.' || c == ',')
-                reduced += c;
-        const Separators s = separators(reduced);
-        if (s.points == 0 && s.commas == 0)
-            continue;
-        if (s.points > 0 && s.commas > 0) {
-            ++(s.lastPoint < s.lastComma ? commaVotes : pointVotes);
-        } else if (s.points > 0) {
-            if (s.points > 1)
-                ++commaVotes;
-            else if (reduced.size() - s.lastPoint - 1 != 3)
-                ++pointVotes;
-        } else {
-            if (s.commas > 1)
-                ++pointVotes;
-            else if (reduced.size() - s.lastComma - 1 != 3)
-                ++commaVotes;
+    // Only digits, points and commas count, also among the characters after a separator.
+    std::size_t points = 0, commas = 0, afterPoint = 0, afterComma = 0;
+    bool pointLast = false;
+    for (char c : text) {
+        if (c == '.') {
+            ++points;
+            afterPoint = 0;
+            ++afterComma;
+            pointLast = true;
+        } else if (c == ',') {
+            ++commas;
+            afterComma = 0;
+            ++afterPoint;
+            pointLast = false;
+        } else if (c >= '0' && c <= '9') {
+            ++afterPoint;
+            ++afterComma;
         }
     }
-    return commaVotes > pointVotes;
+    if (points > 0 && commas > 0)
+        return pointLast ? -1 : 1;
+    if (points > 0)
+        return points > 1 ? 1 : afterPoint != 3 ? -1 : 0;
+    if (commas > 0)
+        return commas > 1 ? -1 : afterComma != 3 ? 1 : 0;
+    return 0;
+}
+
+bool detectDecimalComma(const std::vector<std::string_view>& texts)
+{
+    long votes = 0;
+    for (std::string_view text : texts)
+        votes += decimalCommaVote(text);
+    return votes > 0;
 }
 
 std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalComma)
@@ -168,21 +132,21 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     constexpr std::size_t maxCharacters = 40;
     constexpr std::size_t maxIntegerDigits = 14;
 
-    const std::string_view inner = csvtext::trimWhite(input);
-    if (inner.empty() ||
-        (inner.size() > maxCharacters && csvtext::countCharacters(inner, maxCharacters) > maxCharacters))
+    // An ill-formed byte sequence reads as U+FFFD, which is neither white space nor a
+    // number: the cleaning below drops it, and it still counts toward the length limit.
+    const std::string_view inner = Text::trimWhite(input);
+    if (inner.empty() || Text::longerThan(inner, maxCharacters))
         return std::nullopt;
-    const std::u32string all = codePoints(inner);
-    std::u32string_view text = all;
-
+    // ASCII bytes are whole code points in UTF-8, so the marks are tested on bytes.
+    std::string_view text = inner;
     bool negative = false;
-    if (text.size() >= 2 && text.front() == U'(' && text.back() == U')') {
+    if (text.size() >= 2 && text.front() == '(' && text.back() == ')') {
         text = text.substr(1, text.size() - 2);
         negative = true;
     }
 
     // Debit and credit marks at the end, in any letter case.
-    const std::u32string_view bare = trimmed(text, isSpaceOrTab);
+    const std::string_view bare = trimSpacesAndTabs(text);
     if (endsWithMark(bare, 'D')) {
         negative = !negative;
         text = bare.substr(0, bare.size() - 2);
@@ -191,7 +155,8 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
     }
 
     std::string clean;
-    for (char32_t c : text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const char32_t c = Text::decodeAt(text, i, i);
         if ((c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'-' || c == U'+')
             clean += static_cast<char>(c);
         else if (c == U'\u2212' || c == U'\u2013') // minus sign, en dash
@@ -202,7 +167,7 @@ std::optional<Amount> parse(std::string_view input, std::optional<bool> decimalC
             clean += '.';
         else if (c == U'\u066C') // Arabic thousands separator
             clean += ',';
-        else if (const char digit = wholeDigit(static_cast<UChar32>(c)))
+        else if (const char digit = Text::wholeDigit(c))
             clean += digit;
     }
 

@@ -38,8 +38,11 @@ namespace AmountParser {
 // an ill-formed byte sequence reads as one character that is no part of an amount.
 std::optional<Amount> parse(std::string_view text, std::optional<bool> decimalComma);
 bool guessDecimalComma(std::string_view text, bool preferComma);
-// Votes over one column's cells.
-bool detectDecimalComma(const std::vector<std::string>& texts);
+// Votes over one column's cells: true when more cells vote for the decimal comma
+// than for the point.
+bool detectDecimalComma(const std::vector<std::string_view>& texts);
+// One cell's vote: 1 for the comma, -1 for the point, 0 for neither.
+int decimalCommaVote(std::string_view text);
 
 } // namespace AmountParser
 

@@ -1,6 +1,6 @@
 // Payee memory, payee suggestions and reconciliation.
 #include "Model.h"
-#include "OpsText.h"
+#include "Text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -114,12 +114,12 @@ void Budget::remember(const Transaction& t)
 {
     if (t.transferAccountID || !t.splits.empty() || t.startingBalance || !t.categoryID || t.payee.empty())
         return;
-    payeeCategory[OpsText::payeeKey(t.payee)] = *t.categoryID;
+    payeeCategory[Text::caselessKey(t.payee)] = *t.categoryID;
 }
 
 std::optional<Uuid> Budget::suggestedCategory(std::string_view payee) const
 {
-    const std::string key = OpsText::payeeKey(OpsText::trimmed(payee));
+    const std::string key = Text::caselessKey(Text::trimmed(payee));
     if (key.empty())
         return std::nullopt;
     auto usable = [&](Uuid id) { return id == BudgetCategory::toAssign || category(id) != nullptr; };
@@ -143,8 +143,8 @@ std::optional<Uuid> Budget::suggestedCategory(std::string_view payee) const
     std::string onlyKey;
     bool several = false;
     for (const auto& [stored, id] : payeeCategory) {
-        const std::string entry = OpsText::composed(stored);
-        if (!OpsText::startsWith(entry, key))
+        const std::string entry = Text::composed(stored);
+        if (!Text::startsWith(entry, key))
             continue;
         const bool composedForm = entry == stored;
         if (entry.size() == key.size())
@@ -165,7 +165,7 @@ std::optional<Uuid> Budget::suggestedCategory(std::string_view payee) const
 
 std::vector<std::string> Budget::payeeSuggestions(std::string_view text, std::size_t limit) const
 {
-    const std::string query = OpsText::payeeKey(OpsText::trimmed(text));
+    const std::string query = Text::caselessKey(Text::trimmed(text));
 
     // Each distinct payee text is turned into its key once.
     struct Use {
@@ -186,7 +186,7 @@ std::vector<std::string> Budget::payeeSuggestions(std::string_view text, std::si
         const auto probe = SpellingTable::probe(t.payee);
         std::size_t* known = bySpelling.find(t.payee, probe);
         if (!known) {
-            std::string key = OpsText::payeeKey(t.payee);
+            std::string key = Text::caselessKey(t.payee);
             auto [slot, added] = byKey.try_emplace(key, uses.size());
             if (added)
                 uses.push_back(Use{std::move(key)});
@@ -200,7 +200,7 @@ std::vector<std::string> Budget::payeeSuggestions(std::string_view text, std::si
 
     std::vector<const Use*> kept;
     for (const auto& use : uses)
-        if (query.empty() || (use.key != query && OpsText::contains(use.key, query)))
+        if (query.empty() || (use.key != query && Text::contains(use.key, query)))
             kept.push_back(&use);
     // Keys are composed, so byte order of UTF-8 is code point order.
     auto before = [](const Use* a, const Use* b) {

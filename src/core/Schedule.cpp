@@ -1,6 +1,6 @@
 // Scheduled transactions: storing them, their dates, and posting what has come due.
 #include "Model.h"
-#include "OpsText.h"
+#include "Text.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ constexpr Day lastDay{9999, 12, 31};
 
 void keepConsistent(Scheduled& s)
 {
-    s.payee = OpsText::trimmed(s.payee);
+    s.payee = Text::trimmed(s.payee);
     if (s.transferAccountID == s.accountID)
         s.transferAccountID.reset();
 }

@@ -1,7 +1,7 @@
 // Assigned money and the transaction operations, with the rules that keep the two
 // halves of a transfer together.
 #include "Model.h"
-#include "OpsText.h"
+#include "Text.h"
 
 #include <algorithm>
 
@@ -59,7 +59,7 @@ const Transaction* Budget::transaction(Uuid id) const
 
 void Budget::clean(Transaction& t) const
 {
-    t.payee = OpsText::trimmed(t.payee);
+    t.payee = Text::trimmed(t.payee);
     if (t.transferAccountID) {
         t.categoryID.reset();
         t.splits.clear();

@@ -1,6 +1,6 @@
 #include "AddAccountSheet.h"
 
-#include "core/OpsText.h"
+#include "core/Text.h"
 
 namespace zentavo {
 
@@ -19,7 +19,7 @@ std::string AddAccountSheet::footnote() const
 
 bool AddAccountSheet::canAdd(const CurrencyFormat& format) const
 {
-    return OpsText::trimmed(balance).empty() || format.parse(balance).has_value();
+    return Text::trimmed(balance).empty() || format.parse(balance).has_value();
 }
 
 Amount AddAccountSheet::amount(const CurrencyFormat& format) const
@@ -32,7 +32,7 @@ Amount AddAccountSheet::amount(const CurrencyFormat& format) const
 
 std::string AddAccountSheet::accountName() const
 {
-    std::string text = OpsText::trimmed(name);
+    std::string text = Text::trimmed(name);
     return text.empty() ? std::string(title(kind)) : text;
 }
 

@@ -53,33 +53,33 @@ TEST(DateLayout, ReadsEachLayoutAndRefusesWhatItCannotRead)
         {DateFormat::dMonY, "99999999999999999999 Jan 2026", none},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DateLayout::parse(c.layout, c.text), c.expected) << toText(c.layout) << " " << c.text;
+        EXPECT_EQ(DateLayout::parse(c.layout, c.text, "en_US"), c.expected) << toText(c.layout) << " " << c.text;
 }
 
 TEST(DateLayout, RefusesTextsLongerThanFortyCharactersUnlessATimeIsCutOff)
 {
     const std::string padded = "24/11/2026" + std::string(31, ' ') + "x";
-    EXPECT_EQ(DateLayout::parse(DateFormat::dmy, padded), std::nullopt);
+    EXPECT_EQ(DateLayout::parse(DateFormat::dmy, padded, "en_US"), std::nullopt);
     const std::string stamped = "2026-11-24T08:00:00.000000000000000000000000000+01:00";
-    EXPECT_EQ(DateLayout::parse(DateFormat::ymd, stamped), day(2026, 11, 24));
-    EXPECT_EQ(DateLayout::parse(DateFormat::dmy, "24-11-2026 " + std::string(40, 'x')), std::nullopt);
+    EXPECT_EQ(DateLayout::parse(DateFormat::ymd, stamped, "en_US"), day(2026, 11, 24));
+    EXPECT_EQ(DateLayout::parse(DateFormat::dmy, "24-11-2026 " + std::string(40, 'x'), "en_US"), std::nullopt);
 }
 
 TEST(DateLayout, DetectsTheLayoutsThatReadHalfTheSamplesBestFirst)
 {
     using V = std::vector<DateFormat>;
-    EXPECT_EQ(DateLayout::detect({"01/02/2026", "13/02/2026"}, true), (V{DateFormat::dmy, DateFormat::mdy}));
-    EXPECT_EQ(DateLayout::detect({"01/02/2026", "13/02/2026"}, false), (V{DateFormat::dmy, DateFormat::mdy}));
-    EXPECT_EQ(DateLayout::detect({"01/02/2026", "03/04/2026"}, true), (V{DateFormat::dmy, DateFormat::mdy}));
-    EXPECT_EQ(DateLayout::detect({"01/02/2026", "03/04/2026"}, false), (V{DateFormat::mdy, DateFormat::dmy}));
-    EXPECT_EQ(DateLayout::detect({"2026-01-02", "x", "y"}, false), V{});
-    EXPECT_EQ(DateLayout::detect({"2026-01-02", "x", " ", ""}, false), V{DateFormat::ymd});
-    EXPECT_EQ(DateLayout::detect({"", "  ", "\t"}, true), V{});
+    EXPECT_EQ(DateLayout::detect({"01/02/2026", "13/02/2026"}, true, "en_US"), (V{DateFormat::dmy, DateFormat::mdy}));
+    EXPECT_EQ(DateLayout::detect({"01/02/2026", "13/02/2026"}, false, "en_US"), (V{DateFormat::dmy, DateFormat::mdy}));
+    EXPECT_EQ(DateLayout::detect({"01/02/2026", "03/04/2026"}, true, "en_US"), (V{DateFormat::dmy, DateFormat::mdy}));
+    EXPECT_EQ(DateLayout::detect({"01/02/2026", "03/04/2026"}, false, "en_US"), (V{DateFormat::mdy, DateFormat::dmy}));
+    EXPECT_EQ(DateLayout::detect({"2026-01-02", "x", "y"}, false, "en_US"), V{});
+    EXPECT_EQ(DateLayout::detect({"2026-01-02", "x", " ", ""}, false, "en_US"), V{DateFormat::ymd});
+    EXPECT_EQ(DateLayout::detect({"", "  ", "\t"}, true, "en_US"), V{});
 
     // Only the first 500 samples count.
-    std::vector<std::string> values(500, "2026-01-02");
+    std::vector<std::string_view> values(500, "2026-01-02");
     values.insert(values.end(), 600, "02/01/2026");
-    EXPECT_EQ(DateLayout::detect(values, true), V{DateFormat::ymd});
+    EXPECT_EQ(DateLayout::detect(values, true, "en_US"), V{DateFormat::ymd});
 }
 
 TEST(DateLayout, LayoutTextsAreCaseSensitive)
@@ -95,13 +95,52 @@ TEST(DateLayout, TellsDayFirstLocalesFromMonthFirstOnes)
     EXPECT_TRUE(DateLayout::prefersDayFirst("de_DE"));
 }
 
-TEST(DateLayout, ReadsTheMonthNamesOfTheChosenLocale)
+TEST(DateLayout, ReadsTheMonthNamesOfTheGivenLocaleBesideTheEnglishOnes)
 {
-    EXPECT_EQ(DateLayout::parse(DateFormat::dMonY, "5 März 2026"), std::nullopt);
-    DateLayout::setMonthNameLocale("de_DE");
-    EXPECT_EQ(DateLayout::parse(DateFormat::dMonY, "5 März 2026"), day(2026, 3, 5));
-    EXPECT_EQ(DateLayout::parse(DateFormat::dMonY, "5 Dezember 2026"), day(2026, 12, 5));
-    EXPECT_EQ(DateLayout::parse(DateFormat::dMonY, "5 Nov 2026"), day(2026, 11, 5));
-    DateLayout::setMonthNameLocale("");
-    EXPECT_EQ(DateLayout::parse(DateFormat::dMonY, "5 März 2026"), std::nullopt);
+    struct Case {
+        const char* locale;
+        DateFormat layout;
+        const char* text;
+        std::optional<Day> expected;
+    };
+    const std::optional<Day> none;
+    const Case cases[] = {
+        {"de_DE", DateFormat::dMonY, "15. März 2025", day(2025, 3, 15)},
+        {"de_DE", DateFormat::dMonY, "15. Mär 2025", day(2025, 3, 15)},
+        {"de_DE", DateFormat::dMonY, "5 Okt. 2026", day(2026, 10, 5)},
+        {"de_DE", DateFormat::dMonY, "5 Dezember 2026", day(2026, 12, 5)},
+        {"de_DE", DateFormat::monDY, "März 15, 2025", day(2025, 3, 15)},
+        {"de_DE", DateFormat::dMonY, "5 Nov 2026", day(2026, 11, 5)},
+        {"fr_FR", DateFormat::dMonY, "15 févr. 2025", day(2025, 2, 15)},
+        {"fr_FR", DateFormat::dMonY, "3 août 2026", day(2026, 8, 3)},
+        {"fr_FR", DateFormat::dMonY, "3 DÉCEMBRE 2026", day(2026, 12, 3)},
+        {"en_US", DateFormat::dMonY, "15 Mar 2025", day(2025, 3, 15)},
+        {"en_US", DateFormat::monDY, "March 15, 2025", day(2025, 3, 15)},
+        {"en_US", DateFormat::dMonY, "15. März 2025", none},
+        {"en_US", DateFormat::dMonY, "3 août 2026", none},
+        {"fr_FR", DateFormat::dMonY, "15. März 2025", none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DateLayout::parse(c.layout, c.text, c.locale), c.expected) << c.locale << " " << c.text;
+}
+
+TEST(DateLayout, ImportReadsMonthNamesInTheLocaleItIsGiven)
+{
+    const std::string statement = "Datum;Name;Betrag\n"
+                                  "15. März 2025;Bäckerei;-3,50\n"
+                                  "2. Mai 2025;Gehalt;1.234,00\n";
+    const auto german = CSVImporter::table(statement, "de_DE");
+    ASSERT_TRUE(german.has_value());
+    const auto mapping = CSVImporter::guessMapping(*german, true, "de_DE");
+    ASSERT_TRUE(mapping.has_value());
+    EXPECT_EQ(mapping->dateFormat, DateFormat::dMonY);
+    EXPECT_TRUE(mapping->decimalComma);
+    const auto result = CSVImporter::rows(*german, *mapping, 2, "de_DE");
+    ASSERT_EQ(result.rows.size(), 2u);
+    EXPECT_EQ(result.rows[0].date, day(2025, 3, 15));
+    EXPECT_EQ(result.rows[1].date, day(2025, 5, 2));
+    EXPECT_EQ(result.rows[1].amount, 1234000);
+
+    // The same lines in a locale without these names: no date reads.
+    EXPECT_EQ(CSVImporter::rows(*german, *mapping, 2, "en_US").skipped, (std::vector<int>{1, 2}));
 }

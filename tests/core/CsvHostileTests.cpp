@@ -15,19 +15,19 @@ void importEverything(std::string_view bytes)
     const auto text = CSV::text(bytes);
     if (!text)
         return;
-    const auto table = CSVImporter::table(*text);
+    const auto table = CSVImporter::table(*text, "en_US");
     if (!table)
         return;
-    auto mapping = CSVImporter::guessMapping(*table, true);
+    auto mapping = CSVImporter::guessMapping(*table, true, "en_US");
     if (!mapping) {
         mapping = CSVMapping();
         mapping->dateColumn = table->headers.front();
         mapping->payeeColumn = table->headers.back();
         mapping->amountColumn = table->headers.back();
-        CSVImporter::refreshFormats(*mapping, *table, false);
+        CSVImporter::refreshFormats(*mapping, *table, false, "en_US");
     }
-    CSVImporter::dayMonthAmbiguous(*table, *mapping);
-    auto result = CSVImporter::rows(*table, *mapping, 2);
+    CSVImporter::dayMonthAmbiguous(*table, *mapping, "en_US");
+    auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
     CSVImporter::markDuplicates(std::move(result.rows), {});
 }
 
@@ -44,7 +44,7 @@ TEST(CsvHostile, RefusesAFileOverThirtyMillionBytes)
 TEST(CsvHostile, AnEmptyFileGivesEmptyTextAndNoTable)
 {
     EXPECT_EQ(CSV::text(""), "");
-    EXPECT_EQ(CSVImporter::table(""), std::nullopt);
+    EXPECT_EQ(CSVImporter::table("", "en_US"), std::nullopt);
 }
 
 TEST(CsvHostile, BinaryNoiseDecodesAsLatinOneAndReadsWithoutHarm)
@@ -65,9 +65,9 @@ TEST(CsvHostile, InvalidUtf8FallsBackToWindows1252)
 {
     const auto text = CSV::text("Date,Payee,Amount\n2026-11-24,Caf\xE9 \x93Nord\x94,-1.50\n");
     ASSERT_TRUE(text.has_value());
-    const auto table = CSVImporter::table(*text);
+    const auto table = CSVImporter::table(*text, "en_US");
     ASSERT_TRUE(table.has_value());
-    const auto rows = CSVImporter::rows(*table, *CSVImporter::guessMapping(*table, true), 2).rows;
+    const auto rows = CSVImporter::rows(*table, *CSVImporter::guessMapping(*table, true, "en_US"), 2, "en_US").rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].payee, "Caf\xC3\xA9 \xE2\x80\x9CNord\xE2\x80\x9D");
     importEverything("\xC3\x28,\xE2\x82,\xF0\x28\x8C\x28\n\xED\xA0\x80,\xF8\x88\x80\x80\x80");
@@ -80,21 +80,21 @@ TEST(CsvHostile, AMillionColumnsInOneRowAreReadInOnePass)
     for (int i = 0; i < 1'000'000; ++i)
         text += "x,";
     text += "\n2026-11-24,Cafe,-1.50\n";
-    const auto table = CSVImporter::table(text);
+    const auto table = CSVImporter::table(text, "en_US");
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->headers.size(), 1'000'001u);
     EXPECT_EQ(table->headers[1], "x (2)");
     EXPECT_EQ(table->headers.back(), "Column 1000001");
-    EXPECT_EQ(table->rows, (std::vector<std::vector<std::string>>{{"2026-11-24", "Cafe", "-1.50"}}));
-    EXPECT_EQ(CSVImporter::guessMapping(*table, true), std::nullopt);
+    EXPECT_EQ(table->rows, (CSV::Rows{{"2026-11-24", "Cafe", "-1.50"}}));
+    EXPECT_EQ(CSVImporter::guessMapping(*table, true, "en_US"), std::nullopt);
 
     CSVMapping fallback;
     fallback.dateColumn = "x";
     fallback.payeeColumn = "x (2)";
     fallback.amountColumn = "x (3)";
-    CSVImporter::refreshFormats(fallback, *table, true);
+    CSVImporter::refreshFormats(fallback, *table, true, "en_US");
     EXPECT_EQ(fallback.dateFormat, DateFormat::ymd);
-    const auto result = CSVImporter::rows(*table, fallback, 2);
+    const auto result = CSVImporter::rows(*table, fallback, 2, "en_US");
     EXPECT_EQ(result.rows.size(), 1u);
     EXPECT_EQ(result.rows[0].payee, "Cafe");
 }

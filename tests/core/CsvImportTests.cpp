@@ -26,14 +26,16 @@ Day day(int y, int m, int d) { return *Day::make(y, m, d); }
 
 CSVImporter::Table tableOf(const std::string& text)
 {
-    auto table = CSVImporter::table(text);
+    auto table = CSVImporter::table(text, "en_US");
     EXPECT_TRUE(table.has_value()) << text;
     return table.value_or(CSVImporter::Table{});
 }
 
+Strings names(const CSVImporter::Table& table) { return Strings(table.headers.begin(), table.headers.end()); }
+
 CSVMapping mappingOf(const CSVImporter::Table& table)
 {
-    auto mapping = CSVImporter::guessMapping(table, true);
+    auto mapping = CSVImporter::guessMapping(table, true, "en_US");
     EXPECT_TRUE(mapping.has_value());
     return mapping.value_or(CSVMapping());
 }
@@ -66,7 +68,7 @@ TEST(CsvImport, ReadsAStatementIntoCandidateLines)
                                "24/11/2026,Corner  Cafe,-1.50\n"
                                "25/11/2026,Salary,1234.50\n"
                                "Total,,\n");
-    EXPECT_EQ(table.headers, (Strings{"Date", "Description", "Amount"}));
+    EXPECT_EQ(names(table), (Strings{"Date", "Description", "Amount"}));
     const auto mapping = mappingOf(table);
     EXPECT_EQ(mapping.dateColumn, "Date");
     EXPECT_EQ(mapping.payeeColumn, "Description");
@@ -75,7 +77,7 @@ TEST(CsvImport, ReadsAStatementIntoCandidateLines)
     EXPECT_EQ(mapping.dateFormat, DateFormat::dmy);
     EXPECT_FALSE(mapping.decimalComma);
 
-    const auto result = CSVImporter::rows(table, mapping, 2);
+    const auto result = CSVImporter::rows(table, mapping, 2, "en_US");
     EXPECT_EQ(result.rows, (std::vector<ImportRow>{
                                row(1, day(2026, 11, 24), "Corner Cafe", -1500, "2026-11-24|-1500|corner cafe"),
                                row(2, day(2026, 11, 25), "Salary", 1234500, "2026-11-25|1234500|salary")}));
@@ -84,9 +86,9 @@ TEST(CsvImport, ReadsAStatementIntoCandidateLines)
 
 TEST(CsvImport, GivesNoTableForTextWithoutColumns)
 {
-    EXPECT_EQ(CSVImporter::table(""), std::nullopt);
-    EXPECT_EQ(CSVImporter::table("  \n\n"), std::nullopt);
-    EXPECT_EQ(CSVImporter::table("one column\nonly"), std::nullopt);
+    EXPECT_EQ(CSVImporter::table("", "en_US"), std::nullopt);
+    EXPECT_EQ(CSVImporter::table("  \n\n", "en_US"), std::nullopt);
+    EXPECT_EQ(CSVImporter::table("one column\nonly", "en_US"), std::nullopt);
 }
 
 TEST(CsvImport, FindsTheHeaderRowBelowTitleLines)
@@ -97,8 +99,8 @@ TEST(CsvImport, FindsTheHeaderRowBelowTitleLines)
                                "2026-11-24,Cafe,-1.50\n"
                                ",,\n"
                                "2026-11-25,Shop,-2.00\n");
-    EXPECT_EQ(table.headers, (Strings{"Date", "Payee", "Amount"}));
-    EXPECT_EQ(table.rows, (std::vector<Strings>{{"2026-11-24", "Cafe", "-1.50"}, {"2026-11-25", "Shop", "-2.00"}}));
+    EXPECT_EQ(names(table), (Strings{"Date", "Payee", "Amount"}));
+    EXPECT_EQ(table.rows, (CSV::Rows{{"2026-11-24", "Cafe", "-1.50"}, {"2026-11-25", "Shop", "-2.00"}}));
 }
 
 TEST(CsvImport, TakesTheFirstLineWithTwoTextCellsAsHeaderWhenThereIsNoHeaderRow)
@@ -106,18 +108,36 @@ TEST(CsvImport, TakesTheFirstLineWithTwoTextCellsAsHeaderWhenThereIsNoHeaderRow)
     const auto table = tableOf("2026-11-24,-1.50,Cafe\n"
                                "2026-11-25,-2.00,Shop,weekly\n"
                                "2026-11-26,-3.00,Bar,note\n");
-    EXPECT_EQ(table.headers, (Strings{"2026-11-25", "-2.00", "Shop", "weekly"}));
-    EXPECT_EQ(table.rows, (std::vector<Strings>{{"2026-11-26", "-3.00", "Bar", "note"}}));
+    EXPECT_EQ(names(table), (Strings{"2026-11-25", "-2.00", "Shop", "weekly"}));
+    EXPECT_EQ(table.rows, (CSV::Rows{{"2026-11-26", "-3.00", "Bar", "note"}}));
 
     const auto numbers = tableOf("1,2\n3,4\n");
-    EXPECT_EQ(numbers.headers, (Strings{"1", "2"}));
-    EXPECT_EQ(numbers.rows, (std::vector<Strings>{{"3", "4"}}));
+    EXPECT_EQ(names(numbers), (Strings{"1", "2"}));
+    EXPECT_EQ(numbers.rows, (CSV::Rows{{"3", "4"}}));
 }
 
 TEST(CsvImport, NamesEmptyRepeatedAndMissingHeaders)
 {
     const auto table = tableOf("Amount,,amount,AMOUNT,Date\n1,2,3,4,5,6\n");
-    EXPECT_EQ(table.headers, (Strings{"Amount", "Column 2", "amount (2)", "AMOUNT (3)", "Date", "Column 6"}));
+    EXPECT_EQ(names(table), (Strings{"Amount", "Column 2", "amount (2)", "AMOUNT (3)", "Date", "Column 6"}));
+
+    // A written name that equals a made "Column N" counts as its repeat, whichever comes first.
+    EXPECT_EQ(names(tableOf("Date,,column 2,x\n")), (Strings{"Date", "Column 2", "column 2 (2)", "x"}));
+    EXPECT_EQ(names(tableOf("COLUMN 3,Date,,x\n")), (Strings{"COLUMN 3", "Date", "Column 3 (2)", "x"}));
+    EXPECT_EQ(names(tableOf("column 03,Date,,x\n")), (Strings{"column 03", "Date", "Column 3", "x"}));
+}
+
+TEST(CsvImport, FindsEveryColumnByItsName)
+{
+    const auto table = tableOf("Amount,,amount,AMOUNT,Date,column 2,,Column 7\n1,2,3,4,5,6,7,8,9\n");
+    const Strings all = names(table);
+    ASSERT_EQ(all, (Strings{"Amount", "Column 2", "amount (2)", "AMOUNT (3)", "Date", "column 2 (2)", "Column 7",
+                            "Column 7 (2)", "Column 9"}));
+    for (std::size_t i = 0; i < all.size(); ++i)
+        EXPECT_EQ(table.headers.indexOf(all[i]), i) << all[i];
+    for (const char* missing : {"amount", "Column 1", "Column 8", "Column 10", "Column 2 (2)", "Column", ""})
+        EXPECT_EQ(table.headers.indexOf(missing), std::nullopt) << missing;
+    EXPECT_EQ(CSVImporter::column(table, "Column 7 (2)"), (std::vector<std::string_view>{"8"}));
 }
 
 TEST(CsvImport, GuessesColumnsByTheirHeaderWords)
@@ -140,7 +160,7 @@ TEST(CsvImport, GuessesColumnsByTheirHeaderWords)
     };
     for (const auto& c : cases) {
         const auto table = tableOf(c.header + "\n");
-        EXPECT_EQ(CSVImporter::guessMapping(table, true), c.mapping) << c.header;
+        EXPECT_EQ(CSVImporter::guessMapping(table, true, "en_US"), c.mapping) << c.header;
     }
 }
 
@@ -150,14 +170,14 @@ TEST(CsvImport, DetectsTheDateLayoutAndDecimalCommaOfTheColumns)
                                "24.11.2026;Cafe;;;1,50;\n"
                                "03.12.2026;Loon;;;;1.234,50\n");
     auto mapping = columns("Datum", "Omschrijving", std::nullopt, "Af", "Bij");
-    CSVImporter::refreshFormats(mapping, table, false);
+    CSVImporter::refreshFormats(mapping, table, false, "en_US");
     EXPECT_EQ(mapping.dateFormat, DateFormat::dmy);
     EXPECT_TRUE(mapping.decimalComma);
 
     // A column that reads in no layout leaves the layout as it was.
     mapping.dateColumn = "Omschrijving";
     mapping.dateFormat = DateFormat::monDY;
-    CSVImporter::refreshFormats(mapping, table, false);
+    CSVImporter::refreshFormats(mapping, table, false, "en_US");
     EXPECT_EQ(mapping.dateFormat, DateFormat::monDY);
 }
 
@@ -170,7 +190,7 @@ TEST(CsvImport, ReadsMoneyOutAndMoneyInColumnsBySizeAlone)
                                "2026-11-24,D,,-4.00\n"
                                "2026-11-24,E\n");
     const CSVMapping mapping = columns("Date", "Payee", std::nullopt, "Out", "In");
-    const auto result = CSVImporter::rows(table, mapping, 2);
+    const auto result = CSVImporter::rows(table, mapping, 2, "en_US");
     std::vector<Amount> amounts;
     for (const auto& r : result.rows)
         amounts.push_back(r.amount);
@@ -186,7 +206,7 @@ TEST(CsvImport, FlipsSignsRoundsAndCleansPayees)
                                "2026-11-25," + longPayee + ",1,\n");
     CSVMapping mapping{"Date", "Payee", "Amount", std::nullopt, std::nullopt, "Memo"};
     mapping.flipSign = true;
-    const auto result = CSVImporter::rows(table, mapping, 2);
+    const auto result = CSVImporter::rows(table, mapping, 2, "en_US");
     ASSERT_EQ(result.rows.size(), 2u);
     EXPECT_EQ(result.rows[0].payee, "Corner Cafe");
     EXPECT_EQ(result.rows[0].amount, -12350);
@@ -197,7 +217,7 @@ TEST(CsvImport, FlipsSignsRoundsAndCleansPayees)
 
     // A memo column that is the payee column leaves the memo empty.
     mapping.memoColumn = "Payee";
-    EXPECT_EQ(CSVImporter::rows(table, mapping, 2).rows[0].memo, "");
+    EXPECT_EQ(CSVImporter::rows(table, mapping, 2, "en_US").rows[0].memo, "");
 }
 
 TEST(CsvImport, CollapsesEveryKindOfWhiteSpaceInPayees)
@@ -216,7 +236,7 @@ TEST(CsvImport, CollapsesEveryKindOfWhiteSpaceInPayees)
     std::string text = "Date,Payee,Amount\n";
     for (const auto& [cell, payee] : cases)
         text += "2026-11-24," + cell + ",1\n";
-    const auto rows = CSVImporter::rows(tableOf(text), columns("Date", "Payee", "Amount"), 2).rows;
+    const auto rows = CSVImporter::rows(tableOf(text), columns("Date", "Payee", "Amount"), 2, "en_US").rows;
     ASSERT_EQ(rows.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_EQ(rows[i].payee, cases[i].second) << cases[i].first;
@@ -227,7 +247,7 @@ TEST(CsvImport, CutsLongTextsAtWholeCharacters)
     // 199 letters and then an e with a combining accent: the accent stays with its letter.
     const std::string payee = std::string(199, 'a') + "e\xCC\x81" + "zzz";
     const auto table = tableOf("Date,Payee,Amount\n2026-11-24," + payee + ",1\n");
-    const auto rows = CSVImporter::rows(table, columns("Date", "Payee", "Amount"), 2).rows;
+    const auto rows = CSVImporter::rows(table, columns("Date", "Payee", "Amount"), 2, "en_US").rows;
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].payee, std::string(199, 'a') + "e\xCC\x81");
 }
@@ -256,7 +276,7 @@ TEST(CsvImport, WarnsOnlyWhenDayAndMonthCouldBeSwapped)
         text += ",1\n";
         CSVMapping mapping = columns("Date", "Date", "Amount");
         mapping.dateFormat = layout;
-        return CSVImporter::dayMonthAmbiguous(tableOf(text), mapping);
+        return CSVImporter::dayMonthAmbiguous(tableOf(text), mapping, "en_US");
     };
     EXPECT_TRUE(ambiguous("01/02/2026 03/04/2026", DateFormat::dmy));
     EXPECT_TRUE(ambiguous("01/02/2026 x 03/03/2026", DateFormat::mdy));

@@ -26,6 +26,7 @@ TEST(CsvText, DecodesEachEncodingAndRefusesBrokenMarkedFiles)
         {"Windows-1252 letter", "caf\xE9", "caf\xC3\xA9"},
         {"Windows-1252 euro sign", "\x80" "5", "\xE2\x82\xAC" "5"},
         {"undefined in 1252 goes to Latin-1", "\x81\xE9", "\xC2\x81\xC3\xA9"},
+        {"one undefined byte makes the whole file Latin-1", "\x80\x81", "\xC2\x80\xC2\x81"},
         {"UTF-16 little endian", bytes({0xFF, 0xFE, 'a', 0, ',', 0, 'b', 0}), "a,b"},
         {"UTF-16 big endian", bytes({0xFE, 0xFF, 0, 'a', 0, ',', 0, 0xE9}), "a,\xC3\xA9"},
         {"UTF-16 surrogate pair", bytes({0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE}), "\xF0\x9F\x98\x80"},
@@ -41,22 +42,22 @@ TEST(CsvParse, ReadsQuotedAndPlainCellsAsTheFileMeansThem)
 {
     struct Case {
         const char* line;
-        std::vector<std::string> cells;
+        Rows rows;
     };
     const Case cases[] = {
-        {"a,\"b\",c", {"a", "b", "c"}},
-        {"a, \"b,c\" ,d", {"a", "b,c", "d"}},
-        {"x\"y,z", {"x\"y", "z"}},
-        {"\"He said \"\"hi\"\"\"", {"He said \"hi\""}},
-        {"\"abc\"def", {"abcdef"}},
-        {"\"\",x", {"", "x"}},
-        {",", {"", ""}},
-        {"  a  ,\tb\t", {"a", "b"}},
+        {"a,\"b\",c", {{"a", "b", "c"}}},
+        {"a, \"b,c\" ,d", {{"a", "b,c", "d"}}},
+        {"x\"y,z", {{"x\"y", "z"}}},
+        {"\"He said \"\"hi\"\"\"", {{"He said \"hi\""}}},
+        {"\"abc\"def", {{"abcdef"}}},
+        {"\"\",x", {{"", "x"}}},
+        {",", {{"", ""}}},
+        {"  a  ,\tb\t", {{"a", "b"}}},
         // A comma carrying a combining accent is a letter, not a delimiter.
-        {"a,\xCC\x81" "b,c", {"a,\xCC\x81" "b", "c"}},
+        {"a,\xCC\x81" "b,c", {{"a,\xCC\x81" "b", "c"}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CSV::parse(c.line, ','), Rows{c.cells}) << c.line;
+        EXPECT_EQ(CSV::parse(c.line, ','), c.rows) << c.line;
     EXPECT_EQ(CSV::parse("   \t ", ','), Rows{});
 }
 
@@ -114,4 +115,22 @@ TEST(CsvDelimiter, LooksAtTheFirstTwentyNonEmptyLinesOnly)
     for (int i = 0; i < 100; ++i)
         text += "a,b,c\n";
     EXPECT_EQ(CSV::detectDelimiter(text), '|');
+}
+
+TEST(CsvRows, AppendsAndRemovesRowsKeepingEveryOtherCellIntact)
+{
+    CSV::Rows rows{{"a", "bb"}, {""}, {"ccc"}, {"d", "", "e"}};
+    rows.append(rows[0]); // a row of the same rows, whose buffer grows
+    const CSV::Rows other{{"x", "y"}};
+    rows.append(other.front());
+    EXPECT_EQ(rows, (CSV::Rows{{"a", "bb"}, {""}, {"ccc"}, {"d", "", "e"}, {"a", "bb"}, {"x", "y"}}));
+
+    rows.remove(1, [](const CSV::Row& row) { return row.size() == 1; });
+    EXPECT_EQ(rows, (CSV::Rows{{"d", "", "e"}, {"a", "bb"}, {"x", "y"}}));
+    EXPECT_EQ(rows[0].at(2), "e");
+    EXPECT_EQ(rows[0].at(3), "");
+    EXPECT_EQ(rows[0].at(std::nullopt), "");
+
+    rows.remove(0, [](const CSV::Row&) { return true; });
+    EXPECT_EQ(rows, CSV::Rows{});
 }

@@ -169,7 +169,7 @@ TEST(AmountParser, LimitsTheTextToFortyUserPerceivedCharacters)
 
 TEST(AmountParser, DetectsTheDecimalCommaByVotingOverAColumn)
 {
-    using Column = std::vector<std::string>;
+    using Column = std::vector<std::string_view>;
     EXPECT_FALSE(AmountParser::detectDecimalComma(Column{"1,234", "5,678"}));
     EXPECT_FALSE(AmountParser::detectDecimalComma(Column{"1,5", "2.5"}));
     EXPECT_TRUE(AmountParser::detectDecimalComma(Column{"12,50", "3,00", "1.234,56"}));

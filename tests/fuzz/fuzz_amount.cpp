@@ -31,11 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     AmountParser::guessDecimalComma(text, false);
     AmountParser::guessDecimalComma(text, true);
 
-    std::vector<std::string> column;
+    std::vector<std::string_view> column;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i)
         if (i == text.size() || text[i] == '\n') {
-            column.emplace_back(text.substr(start, i - start));
+            column.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     AmountParser::detectDecimalComma(column);

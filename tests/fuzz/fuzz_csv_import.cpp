@@ -28,12 +28,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto text = CSV::text(bytes);
     if (!text)
         return 0;
-    const auto table = CSVImporter::table(*text);
+    // Two bits pick the locale whose month names dates may use.
+    static const std::string locales[] = {"en_US", "de_DE", "fr_FR", "ru_RU"};
+    const std::string& locale = locales[(options >> 5) & 3];
+    const auto table = CSVImporter::table(*text, locale);
     if (!table)
         return 0;
 
     const bool dayFirst = options & 1;
-    auto mapping = CSVImporter::guessMapping(*table, dayFirst);
+    auto mapping = CSVImporter::guessMapping(*table, dayFirst, locale);
     if (mapping) {
         require(CSVImporter::fits(*mapping, *table));
     } else {
@@ -42,13 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mapping->dateColumn = table->headers.front();
         mapping->payeeColumn = table->headers[table->headers.size() > 1 ? 1 : 0];
         mapping->amountColumn = table->headers.back();
-        CSVImporter::refreshFormats(*mapping, *table, dayFirst);
+        CSVImporter::refreshFormats(*mapping, *table, dayFirst, locale);
     }
     mapping->flipSign = options & 2;
-    CSVImporter::dayMonthAmbiguous(*table, *mapping);
+    CSVImporter::dayMonthAmbiguous(*table, *mapping, locale);
 
     const int digits = (options >> 2) & 3;
-    auto result = CSVImporter::rows(*table, *mapping, digits);
+    auto result = CSVImporter::rows(*table, *mapping, digits, locale);
     require(result.rows.size() + result.skipped.size() == table->rows.size());
     for (const auto& row : result.rows)
         require(row.amount == MoneyMath::round(row.amount, digits));

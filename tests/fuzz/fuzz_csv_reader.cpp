@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The reader's own parts must also survive bytes that were never decoded.
     checkRows(CSV::parse(bytes));
 
-    if (const auto table = CSVImporter::table(*text)) {
+    if (const auto table = CSVImporter::table(*text, "de_DE")) {
         require(table->headers.size() >= 2);
         for (const auto& row : table->rows)
             require(row.size() <= table->headers.size());

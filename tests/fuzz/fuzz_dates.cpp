@@ -23,19 +23,22 @@ void require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (DateFormat layout : allCases<DateFormat>())
-        if (const auto day = DateLayout::parse(layout, text))
-            require(Day::make(day->year, day->month, day->day) == day);
+    for (const char* locale : {"en_US", "de_DE", "fr_FR"}) {
+        DateLayout::Reader reader(locale);
+        for (DateFormat layout : allCases<DateFormat>())
+            if (const auto day = reader.parse(layout, text))
+                require(Day::make(day->year, day->month, day->day) == day);
+    }
 
-    std::vector<std::string> values;
+    std::vector<std::string_view> values;
     std::size_t start = 0;
     for (std::size_t i = 0; i <= text.size(); ++i)
         if (i == text.size() || text[i] == '\n') {
-            values.emplace_back(text.substr(start, i - start));
+            values.push_back(text.substr(start, i - start));
             start = i + 1;
         }
     for (bool dayFirst : {false, true}) {
-        const auto layouts = DateLayout::detect(values, dayFirst);
+        const auto layouts = DateLayout::detect(values, dayFirst, "de_DE");
         require(layouts.size() <= allCases<DateFormat>().size());
     }
     return 0;

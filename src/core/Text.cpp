@@ -1,15 +1,19 @@
-#include "CsvUnicode.h"
+#include "Text.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
-namespace zentavo::csvtext {
+namespace zentavo::Text {
 
 namespace {
 
@@ -38,17 +42,14 @@ char32_t decodeBefore(std::string_view s, std::size_t i)
     return char32_t(c);
 }
 
-// A character break iterator, made once per thread (making one is costly).
-icu::BreakIterator* characterBreaks()
+// A character break iterator, or null when ICU cannot make one.
+std::unique_ptr<icu::BreakIterator> characterBreaks()
 {
-    thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            made.reset();
-        return made;
-    }();
-    return iterator.get();
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        made.reset();
+    return made;
 }
 
 // Byte offset after the first `n` characters, or npos when the text has fewer;
@@ -64,7 +65,7 @@ std::size_t walkCharacters(std::string_view s, std::size_t n, std::size_t& count
         }
         return count == n ? i : std::string_view::npos;
     }
-    icu::BreakIterator* breaks = characterBreaks();
+    std::unique_ptr<icu::BreakIterator> breaks = characterBreaks();
     UErrorCode status = U_ZERO_ERROR;
     UText* text = utext_openUTF8(nullptr, s.data(), int64_t(s.size()), &status);
     if (U_FAILURE(status) || !breaks) {
@@ -87,11 +88,38 @@ std::size_t walkCharacters(std::string_view s, std::size_t n, std::size_t& count
         end = std::size_t(position);
         ++count;
     }
-    // Leave the iterator on a harmless text before the UText goes away.
-    breaks->setText(icu::UnicodeString());
+    breaks.reset(); // it refers to the UText
     utext_close(text);
     return count == n ? end : std::string_view::npos;
 }
+
+// Whether a character may start at byte `pos` for startsWith and contains: the code
+// point there does not extend the one before, and the one before is no zero-width joiner.
+bool isBoundary(std::string_view text, std::size_t pos)
+{
+    if (pos == 0 || pos >= text.size())
+        return true;
+    std::size_t next;
+    if (extendsPrevious(decodeAt(text, pos, next)))
+        return false;
+    return decodeBefore(text, pos) != 0x200D;
+}
+
+std::string nfc(const icu::UnicodeString& text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    std::string out;
+    if (U_FAILURE(status)) {
+        text.toUTF8String(out);
+        return out;
+    }
+    icu::UnicodeString result = normalizer->normalize(text, status);
+    (U_FAILURE(status) ? text : result).toUTF8String(out);
+    return out;
+}
+
+icu::UnicodeString unicode(std::string_view s) { return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size()))); }
 
 } // namespace
 
@@ -194,10 +222,7 @@ bool isBlank(std::string_view s) { return trimSpaces(s).empty(); }
 
 bool isAscii(std::string_view s)
 {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
+    return std::none_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 std::string lower(std::string_view s)
@@ -333,4 +358,57 @@ std::string collapseWhite(std::string_view s)
     return out;
 }
 
-} // namespace zentavo::csvtext
+bool isNumber(char32_t c) { return u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) != U_NT_NONE; }
+
+char wholeDigit(char32_t c)
+{
+    if (!isNumber(c))
+        return 0;
+    const double v = u_getNumericValue(UChar32(c));
+    if (v == U_NO_NUMERIC_VALUE || v < 0 || v > 9 || v != std::floor(v))
+        return 0;
+    return static_cast<char>('0' + static_cast<int>(v));
+}
+
+std::size_t countNumbers(std::string_view s)
+{
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < s.size();)
+        count += isNumber(decodeAt(s, i, i)) ? 1 : 0;
+    return count;
+}
+
+std::string trimmed(std::string_view s) { return std::string(trimWhite(s)); }
+
+std::string composed(std::string_view s)
+{
+    if (isAscii(s))
+        return std::string(s);
+    return nfc(unicode(s));
+}
+
+std::string caselessKey(std::string_view s)
+{
+    if (isAscii(s))
+        return lower(s);
+    icu::UnicodeString text = unicode(s);
+    text.toLower(icu::Locale::getRoot());
+    return nfc(text);
+}
+
+bool startsWith(std::string_view key, std::string_view part)
+{
+    return key.substr(0, part.size()) == part && isBoundary(key, part.size());
+}
+
+bool contains(std::string_view key, std::string_view part)
+{
+    if (part.empty())
+        return true;
+    for (std::size_t pos = key.find(part); pos != std::string_view::npos; pos = key.find(part, pos + 1))
+        if (isBoundary(key, pos) && isBoundary(key, pos + part.size()))
+            return true;
+    return false;
+}
+
+} // namespace zentavo::Text
