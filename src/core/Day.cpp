@@ -185,7 +185,7 @@ std::chrono::system_clock::time_point Day::date() const
     return std::chrono::system_clock::from_time_t(seconds);
 }
 
-Month Day::monthKey() const { return Month::fromIndex(std::int64_t(year) * 12 + (month - 1)); }
+Month Day::monthKey() const { return Month::fromIndex(monthIndex()); }
 
 std::string Day::description() const { return format("%04d-%02d-%02d", year, month, day); }
 

@@ -31,7 +31,9 @@ struct Day {
     // 12:00 of the day in the local time zone.
     std::chrono::system_clock::time_point date() const;
 
+    // The day's month, and its index (Month::index).
     Month monthKey() const;
+    std::int64_t monthIndex() const;
     std::string description() const;
     static std::optional<Day> parseISO(std::string_view text);
 
@@ -62,6 +64,8 @@ struct Month {
     std::strong_ordering operator<=>(const Month& other) const { return index() <=> other.index(); }
     bool operator==(const Month&) const = default;
 };
+
+inline std::int64_t Day::monthIndex() const { return Month{year, month}.index(); }
 
 } // namespace zentavo
 

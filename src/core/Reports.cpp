@@ -15,21 +15,8 @@ using MoneyMath::sub;
 
 namespace {
 
-std::int64_t monthIndexOf(const Day& day) { return std::int64_t(day.year) * 12 + (day.month - 1); }
-
 // Orders days like Day's own comparison, as one integer.
 std::int64_t dayKey(const Day& day) { return std::int64_t(day.year) * 512 + day.month * 32 + day.day; }
-
-// Calls `visit(category, amount)` for each portion of a line, without building the list.
-template <class Visit> void forEachPortion(const Transaction& line, Visit&& visit)
-{
-    if (line.splits.empty()) {
-        visit(line.categoryID, line.amount);
-        return;
-    }
-    for (const auto& split : line.splits)
-        visit(split.categoryID, split.amount);
-}
 
 // An IdTable that remembers its last answer: lines of one account often follow each other.
 class IdLookup {
@@ -176,10 +163,10 @@ std::vector<CategorySpend> spendingByCategory(const Budget& budget, Month from, 
     for (const auto& line : budget.transactions) {
         if (line.isTransfer())
             continue;
-        const std::int64_t index = monthIndexOf(line.date);
+        const std::int64_t index = line.date.monthIndex();
         if (index < first || index > last)
             continue;
-        forEachPortion(line, [&](const std::optional<Uuid>& category, Amount amount) {
+        line.forEachPortion([&](const std::optional<Uuid>& category, Amount amount) {
             if (!category || *category == BudgetCategory::toAssign)
                 return;
             const auto [at, added] = position.insert(*category, std::int32_t(totals.size()));
@@ -223,11 +210,11 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
     for (const auto& line : budget.transactions) {
         if (line.isTransfer() || line.startingBalance)
             continue;
-        const std::int32_t slot = slots.find(monthIndexOf(line.date));
+        const std::int32_t slot = slots.find(line.date.monthIndex());
         if (slot < 0)
             continue;
         MonthFlow& sum = sums[std::size_t(slot)];
-        forEachPortion(line, [&](const std::optional<Uuid>& category, Amount amount) {
+        line.forEachPortion([&](const std::optional<Uuid>& category, Amount amount) {
             if (!category)
                 return;
             if (*category == BudgetCategory::toAssign)
