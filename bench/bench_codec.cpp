@@ -1,6 +1,6 @@
 // Writing and reading the budget document: throughput on the typical and the
 // large synthetic budget, and the memory a decoded large budget takes.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Codec.h"
 
 #include <benchmark/benchmark.h>
@@ -13,14 +13,14 @@
 
 namespace {
 
-using zentavo::bench::Size;
+using zentavo::testing::Size;
 
 const zentavo::Budget& budget(Size size)
 {
     static std::map<Size, zentavo::Budget> cache;
     auto it = cache.find(size);
     if (it == cache.end())
-        it = cache.emplace(size, zentavo::bench::makeBudget(size)).first;
+        it = cache.emplace(size, zentavo::testing::syntheticBudget(size)).first;
     return it->second;
 }
 

@@ -2,7 +2,7 @@
 // every one of the 200,000 lines of the large budget, in order, and 100,000 lines
 // the budget does not have; it is read from bytes to import rows, and its rows are
 // then matched against those 200,000 lines.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Csv.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,7 @@ constexpr int extraEvery = 3; // every third statement line is one the budget la
 
 const Budget& largeBudget()
 {
-    static const Budget budget = bench::makeBudget(bench::Size::large);
+    static const Budget budget = testing::syntheticBudget(testing::Size::large);
     return budget;
 }
 
