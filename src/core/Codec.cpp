@@ -439,19 +439,36 @@ template <class R, std::size_t N> constexpr bool distinctKeys(const std::array<M
 // fixed ids, so that reading draws no random ids.
 template <class R> struct Schema;
 
+template <class R, std::size_t N> constexpr auto keysOf(const std::array<Member<R>, N>& members)
+{
+    std::array<std::string_view, N> keys;
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = members[i].key;
+    return keys;
+}
+
+// The position of `key` in the record's table, or the table's size.
+template <class R> std::size_t memberIndex(std::string_view key)
+{
+    static constexpr auto keys = keysOf(Schema<R>::members);
+    // Sizes first: each comparison is then one of a known length, done inline.
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].size() == key.size() && std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
+            return i;
+    return keys.size();
+}
+
 // Reads the members the record's table names into `record`, in the text's order.
 template <class R> void readRecord(element value, R& record)
 {
     constexpr auto& members = Schema<R>::members;
     std::bitset<members.size()> seen;
     for (auto [key, v] : readObject(value, "")) {
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            if (members[i].key == key) {
-                members[i].read(v, key, record);
-                seen.set(i);
-                break;
-            }
-        }
+        const std::size_t i = memberIndex<R>(key);
+        if (i == members.size())
+            continue;
+        members[i].read(v, key, record);
+        seen.set(i);
     }
     for (std::size_t i = 0; i < members.size(); ++i)
         if (members[i].required && !seen.test(i))
@@ -651,9 +668,8 @@ Budget readBudget(element root)
     constexpr auto& members = Schema<Budget>::members;
     std::array<std::optional<element>, members.size()> found;
     for (auto [key, v] : readObject(root, ""))
-        for (std::size_t i = 0; i < members.size(); ++i)
-            if (members[i].key == key)
-                found[i] = v;
+        if (const std::size_t i = memberIndex<Budget>(key); i < members.size())
+            found[i] = v;
 
     Budget b;
     for (std::size_t i = 0; i < members.size(); ++i)
