@@ -18,34 +18,6 @@ namespace {
 // Orders days like Day's own comparison, as one integer.
 std::int64_t dayKey(const Day& day) { return std::int64_t(day.year) * 512 + day.month * 32 + day.day; }
 
-// An IdTable that remembers its last answer: lines of one account often follow each other.
-class IdLookup {
-public:
-    // The id's number, as IdTable::insert gives it.
-    std::pair<std::int32_t, bool> add(const Uuid& id, std::int32_t value)
-    {
-        lastValue_ = unknown;
-        return table_.insert(id, value);
-    }
-    std::size_t size() const { return table_.size(); }
-
-    // -1 when the id is unknown.
-    std::int32_t find(const Uuid& id)
-    {
-        if (lastValue_ != unknown && lastId_ == id)
-            return lastValue_;
-        lastId_ = id;
-        lastValue_ = table_.find(id);
-        return lastValue_;
-    }
-
-private:
-    static constexpr std::int32_t unknown = -2;
-    IdTable table_;
-    Uuid lastId_;
-    std::int32_t lastValue_ = unknown;
-};
-
 // Month index -> position among the asked months, for lines of any month.
 class MonthSlots {
 public:
@@ -78,27 +50,12 @@ struct Flow {
     Amount amount;
 };
 
-// Stable sort by day: a radix sort, 11 bits of the day offset per pass.
+// Stable, by day. Lines mostly come in date order, and then nothing needs to move.
 void sortByDay(std::vector<Flow>& flows)
 {
     const auto byDay = [](const Flow& a, const Flow& b) { return a.day < b.day; };
-    if (std::is_sorted(flows.begin(), flows.end(), byDay))
-        return;
-    const auto [low, high] = std::minmax_element(flows.begin(), flows.end(), byDay);
-    const std::int64_t first = low->day;
-    const std::uint64_t range = std::uint64_t(high->day) - std::uint64_t(first);
-    std::vector<Flow> sorted(flows.size());
-    for (unsigned shift = 0; shift < 64 && (shift == 0 || (range >> shift) != 0); shift += 11) {
-        std::array<std::size_t, 2049> start{};
-        const auto digit = [&](const Flow& f) { return ((std::uint64_t(f.day) - std::uint64_t(first)) >> shift) & 2047; };
-        for (const auto& flow : flows)
-            ++start[digit(flow) + 1];
-        for (std::size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (const auto& flow : flows)
-            sorted[start[digit(flow)]++] = flow;
-        flows.swap(sorted);
-    }
+    if (!std::is_sorted(flows.begin(), flows.end(), byDay))
+        std::stable_sort(flows.begin(), flows.end(), byDay);
 }
 
 // Every amount received so far, oldest first, as one line: the money a payment
@@ -237,10 +194,10 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
 std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>& months)
 {
     // Distinct account ids; an id listed twice counts once per account record below.
-    IdLookup accountNumber;
+    IdTable accountNumber;
     std::vector<std::int32_t> numberOfAccount;
     for (const auto& account : budget.accounts)
-        numberOfAccount.push_back(accountNumber.add(account.id, std::int32_t(accountNumber.size())).first);
+        numberOfAccount.push_back(accountNumber.insert(account.id, std::int32_t(accountNumber.size())).first);
     const std::size_t accountCount = accountNumber.size();
 
     // The months' last days, ascending: each line is added once, to the first month
@@ -290,10 +247,10 @@ std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int6
     if (lastPayments < 0)
         return std::nullopt;
 
-    IdLookup cashAccount;
+    IdTable cashAccount;
     for (const auto& account : budget.accounts)
         if (account.kind != AccountKind::creditCard)
-            cashAccount.add(account.id, 1);
+            cashAccount.insert(account.id, 1);
 
     // Lines of bank and cash accounts up to the day, without transfers among them.
     std::vector<Flow> flows;
