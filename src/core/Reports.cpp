@@ -15,9 +15,6 @@ using MoneyMath::sub;
 
 namespace {
 
-// Orders days like Day's own comparison, as one integer.
-std::int64_t dayKey(const Day& day) { return std::int64_t(day.year) * 512 + day.month * 32 + day.day; }
-
 // Month index -> position among the asked months, for lines of any month.
 class MonthSlots {
 public:
@@ -202,10 +199,10 @@ std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>&
 
     // The months' last days, ascending: each line is added once, to the first month
     // whose end it falls before; running sums then give every month's balances.
-    std::vector<std::int64_t> ends;
+    std::vector<Day> ends;
     for (const auto& month : months)
-        ends.push_back(dayKey(month.lastDay()));
-    std::vector<std::int64_t> sortedEnds = ends;
+        ends.push_back(month.lastDay());
+    std::vector<Day> sortedEnds = ends;
     std::sort(sortedEnds.begin(), sortedEnds.end());
     sortedEnds.erase(std::unique(sortedEnds.begin(), sortedEnds.end()), sortedEnds.end());
 
@@ -214,7 +211,7 @@ std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>&
         const std::int32_t number = accountNumber.find(line.accountID);
         if (number < 0)
             continue;
-        const auto end = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), dayKey(line.date));
+        const auto end = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), line.date);
         if (end == sortedEnds.end())
             continue;
         Amount& balance = balances[std::size_t(end - sortedEnds.begin()) * accountCount + std::size_t(number)];
@@ -255,11 +252,10 @@ std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int6
     // Lines of bank and cash accounts up to the day, without transfers among them.
     std::vector<Flow> flows;
     flows.reserve(budget.transactions.size());
-    const std::int64_t until = dayKey(asOf);
     Day lastDate{0, 0, 0};
     std::int64_t lastSerial = 0;
     for (const auto& line : budget.transactions) {
-        if (dayKey(line.date) > until || cashAccount.find(line.accountID) < 0)
+        if (line.date > asOf || cashAccount.find(line.accountID) < 0)
             continue;
         if (line.transferAccountID && cashAccount.find(*line.transferAccountID) >= 0)
             continue;
