@@ -91,16 +91,20 @@ BENCHMARK(idUnorderedMap)->Unit(benchmark::kMillisecond);
 // ---- Reading dates: Day::parseISO against the general reading (split at '-',
 // std::from_chars each piece).
 
-const std::vector<std::string>& dateTexts()
+// Every line's text of one kind, made once.
+template <std::string (*text)(const Transaction&)> const std::vector<std::string>& lineTexts()
 {
     static const std::vector<std::string> texts = [] {
         std::vector<std::string> out;
         for (const auto& t : large().transactions)
-            out.push_back(t.date.description());
+            out.push_back(text(t));
         return out;
     }();
     return texts;
 }
+
+std::string dateText(const Transaction& t) { return t.date.description(); }
+std::string idText(const Transaction& t) { return t.id.text(); }
 
 std::optional<Day> generalDay(std::string_view text)
 {
@@ -122,32 +126,24 @@ std::optional<Day> generalDay(std::string_view text)
     return count == 3 ? Day::make(parts[0], parts[1], parts[2]) : std::nullopt;
 }
 
-template <class Read> void readDates(benchmark::State& state, Read read)
+// Reads every text of `texts()`; `read` gives a number from each result.
+template <class Read> void readEach(benchmark::State& state, const std::vector<std::string>& (*texts)(), Read read)
 {
-    const auto& texts = dateTexts();
+    const auto& all = texts();
     for (auto _ : state) {
-        int sum = 0;
-        for (const auto& text : texts)
-            sum += read(text)->day;
+        long sum = 0;
+        for (const auto& text : all)
+            sum += read(text);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * texts.size()));
+    state.SetItemsProcessed(std::int64_t(state.iterations() * all.size()));
 }
-BENCHMARK_CAPTURE(readDates, parseISO, [](std::string_view t) { return Day::parseISO(t); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readDates, general, generalDay)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readEach, dates_parseISO, lineTexts<dateText>, [](std::string_view t) { return Day::parseISO(t)->day; })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readEach, dates_general, lineTexts<dateText>, [](std::string_view t) { return generalDay(t)->day; })
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Reading ids: Uuid::parse against std::from_chars on each pair of digits.
-
-const std::vector<std::string>& idTexts()
-{
-    static const std::vector<std::string> texts = [] {
-        std::vector<std::string> out;
-        for (const auto& t : large().transactions)
-            out.push_back(t.id.text());
-        return out;
-    }();
-    return texts;
-}
 
 std::optional<Uuid> fromCharsUuid(std::string_view text)
 {
@@ -164,19 +160,10 @@ std::optional<Uuid> fromCharsUuid(std::string_view text)
     return id;
 }
 
-template <class Read> void readIds(benchmark::State& state, Read read)
-{
-    const auto& texts = idTexts();
-    for (auto _ : state) {
-        unsigned sum = 0;
-        for (const auto& text : texts)
-            sum += read(text)->bytes[15];
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations() * texts.size()));
-}
-BENCHMARK_CAPTURE(readIds, parse, [](std::string_view t) { return Uuid::parse(t); })->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(readIds, fromChars, fromCharsUuid)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readEach, ids_parse, lineTexts<idText>, [](std::string_view t) { return int(Uuid::parse(t)->bytes[15]); })
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readEach, ids_fromChars, lineTexts<idText>, [](std::string_view t) { return int(fromCharsUuid(t)->bytes[15]); })
+    ->Unit(benchmark::kMillisecond);
 
 // ---- Payee spellings -> number: SpellingTable against std::unordered_map, as
 // the payee suggestions use it: every line's payee found, or added when new.
