@@ -189,7 +189,7 @@ std::string Day::description() const { return format("%04d-%02d-%02d", year, mon
 
 std::optional<Day> Day::parseISO(std::string_view text)
 {
-    // The form every writer uses, digit by digit (1.8 times the general reading's speed: bench_handwritten).
+    // The form every writer uses, digit by digit (about twice the general reading's speed: bench_handwritten).
     if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
         int digits[8];
         bool allDigits = true;

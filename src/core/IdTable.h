@@ -1,6 +1,6 @@
 // Id -> small number, for the few hundred ids of accounts and categories that the
 // engine and the reports look up once per line. Open addressing, first entry wins.
-// Kept: 4.3 times the speed of std::unordered_map on the large budget (bench_handwritten).
+// Kept: about 4 times the speed of std::unordered_map on the large budget (bench_handwritten).
 #pragma once
 
 #include "Uuid.h"

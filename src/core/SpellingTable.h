@@ -14,7 +14,7 @@ namespace zentavo {
 // number, built per call. It keeps its own copy of the texts, and each slot holds
 // a text's first and last eight bytes, so that most lookups compare two words in
 // a hot cache line instead of reaching back into earlier lines.
-// Kept: 1.6 times the speed of std::unordered_map on the large budget (bench_handwritten).
+// Kept: about 1.7 times the speed of std::unordered_map on the large budget (bench_handwritten).
 class SpellingTable {
 public:
     // The words that identify a text quickly; texts of up to 16 bytes are equal
