@@ -1,6 +1,6 @@
 // Writing and reading the budget document: throughput on the typical and the
 // large synthetic budget, and the memory a decoded large budget takes.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "Memory.h"
 #include "core/Codec.h"
 
@@ -13,7 +13,7 @@
 
 namespace {
 
-using zentavo::bench::Size;
+using zentavo::testing::Size;
 using zentavo::bench::resetPeak;
 using zentavo::bench::statusKilobytes;
 
@@ -22,7 +22,7 @@ const zentavo::Budget& budget(Size size)
     static std::map<Size, zentavo::Budget> cache;
     auto it = cache.find(size);
     if (it == cache.end())
-        it = cache.emplace(size, zentavo::bench::makeBudget(size)).first;
+        it = cache.emplace(size, zentavo::testing::syntheticBudget(size)).first;
     return it->second;
 }
 

@@ -3,7 +3,7 @@
 // the budget does not have; it is read from bytes to import rows, and its rows are
 // then matched against those 200,000 lines. Two hostile files of 30 MB show the
 // memory that reading takes at its worst.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "Memory.h"
 #include "core/Csv.h"
 
@@ -32,7 +32,7 @@ constexpr int extraEvery = 3; // every third statement line is one the budget la
 
 const Budget& largeBudget()
 {
-    static const Budget budget = bench::makeBudget(bench::Size::large);
+    static const Budget budget = testing::syntheticBudget(testing::Size::large);
     return budget;
 }
 

@@ -1,7 +1,7 @@
 // The month engine on the large synthetic budget (200,000 lines over 20 years):
 // building, the latest month's summary cold and then month after month, the card
 // status of every card, and a budget with one stray line dated 0001-01-01.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Engine.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ const Month latest{2026, 12};
 
 const Budget& large()
 {
-    static const Budget budget = bench::makeBudget(bench::Size::large);
+    static const Budget budget = testing::syntheticBudget(testing::Size::large);
     return budget;
 }
 

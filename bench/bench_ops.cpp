@@ -1,6 +1,6 @@
 // Budget operations that run while the user types or whenever the app becomes
 // active, on the large synthetic budget (200,000 lines).
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Model.h"
 
 #include <benchmark/benchmark.h>
@@ -13,7 +13,7 @@ using namespace zentavo;
 
 const Budget& large()
 {
-    static const Budget budget = bench::makeBudget(bench::Size::large);
+    static const Budget budget = testing::syntheticBudget(testing::Size::large);
     return budget;
 }
 

@@ -2,7 +2,7 @@
 // redraw of the reports screen asks them: a 12-month span for spending, cash flow
 // and net worth, and the age of money as of today and at the end of each of the
 // last six months.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Reports.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ const Day today{2026, 12, 15};
 
 const Budget& large()
 {
-    static const Budget budget = bench::makeBudget(bench::Size::large);
+    static const Budget budget = testing::syntheticBudget(testing::Size::large);
     return budget;
 }
 

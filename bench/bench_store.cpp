@@ -2,7 +2,7 @@
 // copy, edit, normalize, publish, encode, durable write of the whole file) and the load at start (read,
 // decode, normalize, post due schedules, the day's copy). Real files in a
 // temporary folder; the figures include fsync.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "core/Codec.h"
 #include "store/Store.h"
 
@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using zentavo::BudgetStore;
 using zentavo::StoreOptions;
-using zentavo::bench::Size;
+using zentavo::testing::Size;
 
 class Folder {
 public:
@@ -48,7 +48,7 @@ const std::string& document(Size size)
     static std::map<Size, std::string> cache;
     auto it = cache.find(size);
     if (it == cache.end())
-        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::bench::makeBudget(size))).first;
+        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::testing::syntheticBudget(size))).first;
     return it->second;
 }
 

@@ -298,14 +298,10 @@ void Budget::setTarget(Uuid id, std::optional<Target> target)
 bool Budget::isUsed(Uuid categoryID) const
 {
     for (const auto& t : transactions) {
-        if (t.splits.empty()) {
-            if (t.categoryID == categoryID)
-                return true;
-        } else {
-            for (const auto& split : t.splits)
-                if (split.categoryID == categoryID)
-                    return true;
-        }
+        bool used = false;
+        t.forEachPortion([&](const std::optional<Uuid>& category, Amount) { used |= category == categoryID; });
+        if (used)
+            return true;
     }
     for (const auto& s : scheduled)
         if (s.categoryID == categoryID)

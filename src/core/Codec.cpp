@@ -5,6 +5,7 @@
 #include <simdjson.h>
 
 #include <array>
+#include <bitset>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -260,7 +261,6 @@ using Kind = DecodingError::Kind;
 // the whole text must be valid JSON in UTF-8.
 struct ParsedDocument {
     simdjson::dom::parser parser;
-    std::unique_ptr<char[]> text;
     element root;
     simdjson::error_code error = simdjson::SUCCESS;
 };
@@ -269,18 +269,15 @@ void parse(std::string_view bytes, ParsedDocument& document)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    // The parser reads a little past the end of the text: copy it into a padded buffer.
-    if (document.parser.allocate(bytes.size()) == simdjson::SUCCESS) {
-        preferLargePages(document.parser.doc.tape.get(), (bytes.size() + 3) * sizeof(std::uint64_t));
-        preferLargePages(document.parser.doc.string_buf.get(), bytes.size() * 5 / 3);
-    }
-    document.text.reset(new char[bytes.size() + simdjson::SIMDJSON_PADDING]);
-    preferLargePages(document.text.get(), bytes.size());
-    std::memcpy(document.text.get(), bytes.data(), bytes.size());
-    std::memset(document.text.get() + bytes.size(), 0, simdjson::SIMDJSON_PADDING);
-    document.error = document.parser.parse(document.text.get(), bytes.size(), false).get(document.root);
+    // The parser reads a little past the end of the text: copy it into a padded
+    // buffer, asking for large pages before the copy first touches it.
+    simdjson::padded_string text(bytes.size());
+    if (!text.data())
+        throw std::bad_alloc();
+    preferLargePages(text.data(), bytes.size());
+    std::memcpy(text.data(), bytes.data(), bytes.size());
     // The parsed document holds its own copy of every text.
-    document.text.reset();
+    document.error = document.parser.parse(text).get(document.root);
 }
 
 [[noreturn]] void fail(Kind kind, std::string_view path, std::string detail)
@@ -323,6 +320,8 @@ std::string joinPath(std::string_view outer, const std::string& inner)
     fail(Kind::typeMismatch, path, std::string("Expected ") + expected);
 }
 
+// ---- Values. Each reader takes the member's key, which is where a fault is reported.
+
 simdjson::dom::object readObject(element value, std::string_view path)
 {
     simdjson::dom::object object;
@@ -364,21 +363,9 @@ Uuid readUuid(element value, std::string_view key)
     fail(Kind::dataCorrupted, key, "Bad id " + std::string(text));
 }
 
-inline int digit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
-
 Day readDay(element value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
-    // The form every writer uses, read without splitting; anything else the long way.
-    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
-        const int y0 = digit(text[0]), y1 = digit(text[1]), y2 = digit(text[2]), y3 = digit(text[3]);
-        const int m0 = digit(text[5]), m1 = digit(text[6]), d0 = digit(text[8]), d1 = digit(text[9]);
-        if ((y0 | y1 | y2 | y3 | m0 | m1 | d0 | d1) >= 0) {
-            if (auto day = Day::make(y0 * 1000 + y1 * 100 + y2 * 10 + y3, m0 * 10 + m1, d0 * 10 + d1))
-                return *day;
-            fail(Kind::dataCorrupted, key, "Bad date " + std::string(text));
-        }
-    }
     if (auto day = Day::parseISO(text))
         return *day;
     fail(Kind::dataCorrupted, key, "Bad date " + std::string(text));
@@ -400,358 +387,295 @@ template <class E> E readCase(element value, std::string_view key)
     fail(Kind::dataCorrupted, key, "Bad " + std::string(key) + " " + std::string(text));
 }
 
-template <std::size_t N> int memberIndex(const std::array<std::string_view, N>& keys, std::string_view key)
+// ---- Records
+//
+// Each record is read through one table of its members: the key, the reader that
+// stores the member's value, and whether the member must be there. A member is
+// required exactly when its field is not an optional value; an optional field
+// takes null as absent. Members the table does not name are ignored.
+
+template <class R> struct Member {
+    std::string_view key;
+    bool required;
+    void (*read)(element value, std::string_view key, R& record);
+};
+
+template <class> struct FieldOf;
+template <class R, class T> struct FieldOf<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+
+template <class T> constexpr bool isOptional = false;
+template <class T> constexpr bool isOptional<std::optional<T>> = true;
+
+// The table entry that reads `key` with `read` into the record's `field`.
+template <auto field, auto read> constexpr auto member(std::string_view key)
+{
+    using R = typename FieldOf<decltype(field)>::Record;
+    using T = typename FieldOf<decltype(field)>::Type;
+    return Member<R>{key, !isOptional<T>, [](element value, std::string_view k, R& record) {
+                         if constexpr (isOptional<T>) {
+                             if (value.is_null())
+                                 record.*field = std::nullopt;
+                             else
+                                 record.*field = read(value, k);
+                         } else {
+                             record.*field = read(value, k);
+                         }
+                     }};
+}
+
+template <class R, std::size_t N> constexpr bool distinctKeys(const std::array<Member<R>, N>& members)
 {
     for (std::size_t i = 0; i < N; ++i)
+        for (std::size_t j = i + 1; j < N; ++j)
+            if (members[i].key == members[j].key)
+                return false;
+    return true;
+}
+
+// Per record: its members in field order (the first missing required member is the
+// one reported), and the record the members are read into. The blank records carry
+// fixed ids, so that reading draws no random ids.
+template <class R> struct Schema;
+
+template <class R, std::size_t N> constexpr auto keysOf(const std::array<Member<R>, N>& members)
+{
+    std::array<std::string_view, N> keys;
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = members[i].key;
+    return keys;
+}
+
+// The position of `key` in the record's table, or the table's size.
+template <class R> std::size_t memberIndex(std::string_view key)
+{
+    static constexpr auto keys = keysOf(Schema<R>::members);
+    // Sizes first: each comparison is then one of a known length, done inline.
+    for (std::size_t i = 0; i < keys.size(); ++i)
         if (keys[i].size() == key.size() && std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
-            return int(i);
-    return -1;
+            return i;
+    return keys.size();
 }
 
-// The first required member (in `keys` order) that was not seen.
-template <std::size_t N>
-void requireAll(const std::array<std::string_view, N>& keys, unsigned required, unsigned seen)
+// Reads the members the record's table names into `record`, in the text's order.
+template <class R> void readRecord(element value, R& record)
 {
-    const unsigned missing = required & ~seen;
-    if (missing == 0)
-        return;
-    for (std::size_t i = 0; i < N; ++i)
-        if (missing & (1u << i))
-            fail(Kind::keyNotFound, "", "Missing key " + std::string(keys[i]));
-}
-
-// Optional members: null is the same as missing.
-std::optional<Uuid> readOptionalUuid(element value, std::string_view key)
-{
-    if (value.is_null())
-        return std::nullopt;
-    return readUuid(value, key);
-}
-
-std::optional<std::string> readOptionalText(element value, std::string_view key)
-{
-    if (value.is_null())
-        return std::nullopt;
-    return std::string(readText(value, key));
-}
-
-std::optional<Day> readOptionalDay(element value, std::string_view key)
-{
-    if (value.is_null())
-        return std::nullopt;
-    return readDay(value, key);
-}
-
-// Members of each record in field order; the low bits mark the required ones.
-
-constexpr std::array<std::string_view, 5> accountKeys{"id", "name", "kind", "closed", "lastReconciled"};
-
-const Account blankAccount{Uuid{}, {}, AccountKind::checking, false, std::nullopt};
-
-void readAccount(element value, Account& a)
-{
-    unsigned seen = 0;
+    constexpr auto& members = Schema<R>::members;
+    std::bitset<members.size()> seen;
     for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(accountKeys, key);
-        switch (index) {
-        case 0: a.id = readUuid(v, key); break;
-        case 1: a.name = readText(v, key); break;
-        case 2: a.kind = readCase<AccountKind>(v, key); break;
-        case 3: a.closed = readBool(v, key); break;
-        case 4: a.lastReconciled = readOptionalDay(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
+        const std::size_t i = memberIndex<R>(key);
+        if (i == members.size())
+            continue;
+        members[i].read(v, key, record);
+        seen.set(i);
     }
-    requireAll(accountKeys, 0b1111, seen);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (members[i].required && !seen.test(i))
+            fail(Kind::keyNotFound, "", "Missing key " + std::string(members[i].key));
 }
 
-constexpr std::array<std::string_view, 4> groupKeys{"id", "name", "kind", "hidden"};
-
-const CategoryGroup blankGroup{Uuid{}, {}, GroupKind::normal, false};
-
-void readGroup(element value, CategoryGroup& g)
+// A record nested in a member of another one.
+template <class R> R readNested(element value, std::string_view key)
 {
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(groupKeys, key);
-        switch (index) {
-        case 0: g.id = readUuid(v, key); break;
-        case 1: g.name = readText(v, key); break;
-        case 2: g.kind = readCase<GroupKind>(v, key); break;
-        case 3: g.hidden = readBool(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
+    R record = Schema<R>::blank;
+    try {
+        readRecord(value, record);
+    } catch (const DecodingError& error) {
+        failWithin(error, key);
     }
-    requireAll(groupKeys, 0b1111, seen);
+    return record;
 }
 
-constexpr std::array<std::string_view, 3> targetKeys{"kind", "amount", "month"};
-
-Target readTarget(element value)
-{
-    Target t{TargetKind::monthly, 0, std::nullopt};
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(targetKeys, key);
-        switch (index) {
-        case 0: t.kind = readCase<TargetKind>(v, key); break;
-        case 1: t.amount = readInteger(v, key); break;
-        case 2: t.month = v.is_null() ? std::nullopt : std::optional<Month>(readMonth(v, key)); break;
-        default: continue;
-        }
-        seen |= 1u << index;
-    }
-    requireAll(targetKeys, 0b11, seen);
-    return t;
-}
-
-constexpr std::array<std::string_view, 6> categoryKeys{"id", "groupID", "name", "hidden", "target", "cardAccountID"};
-
-const BudgetCategory blankCategory{Uuid{}, Uuid{}, {}, false, std::nullopt, std::nullopt};
-
-void readCategory(element value, BudgetCategory& c)
-{
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(categoryKeys, key);
-        switch (index) {
-        case 0: c.id = readUuid(v, key); break;
-        case 1: c.groupID = readUuid(v, key); break;
-        case 2: c.name = readText(v, key); break;
-        case 3: c.hidden = readBool(v, key); break;
-        case 4:
-            if (v.is_null()) {
-                c.target.reset();
-            } else {
-                try {
-                    c.target = readTarget(v);
-                } catch (const DecodingError& error) {
-                    failWithin(error, key);
-                }
-            }
-            break;
-        case 5: c.cardAccountID = readOptionalUuid(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
-    }
-    requireAll(categoryKeys, 0b1111, seen);
-}
-
-constexpr std::array<std::string_view, 4> splitKeys{"id", "amount", "memo", "categoryID"};
-
-const Split blankSplit{Uuid{}, std::nullopt, 0, {}};
-
-void readSplit(element value, Split& s)
-{
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(splitKeys, key);
-        switch (index) {
-        case 0: s.id = readUuid(v, key); break;
-        case 1: s.amount = readInteger(v, key); break;
-        case 2: s.memo = readText(v, key); break;
-        case 3: s.categoryID = readOptionalUuid(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
-    }
-    requireAll(splitKeys, 0b111, seen);
-}
-
-template <class T, class ReadOne>
-void readList(element value, std::string_view key, std::vector<T>& out, const T& blank, ReadOne readOne)
+template <class R> std::vector<R> readList(element value, std::string_view key)
 {
     simdjson::dom::array array;
     if (value.get_array().get(array))
         mismatch(value, key, "an array");
-    out.clear();
+    std::vector<R> out;
     out.reserve(array.size());
-    preferLargePages(out.data(), out.capacity() * sizeof(T));
+    preferLargePages(out.data(), out.capacity() * sizeof(R));
     std::size_t index = 0;
     for (element item : array) {
         try {
-            readOne(item, out.emplace_back(blank));
+            readRecord(item, out.emplace_back(Schema<R>::blank));
         } catch (const DecodingError& error) {
             failAt(error, key, index);
         }
         ++index;
     }
+    return out;
 }
 
-constexpr std::array<std::string_view, 13> transactionKeys{
-    "id",    "accountID",       "date",       "payee",             "amount",     "splits",   "memo",
-    "cleared", "startingBalance", "categoryID", "transferAccountID", "transferID", "importKey"};
+template <> struct Schema<Account> {
+    static inline const Account blank{Uuid{}, {}, AccountKind::checking, false, std::nullopt};
+    static constexpr std::array members{
+        member<&Account::id, readUuid>("id"),
+        member<&Account::name, readText>("name"),
+        member<&Account::kind, readCase<AccountKind>>("kind"),
+        member<&Account::closed, readBool>("closed"),
+        member<&Account::lastReconciled, readDay>("lastReconciled"),
+    };
+    static_assert(distinctKeys(members));
+};
 
-const Transaction blankTransaction{Uuid{}, Uuid{}, Day{}, {}, 0, std::nullopt, {}, {}, Cleared::uncleared,
-                                   std::nullopt, std::nullopt, false, std::nullopt};
+template <> struct Schema<CategoryGroup> {
+    static inline const CategoryGroup blank{Uuid{}, {}, GroupKind::normal, false};
+    static constexpr std::array members{
+        member<&CategoryGroup::id, readUuid>("id"),
+        member<&CategoryGroup::name, readText>("name"),
+        member<&CategoryGroup::kind, readCase<GroupKind>>("kind"),
+        member<&CategoryGroup::hidden, readBool>("hidden"),
+    };
+    static_assert(distinctKeys(members));
+};
 
-void readTransaction(element value, Transaction& t)
+template <> struct Schema<Target> {
+    static inline const Target blank{TargetKind::monthly, 0, std::nullopt};
+    static constexpr std::array members{
+        member<&Target::kind, readCase<TargetKind>>("kind"),
+        member<&Target::amount, readInteger>("amount"),
+        member<&Target::month, readMonth>("month"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+template <> struct Schema<BudgetCategory> {
+    static inline const BudgetCategory blank{Uuid{}, Uuid{}, {}, false, std::nullopt, std::nullopt};
+    static constexpr std::array members{
+        member<&BudgetCategory::id, readUuid>("id"),
+        member<&BudgetCategory::groupID, readUuid>("groupID"),
+        member<&BudgetCategory::name, readText>("name"),
+        member<&BudgetCategory::hidden, readBool>("hidden"),
+        member<&BudgetCategory::target, readNested<Target>>("target"),
+        member<&BudgetCategory::cardAccountID, readUuid>("cardAccountID"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+template <> struct Schema<Split> {
+    static inline const Split blank{Uuid{}, std::nullopt, 0, {}};
+    static constexpr std::array members{
+        member<&Split::id, readUuid>("id"),
+        member<&Split::categoryID, readUuid>("categoryID"),
+        member<&Split::amount, readInteger>("amount"),
+        member<&Split::memo, readText>("memo"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+template <> struct Schema<Transaction> {
+    static inline const Transaction blank{Uuid{}, Uuid{}, Day{}, {}, 0, std::nullopt, {}, {}, Cleared::uncleared,
+                                          std::nullopt, std::nullopt, false, std::nullopt};
+    static constexpr std::array members{
+        member<&Transaction::id, readUuid>("id"),
+        member<&Transaction::accountID, readUuid>("accountID"),
+        member<&Transaction::date, readDay>("date"),
+        member<&Transaction::payee, readText>("payee"),
+        member<&Transaction::amount, readInteger>("amount"),
+        member<&Transaction::categoryID, readUuid>("categoryID"),
+        member<&Transaction::splits, readList<Split>>("splits"),
+        member<&Transaction::memo, readText>("memo"),
+        member<&Transaction::cleared, readCase<Cleared>>("cleared"),
+        member<&Transaction::transferAccountID, readUuid>("transferAccountID"),
+        member<&Transaction::transferID, readUuid>("transferID"),
+        member<&Transaction::startingBalance, readBool>("startingBalance"),
+        member<&Transaction::importKey, readText>("importKey"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+template <> struct Schema<Scheduled> {
+    static inline const Scheduled blank{Uuid{}, Uuid{}, {}, 0, std::nullopt, {}, std::nullopt, Frequency::monthly,
+                                        Day{}, 1, std::nullopt};
+    static constexpr std::array members{
+        member<&Scheduled::id, readUuid>("id"),
+        member<&Scheduled::accountID, readUuid>("accountID"),
+        member<&Scheduled::payee, readText>("payee"),
+        member<&Scheduled::amount, readInteger>("amount"),
+        member<&Scheduled::categoryID, readUuid>("categoryID"),
+        member<&Scheduled::memo, readText>("memo"),
+        member<&Scheduled::transferAccountID, readUuid>("transferAccountID"),
+        member<&Scheduled::frequency, readCase<Frequency>>("frequency"),
+        member<&Scheduled::next, readDay>("next"),
+        member<&Scheduled::anchorDay, readInteger>("anchorDay"),
+        member<&Scheduled::end, readDay>("end"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+template <> struct Schema<CSVMapping> {
+    static inline const CSVMapping blank{
+        {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, DateFormat::ymd, false, false};
+    static constexpr std::array members{
+        member<&CSVMapping::dateColumn, readText>("dateColumn"),
+        member<&CSVMapping::payeeColumn, readText>("payeeColumn"),
+        member<&CSVMapping::amountColumn, readText>("amountColumn"),
+        member<&CSVMapping::debitColumn, readText>("debitColumn"),
+        member<&CSVMapping::creditColumn, readText>("creditColumn"),
+        member<&CSVMapping::memoColumn, readText>("memoColumn"),
+        member<&CSVMapping::dateFormat, readCase<DateFormat>>("dateFormat"),
+        member<&CSVMapping::decimalComma, readBool>("decimalComma"),
+        member<&CSVMapping::flipSign, readBool>("flipSign"),
+    };
+    static_assert(distinctKeys(members));
+};
+
+// ---- The three tables: keys are taken as they are, values are read by `read`.
+
+template <class T, auto read> std::map<std::string, T> readTable(element value, std::string_view key)
 {
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(transactionKeys, key);
-        switch (index) {
-        case 0: t.id = readUuid(v, key); break;
-        case 1: t.accountID = readUuid(v, key); break;
-        case 2: t.date = readDay(v, key); break;
-        case 3: t.payee = readText(v, key); break;
-        case 4: t.amount = readInteger(v, key); break;
-        case 5: readList(v, key, t.splits, blankSplit, readSplit); break;
-        case 6: t.memo = readText(v, key); break;
-        case 7: t.cleared = readCase<Cleared>(v, key); break;
-        case 8: t.startingBalance = readBool(v, key); break;
-        case 9: t.categoryID = readOptionalUuid(v, key); break;
-        case 10: t.transferAccountID = readOptionalUuid(v, key); break;
-        case 11: t.transferID = readOptionalUuid(v, key); break;
-        case 12: t.importKey = readOptionalText(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
+    std::map<std::string, T> out;
+    try {
+        for (auto [entry, v] : readObject(value, ""))
+            out.insert_or_assign(out.end(), std::string(entry), read(v, entry));
+    } catch (const DecodingError& error) {
+        failWithin(error, key);
     }
-    requireAll(transactionKeys, 0x1FF, seen);
+    return out;
 }
 
-constexpr std::array<std::string_view, 11> scheduledKeys{
-    "id",   "accountID", "payee",      "amount",     "memo",             "frequency",
-    "next", "anchorDay", "categoryID", "transferAccountID", "end"};
-
-const Scheduled blankScheduled{Uuid{}, Uuid{}, {}, 0, std::nullopt, {}, std::nullopt, Frequency::monthly, Day{}, 1,
-                               std::nullopt};
-
-void readScheduled(element value, Scheduled& s)
+std::map<std::string, Amount> readAmounts(element value, std::string_view key)
 {
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(scheduledKeys, key);
-        switch (index) {
-        case 0: s.id = readUuid(v, key); break;
-        case 1: s.accountID = readUuid(v, key); break;
-        case 2: s.payee = readText(v, key); break;
-        case 3: s.amount = readInteger(v, key); break;
-        case 4: s.memo = readText(v, key); break;
-        case 5: s.frequency = readCase<Frequency>(v, key); break;
-        case 6: s.next = readDay(v, key); break;
-        case 7: s.anchorDay = readInteger(v, key); break;
-        case 8: s.categoryID = readOptionalUuid(v, key); break;
-        case 9: s.transferAccountID = readOptionalUuid(v, key); break;
-        case 10: s.end = readOptionalDay(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
-    }
-    requireAll(scheduledKeys, 0xFF, seen);
+    return readTable<Amount, readInteger>(value, key);
 }
 
-constexpr std::array<std::string_view, 9> mappingKeys{
-    "dateColumn",  "payeeColumn",  "dateFormat",  "decimalComma", "flipSign",
-    "amountColumn", "debitColumn", "creditColumn", "memoColumn"};
+// ---- The document. Every top-level member may be missing or null, and then keeps
+// the default of a new Budget.
 
-CSVMapping readMapping(element value)
-{
-    CSVMapping m{{}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, DateFormat::ymd, false, false};
-    unsigned seen = 0;
-    for (auto [key, v] : readObject(value, "")) {
-        const int index = memberIndex(mappingKeys, key);
-        switch (index) {
-        case 0: m.dateColumn = readText(v, key); break;
-        case 1: m.payeeColumn = readText(v, key); break;
-        case 2: m.dateFormat = readCase<DateFormat>(v, key); break;
-        case 3: m.decimalComma = readBool(v, key); break;
-        case 4: m.flipSign = readBool(v, key); break;
-        case 5: m.amountColumn = readOptionalText(v, key); break;
-        case 6: m.debitColumn = readOptionalText(v, key); break;
-        case 7: m.creditColumn = readOptionalText(v, key); break;
-        case 8: m.memoColumn = readOptionalText(v, key); break;
-        default: continue;
-        }
-        seen |= 1u << index;
-    }
-    requireAll(mappingKeys, 0b11111, seen);
-    return m;
-}
-
-// The three tables: keys are taken as they are, values are read by type.
-
-void readAssigned(element value, std::map<std::string, std::map<std::string, Amount>>& out)
-{
-    out.clear();
-    for (auto [month, row] : readObject(value, "")) {
-        auto& amounts = out.insert_or_assign(out.end(), std::string(month), std::map<std::string, Amount>{})->second;
-        for (auto [category, amount] : readObject(row, month)) {
-            try {
-                amounts.insert_or_assign(amounts.end(), std::string(category), readInteger(amount, category));
-            } catch (const DecodingError& error) {
-                failWithin(error, month);
-            }
-        }
-    }
-}
-
-void readPayeeCategory(element value, std::map<std::string, Uuid>& out)
-{
-    out.clear();
-    for (auto [payee, category] : readObject(value, ""))
-        out.insert_or_assign(out.end(), std::string(payee), readUuid(category, payee));
-}
-
-void readMappings(element value, std::map<std::string, CSVMapping>& out)
-{
-    out.clear();
-    for (auto [account, mapping] : readObject(value, "")) {
-        try {
-            out.insert_or_assign(out.end(), std::string(account), readMapping(mapping));
-        } catch (const DecodingError& error) {
-            failWithin(error, account);
-        }
-    }
-}
-
-constexpr std::array<std::string_view, 11> budgetKeys{
-    "format",       "name",      "currency", "accounts",      "groups",     "categories",
-    "transactions", "scheduled", "assigned", "payeeCategory", "csvMappings"};
+template <> struct Schema<Budget> {
+    static constexpr std::array members{
+        member<&Budget::format, readInteger>("format"),
+        member<&Budget::name, readText>("name"),
+        member<&Budget::currency, readText>("currency"),
+        member<&Budget::accounts, readList<Account>>("accounts"),
+        member<&Budget::groups, readList<CategoryGroup>>("groups"),
+        member<&Budget::categories, readList<BudgetCategory>>("categories"),
+        member<&Budget::transactions, readList<Transaction>>("transactions"),
+        member<&Budget::scheduled, readList<Scheduled>>("scheduled"),
+        member<&Budget::assigned, readTable<std::map<std::string, Amount>, readAmounts>>("assigned"),
+        member<&Budget::payeeCategory, readTable<Uuid, readUuid>>("payeeCategory"),
+        member<&Budget::csvMappings, readTable<CSVMapping, readNested<CSVMapping>>>("csvMappings"),
+    };
+    static_assert(distinctKeys(members));
+};
 
 Budget readBudget(element root)
 {
-    // The members are read in the order of budgetKeys, whatever their order in
-    // the text, so the first fault reported is the same for every key order.
-    // A member given twice counts with its last value.
-    std::array<element, budgetKeys.size()> members;
-    unsigned present = 0;
-    for (auto [key, v] : readObject(root, "")) {
-        const int index = memberIndex(budgetKeys, key);
-        if (index < 0)
-            continue;
-        members[std::size_t(index)] = v;
-        present |= 1u << index;
-    }
+    // The members are read in table order, whatever their order in the text, so
+    // the first fault reported is the same for every key order. A member given
+    // twice counts with its last value.
+    constexpr auto& members = Schema<Budget>::members;
+    std::array<std::optional<element>, members.size()> found;
+    for (auto [key, v] : readObject(root, ""))
+        if (const std::size_t i = memberIndex<Budget>(key); i < members.size())
+            found[i] = v;
 
     Budget b;
-    for (std::size_t index = 0; index < budgetKeys.size(); ++index) {
-        const element v = members[index];
-        // A missing or null member keeps its default.
-        if (!(present & (1u << index)) || v.is_null())
-            continue;
-        try {
-            switch (index) {
-            case 0: b.format = readInteger(v, ""); break;
-            case 1: b.name = readText(v, ""); break;
-            case 2: b.currency = readText(v, ""); break;
-            case 3: readList(v, "", b.accounts, blankAccount, readAccount); break;
-            case 4: readList(v, "", b.groups, blankGroup, readGroup); break;
-            case 5: readList(v, "", b.categories, blankCategory, readCategory); break;
-            case 6: readList(v, "", b.transactions, blankTransaction, readTransaction); break;
-            case 7: readList(v, "", b.scheduled, blankScheduled, readScheduled); break;
-            case 8: readAssigned(v, b.assigned); break;
-            case 9: readPayeeCategory(v, b.payeeCategory); break;
-            case 10: readMappings(v, b.csvMappings); break;
-            }
-        } catch (const DecodingError& error) {
-            failWithin(error, budgetKeys[index]);
-        }
-    }
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (found[i] && !found[i]->is_null())
+            members[i].read(*found[i], members[i].key, b);
     return b;
 }
 

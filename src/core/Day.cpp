@@ -6,13 +6,14 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <memory>
-#include <vector>
 
 namespace zentavo {
 
@@ -28,19 +29,25 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b)
     return q;
 }
 
-// Splits at every '-', dropping empty pieces.
-std::vector<std::string_view> pieces(std::string_view text)
+// Splits at every '-', dropping empty pieces; nothing unless there are exactly N.
+template <std::size_t N> std::optional<std::array<std::string_view, N>> pieces(std::string_view text)
 {
-    std::vector<std::string_view> out;
+    std::array<std::string_view, N> out;
+    std::size_t count = 0;
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('-', start);
         if (end == std::string_view::npos)
             end = text.size();
-        if (end > start)
-            out.push_back(text.substr(start, end - start));
+        if (end > start) {
+            if (count == N)
+                return std::nullopt;
+            out[count++] = text.substr(start, end - start);
+        }
         start = end + 1;
     }
+    if (count != N)
+        return std::nullopt;
     return out;
 }
 
@@ -155,33 +162,24 @@ Day Day::today(std::chrono::system_clock::time_point moment)
     return Day{2000, 1, 1};
 }
 
+// A month outside 1...12 has no day number; every Day the system makes has a valid one.
 std::int64_t Day::serial() const
 {
-    const std::int64_t y = std::int64_t(year) - (month <= 2 ? 1 : 0);
-    const std::int64_t era = floorDiv(y, 400);
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t m = month;
-    const std::int64_t doy = (153 * (((m + 9) % 12 + 12) % 12) + 2) / 5 + day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
+    using namespace std::chrono;
+    const sys_days first{std::chrono::year{year} / std::chrono::month{unsigned(month)} / 1};
+    return (first + days{day - 1}).time_since_epoch().count();
 }
 
 Day Day::fromSerial(std::int64_t n)
 {
-    // Far outside the valid years the result is clamped anyway; keep the arithmetic in range.
-    constexpr std::int64_t limit = std::int64_t(1) << 40;
+    using namespace std::chrono;
+    // Far outside the valid years the result is clamped anyway; keep the years within
+    // the calendar's range (about 27,000 years each way).
+    constexpr std::int64_t limit = 10'000'000;
     n = n < -limit ? -limit : n > limit ? limit : n;
-    const std::int64_t z = n + 719468;
-    const std::int64_t era = floorDiv(z, 146097);
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const int d = int(doy - (153 * mp + 2) / 5 + 1);
-    const int m = int(mp < 10 ? mp + 3 : mp - 9);
-    std::int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    y = y < 1 ? 1 : y > 9999 ? 9999 : y;
-    return Day{int(y), m, d};
+    const year_month_day date{sys_days{days{n}}};
+    const int y = std::clamp(int(date.year()), 1, 9999);
+    return Day{y, int(unsigned(date.month())), int(unsigned(date.day()))};
 }
 
 std::chrono::system_clock::time_point Day::date() const
@@ -198,16 +196,31 @@ std::chrono::system_clock::time_point Day::date() const
     return std::chrono::system_clock::from_time_t(seconds);
 }
 
-Month Day::monthKey() const { return Month::fromIndex(std::int64_t(year) * 12 + (month - 1)); }
+Month Day::monthKey() const { return Month::fromIndex(monthIndex()); }
 
 std::string Day::description() const { return format("%04d-%02d-%02d", year, month, day); }
 
 std::optional<Day> Day::parseISO(std::string_view text)
 {
-    const auto parts = pieces(text);
-    if (parts.size() != 3)
+    // The form every writer uses, digit by digit (about twice the general reading's speed: bench_handwritten).
+    if (text.size() == 10 && text[4] == '-' && text[7] == '-') {
+        int digits[8];
+        bool allDigits = true;
+        for (std::size_t i = 0, at = 0; i < 10; ++i) {
+            if (i == 4 || i == 7)
+                continue;
+            digits[at] = text[i] - '0';
+            allDigits &= text[i] >= '0' && text[i] <= '9';
+            ++at;
+        }
+        if (allDigits)
+            return make(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                        digits[6] * 10 + digits[7]);
+    }
+    const auto parts = pieces<3>(text);
+    if (!parts)
         return std::nullopt;
-    const auto y = wholeNumber(parts[0]), m = wholeNumber(parts[1]), d = wholeNumber(parts[2]);
+    const auto y = wholeNumber((*parts)[0]), m = wholeNumber((*parts)[1]), d = wholeNumber((*parts)[2]);
     if (!y || !m || !d)
         return std::nullopt;
     return make(*y, *m, *d);
@@ -239,11 +252,11 @@ std::string Month::description() const { return format("%04d-%02d", year, month)
 
 std::optional<Month> Month::fromKey(std::string_view text)
 {
-    const auto parts = pieces(text);
-    if (parts.size() != 2)
+    const auto parts = pieces<2>(text);
+    if (!parts)
         return std::nullopt;
     // A year that does not fit an int would overflow the month index: nothing.
-    const auto y = wholeNumber(parts[0]), m = wholeNumber(parts[1]);
+    const auto y = wholeNumber((*parts)[0]), m = wholeNumber((*parts)[1]);
     if (!y || !m || *m < 1 || *m > 12)
         return std::nullopt;
     return Month{*y, *m};

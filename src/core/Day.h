@@ -25,14 +25,15 @@ struct Day {
     static int daysIn(int year, int month);
     // The local day (C library time zone) on which `moment` falls.
     static Day today(std::chrono::system_clock::time_point moment);
-    static Day today() { return today(std::chrono::system_clock::now()); }
     // Days since 1970-01-01 and back; fromSerial clamps the year to 1...9999.
     std::int64_t serial() const;
     static Day fromSerial(std::int64_t serial);
     // 12:00 of the day in the local time zone.
     std::chrono::system_clock::time_point date() const;
 
+    // The day's month, and its index (Month::index).
     Month monthKey() const;
+    std::int64_t monthIndex() const;
     std::string description() const;
     static std::optional<Day> parseISO(std::string_view text);
 
@@ -63,6 +64,8 @@ struct Month {
     std::strong_ordering operator<=>(const Month& other) const { return index() <=> other.index(); }
     bool operator==(const Month&) const = default;
 };
+
+inline std::int64_t Day::monthIndex() const { return Month{year, month}.index(); }
 
 // A day as the user's locale writes it, in the Gregorian calendar: "Mar 7"
 // (dayMonth) or "Mar 7, 2025" (dayMonthYear) in en_US. Making one is slow, using

@@ -16,8 +16,6 @@ using MoneyMath::sub;
 
 namespace {
 
-std::int64_t monthIndexOf(const Day& day) { return std::int64_t(day.year) * 12 + (day.month - 1); }
-
 Amount positivePart(Amount amount) { return amount > 0 ? amount : 0; }
 
 struct SlotAmount {
@@ -388,7 +386,7 @@ private:
     void readTransactions()
     {
         for (const auto& line : budget_.transactions) {
-            RawMonth& raw = month(monthIndexOf(line.date));
+            RawMonth& raw = month(line.date.monthIndex());
             const std::int32_t number = accountNumber(line.accountID);
             const std::int32_t card = accountCards_[std::size_t(number)];
             if (std::size_t(number) >= raw.accountSums.size()) {
@@ -403,12 +401,9 @@ private:
                     raw.paidIn.push_back({card, line.amount});
                 continue;
             }
-            if (line.splits.empty()) {
-                addPortion(raw, line.categoryID, line.amount, card);
-            } else {
-                for (const auto& split : line.splits)
-                    addPortion(raw, split.categoryID, split.amount, card);
-            }
+            line.forEachPortion([&](const std::optional<Uuid>& category, Amount amount) {
+                addPortion(raw, category, amount, card);
+            });
         }
     }
 
@@ -590,7 +585,7 @@ BudgetEngine::CardStatus BudgetEngine::cardStatus(const Uuid& card, const MonthS
     if (const std::int32_t number = data.accountNumber.find(card); number >= 0) {
         const auto& history = data.balances[std::size_t(number)];
         const auto after = std::upper_bound(
-            history.begin(), history.end(), monthIndexOf(lastDay),
+            history.begin(), history.end(), lastDay.monthIndex(),
             [](std::int64_t i, const std::pair<std::int64_t, Amount>& entry) { return i < entry.first; });
         if (after != history.begin())
             status.balance = std::prev(after)->second;

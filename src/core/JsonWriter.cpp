@@ -23,18 +23,6 @@ constexpr std::array<bool, 256> makeEscapeTable()
 }
 constexpr std::array<bool, 256> needsEscape = makeEscapeTable();
 
-// True when any of the eight bytes is a control character, a quote or a backslash.
-inline bool wordNeedsEscape(std::uint64_t word)
-{
-    constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-    const std::uint64_t control = (word - ones * 0x20) & ~word;
-    const std::uint64_t q = word ^ (ones * '"');
-    const std::uint64_t quote = (q - ones) & ~q;
-    const std::uint64_t b = word ^ (ones * '\\');
-    const std::uint64_t backslash = (b - ones) & ~b;
-    return ((control | quote | backslash) & highs) != 0;
-}
-
 inline char* twoDigits(char* p, int value)
 {
     p[0] = char('0' + value / 10);
@@ -113,16 +101,6 @@ void JsonWriter::string(std::string_view text)
     const char* in = text.data();
     const char* const stop = in + text.size();
     while (in != stop) {
-        // Copy the run of bytes that need no escaping, eight at a time where possible.
-        while (stop - in >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, in, 8);
-            if (wordNeedsEscape(word))
-                break;
-            std::memcpy(p, in, 8);
-            in += 8;
-            p += 8;
-        }
         while (in != stop && !needsEscape[static_cast<unsigned char>(*in)])
             *p++ = *in++;
         if (in == stop)

@@ -100,12 +100,9 @@ std::string_view title(Frequency frequency)
 
 std::vector<Portion> Transaction::portions() const
 {
-    if (splits.empty())
-        return {Portion{categoryID, amount}};
     std::vector<Portion> result;
-    result.reserve(splits.size());
-    for (const auto& split : splits)
-        result.push_back(Portion{split.categoryID, split.amount});
+    result.reserve(splits.empty() ? 1 : splits.size());
+    forEachPortion([&](const std::optional<Uuid>& category, Amount part) { result.push_back(Portion{category, part}); });
     return result;
 }
 
@@ -113,12 +110,9 @@ bool Transaction::needsCategory() const
 {
     if (isTransfer() || startingBalance)
         return false;
-    if (splits.empty())
-        return !categoryID.has_value();
-    for (const auto& split : splits)
-        if (!split.categoryID)
-            return true;
-    return false;
+    bool uncategorised = false;
+    forEachPortion([&](const std::optional<Uuid>& category, Amount) { uncategorised |= !category; });
+    return uncategorised;
 }
 
 } // namespace zentavo

@@ -6,8 +6,9 @@
 // other only by id; lookups take the first match in list order. Amounts are
 // thousandths of the currency unit (Money.h), outflows negative.
 //
-// Every change is an operation on Budget (BudgetOps.cpp, Schedule.cpp); operations
-// never fail: a request the rules forbid leaves the budget unchanged.
+// Every change is an operation on Budget; operations never fail: a request the
+// rules forbid leaves the budget unchanged. Case texts, titles and portions are in
+// Model.cpp; each group of Budget's functions below names the file that holds it.
 #pragma once
 
 #include "Day.h"
@@ -136,10 +137,24 @@ struct Transaction {
     std::optional<std::string> importKey;
 
     bool isTransfer() const { return transferAccountID.has_value(); }
+    // The line's portions: the line itself when it has no splits, else each split
+    // in order. forEachPortion calls visit(category, amount) for each without
+    // building the list.
+    template <class Visit> void forEachPortion(Visit&& visit) const;
     std::vector<Portion> portions() const;
     bool needsCategory() const;
     bool operator==(const Transaction&) const = default;
 };
+
+template <class Visit> void Transaction::forEachPortion(Visit&& visit) const
+{
+    if (splits.empty()) {
+        visit(categoryID, amount);
+        return;
+    }
+    for (const Split& split : splits)
+        visit(split.categoryID, split.amount);
+}
 
 struct Scheduled {
     Uuid id = Uuid::random();
@@ -241,7 +256,7 @@ struct Budget {
     void deleteCategory(Uuid id, std::optional<Uuid> moveTo);
     void deleteGroup(Uuid id, Uuid moveTo);
 
-    // ---- Assigned money and transactions (BudgetOps.cpp)
+    // ---- Assigned money and transactions (Transactions.cpp)
     // Money assigned to a category in a month; 0 when none.
     Amount assignedAmount(Month month, Uuid category) const;
     // Amount 0 removes the entry (and an emptied month); To assign is refused.
@@ -258,7 +273,7 @@ struct Budget {
     void clean(Transaction& transaction) const;
     Transaction mirror(const Transaction& source, Uuid pair) const;
 
-    // ---- Payee memory and reconciliation (BudgetOps.cpp)
+    // ---- Payee memory and reconciliation (Payees.cpp)
     // Step of add and update: remembers the category of a plain categorised line.
     void remember(const Transaction& transaction);
     // The remembered category (or To assign) for a typed payee, or nothing.
@@ -277,7 +292,7 @@ struct Budget {
     // the number written.
     int postDue(Day today);
 
-    // ---- Transaction export (Csv.cpp)
+    // ---- Transaction export (CsvExport.cpp)
     // Every transaction as CSV text, one line per portion, oldest first; amounts
     // with the currency's digits.
     std::string exportCSV(const CurrencyFormat& format) const;

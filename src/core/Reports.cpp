@@ -15,50 +15,6 @@ using MoneyMath::sub;
 
 namespace {
 
-std::int64_t monthIndexOf(const Day& day) { return std::int64_t(day.year) * 12 + (day.month - 1); }
-
-// Orders days like Day's own comparison, as one integer.
-std::int64_t dayKey(const Day& day) { return std::int64_t(day.year) * 512 + day.month * 32 + day.day; }
-
-// Calls `visit(category, amount)` for each portion of a line, without building the list.
-template <class Visit> void forEachPortion(const Transaction& line, Visit&& visit)
-{
-    if (line.splits.empty()) {
-        visit(line.categoryID, line.amount);
-        return;
-    }
-    for (const auto& split : line.splits)
-        visit(split.categoryID, split.amount);
-}
-
-// An IdTable that remembers its last answer: lines of one account often follow each other.
-class IdLookup {
-public:
-    // The id's number, as IdTable::insert gives it.
-    std::pair<std::int32_t, bool> add(const Uuid& id, std::int32_t value)
-    {
-        lastValue_ = unknown;
-        return table_.insert(id, value);
-    }
-    std::size_t size() const { return table_.size(); }
-
-    // -1 when the id is unknown.
-    std::int32_t find(const Uuid& id)
-    {
-        if (lastValue_ != unknown && lastId_ == id)
-            return lastValue_;
-        lastId_ = id;
-        lastValue_ = table_.find(id);
-        return lastValue_;
-    }
-
-private:
-    static constexpr std::int32_t unknown = -2;
-    IdTable table_;
-    Uuid lastId_;
-    std::int32_t lastValue_ = unknown;
-};
-
 // Month index -> position among the asked months, for lines of any month.
 class MonthSlots {
 public:
@@ -91,27 +47,12 @@ struct Flow {
     Amount amount;
 };
 
-// Stable sort by day: a radix sort, 11 bits of the day offset per pass.
+// Stable, by day. Lines mostly come in date order, and then nothing needs to move.
 void sortByDay(std::vector<Flow>& flows)
 {
     const auto byDay = [](const Flow& a, const Flow& b) { return a.day < b.day; };
-    if (std::is_sorted(flows.begin(), flows.end(), byDay))
-        return;
-    const auto [low, high] = std::minmax_element(flows.begin(), flows.end(), byDay);
-    const std::int64_t first = low->day;
-    const std::uint64_t range = std::uint64_t(high->day) - std::uint64_t(first);
-    std::vector<Flow> sorted(flows.size());
-    for (unsigned shift = 0; shift < 64 && (shift == 0 || (range >> shift) != 0); shift += 11) {
-        std::array<std::size_t, 2049> start{};
-        const auto digit = [&](const Flow& f) { return ((std::uint64_t(f.day) - std::uint64_t(first)) >> shift) & 2047; };
-        for (const auto& flow : flows)
-            ++start[digit(flow) + 1];
-        for (std::size_t d = 1; d < start.size(); ++d)
-            start[d] += start[d - 1];
-        for (const auto& flow : flows)
-            sorted[start[digit(flow)]++] = flow;
-        flows.swap(sorted);
-    }
+    if (!std::is_sorted(flows.begin(), flows.end(), byDay))
+        std::stable_sort(flows.begin(), flows.end(), byDay);
 }
 
 // Every amount received so far, oldest first, as one line: the money a payment
@@ -176,10 +117,10 @@ std::vector<CategorySpend> spendingByCategory(const Budget& budget, Month from, 
     for (const auto& line : budget.transactions) {
         if (line.isTransfer())
             continue;
-        const std::int64_t index = monthIndexOf(line.date);
+        const std::int64_t index = line.date.monthIndex();
         if (index < first || index > last)
             continue;
-        forEachPortion(line, [&](const std::optional<Uuid>& category, Amount amount) {
+        line.forEachPortion([&](const std::optional<Uuid>& category, Amount amount) {
             if (!category || *category == BudgetCategory::toAssign)
                 return;
             const auto [at, added] = position.insert(*category, std::int32_t(totals.size()));
@@ -223,11 +164,11 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
     for (const auto& line : budget.transactions) {
         if (line.isTransfer() || line.startingBalance)
             continue;
-        const std::int32_t slot = slots.find(monthIndexOf(line.date));
+        const std::int32_t slot = slots.find(line.date.monthIndex());
         if (slot < 0)
             continue;
         MonthFlow& sum = sums[std::size_t(slot)];
-        forEachPortion(line, [&](const std::optional<Uuid>& category, Amount amount) {
+        line.forEachPortion([&](const std::optional<Uuid>& category, Amount amount) {
             if (!category)
                 return;
             if (*category == BudgetCategory::toAssign)
@@ -250,18 +191,18 @@ std::vector<MonthFlow> incomeVsSpending(const Budget& budget, const std::vector<
 std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>& months)
 {
     // Distinct account ids; an id listed twice counts once per account record below.
-    IdLookup accountNumber;
+    IdTable accountNumber;
     std::vector<std::int32_t> numberOfAccount;
     for (const auto& account : budget.accounts)
-        numberOfAccount.push_back(accountNumber.add(account.id, std::int32_t(accountNumber.size())).first);
+        numberOfAccount.push_back(accountNumber.insert(account.id, std::int32_t(accountNumber.size())).first);
     const std::size_t accountCount = accountNumber.size();
 
     // The months' last days, ascending: each line is added once, to the first month
     // whose end it falls before; running sums then give every month's balances.
-    std::vector<std::int64_t> ends;
+    std::vector<Day> ends;
     for (const auto& month : months)
-        ends.push_back(dayKey(month.lastDay()));
-    std::vector<std::int64_t> sortedEnds = ends;
+        ends.push_back(month.lastDay());
+    std::vector<Day> sortedEnds = ends;
     std::sort(sortedEnds.begin(), sortedEnds.end());
     sortedEnds.erase(std::unique(sortedEnds.begin(), sortedEnds.end()), sortedEnds.end());
 
@@ -270,7 +211,7 @@ std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>&
         const std::int32_t number = accountNumber.find(line.accountID);
         if (number < 0)
             continue;
-        const auto end = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), dayKey(line.date));
+        const auto end = std::lower_bound(sortedEnds.begin(), sortedEnds.end(), line.date);
         if (end == sortedEnds.end())
             continue;
         Amount& balance = balances[std::size_t(end - sortedEnds.begin()) * accountCount + std::size_t(number)];
@@ -303,19 +244,18 @@ std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int6
     if (lastPayments < 0)
         return std::nullopt;
 
-    IdLookup cashAccount;
+    IdTable cashAccount;
     for (const auto& account : budget.accounts)
         if (account.kind != AccountKind::creditCard)
-            cashAccount.add(account.id, 1);
+            cashAccount.insert(account.id, 1);
 
     // Lines of bank and cash accounts up to the day, without transfers among them.
     std::vector<Flow> flows;
     flows.reserve(budget.transactions.size());
-    const std::int64_t until = dayKey(asOf);
     Day lastDate{0, 0, 0};
     std::int64_t lastSerial = 0;
     for (const auto& line : budget.transactions) {
-        if (dayKey(line.date) > until || cashAccount.find(line.accountID) < 0)
+        if (line.date > asOf || cashAccount.find(line.accountID) < 0)
             continue;
         if (line.transferAccountID && cashAccount.find(*line.transferAccountID) >= 0)
             continue;

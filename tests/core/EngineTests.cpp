@@ -1,4 +1,6 @@
 #include "core/Engine.h"
+#include "support/Fixture.h"
+#include "support/Generator.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <set>
 
 using namespace zentavo;
+using namespace zentavo::testing;
 
 namespace {
 
@@ -28,85 +31,6 @@ Uuid id(int n)
     return *Uuid::parse(text);
 }
 
-Day day(Month month, int d = 15) { return Day{month.year, month.month, d}; }
-
-struct BudgetBuilder {
-    Budget budget;
-    Uuid group = Uuid::random();
-    Uuid cardGroup = Uuid::random();
-
-    BudgetBuilder()
-    {
-        budget.groups.push_back(CategoryGroup{cardGroup, "Credit card payments", GroupKind::cardPayments, false});
-        budget.groups.push_back(CategoryGroup{group, "Everyday", GroupKind::normal, false});
-    }
-
-    Uuid account(AccountKind kind, Uuid accountID = Uuid::random())
-    {
-        budget.accounts.push_back(Account{accountID, "Account", kind, false, std::nullopt});
-        return accountID;
-    }
-
-    // A credit card and its payment category (appended at the end, as normalizing does).
-    Uuid card(Uuid cardID = Uuid::random())
-    {
-        account(AccountKind::creditCard, cardID);
-        category("Card", cardID);
-        return cardID;
-    }
-
-    Uuid category(const std::string& name, std::optional<Uuid> card = std::nullopt, Uuid categoryID = Uuid::random())
-    {
-        budget.categories.push_back(
-            BudgetCategory{categoryID, card ? cardGroup : group, name, false, std::nullopt, card});
-        return categoryID;
-    }
-
-    Uuid paymentCategory(Uuid card) const
-    {
-        for (const auto& c : budget.categories)
-            if (c.cardAccountID == card)
-                return c.id;
-        return {};
-    }
-
-    void line(Uuid accountID, Day date, Amount amount, std::optional<Uuid> categoryID)
-    {
-        Transaction t;
-        t.accountID = accountID;
-        t.date = date;
-        t.amount = amount;
-        t.categoryID = categoryID;
-        budget.transactions.push_back(t);
-    }
-
-    void income(Uuid accountID, Day date, Amount amount) { line(accountID, date, amount, BudgetCategory::toAssign); }
-
-    // Moves `amount` from one account to another: two legs sharing a transfer id.
-    void transfer(Uuid from, Uuid to, Day date, Amount amount)
-    {
-        const Uuid pair = Uuid::random();
-        Transaction out;
-        out.accountID = from;
-        out.date = date;
-        out.amount = -amount;
-        out.transferAccountID = to;
-        out.transferID = pair;
-        Transaction in = out;
-        in.id = Uuid::random();
-        in.accountID = to;
-        in.amount = amount;
-        in.transferAccountID = from;
-        budget.transactions.push_back(out);
-        budget.transactions.push_back(in);
-    }
-
-    void assign(Month month, Uuid categoryID, Amount amount)
-    {
-        budget.assigned[month.description()][categoryID.text()] = amount;
-    }
-};
-
 CategoryMonth row(Amount carry, Amount assigned, Amount activity, Amount available, Amount cash = 0, Amount credit = 0)
 {
     return CategoryMonth{carry, assigned, activity, available, cash, credit};
@@ -118,13 +42,13 @@ TEST(BudgetEngine, EveryCategoryHasAZeroRowWhenTheBudgetHoldsNoData)
 {
     BudgetBuilder b;
     const Uuid food = b.category("Food");
-    const Uuid visa = b.card();
-    const BudgetEngine engine(b.budget);
+    const Uuid visa = b.card("Card");
+    const BudgetEngine engine(b.budget());
     const MonthSummary s = engine.summary(jan);
     EXPECT_EQ(s.month, jan);
     EXPECT_EQ(s.rows.size(), 2u);
     EXPECT_EQ(s.rows.at(food), CategoryMonth{});
-    EXPECT_EQ(s.rows.at(b.paymentCategory(visa)), CategoryMonth{});
+    EXPECT_EQ(s.rows.at(b.budget().paymentCategory(visa)->id), CategoryMonth{});
     EXPECT_EQ(s.toAssign, 0);
     EXPECT_EQ(s.income, 0);
     EXPECT_EQ(s.assigned, 0);
@@ -135,7 +59,7 @@ TEST(BudgetEngine, EveryCategoryHasAZeroRowWhenTheBudgetHoldsNoData)
 TEST(BudgetEngine, MoneyCarriesAcrossMonthsAndCashOverspendingComesOutOfNextMonthsToAssign)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     const Uuid food = b.category("Food");
     const Uuid rent = b.category("Rent");
     b.income(bank, day(jan), 1000 * unit);
@@ -145,7 +69,7 @@ TEST(BudgetEngine, MoneyCarriesAcrossMonthsAndCashOverspendingComesOutOfNextMont
     b.line(bank, day(jan), -100 * unit, rent);
     b.assign(feb, rent, 50 * unit);
     b.line(bank, day(mar), -20 * unit, rent);
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary january = engine.summary(jan);
     EXPECT_EQ(january.rows.at(food), row(0, 500 * unit, -600 * unit, -100 * unit, 100 * unit, 0));
@@ -179,11 +103,11 @@ TEST(BudgetEngine, MoneyCarriesAcrossMonthsAndCashOverspendingComesOutOfNextMont
 TEST(BudgetEngine, OverspendingInTheLastMonthWithDataShowsInTheNextMonthOnly)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     const Uuid food = b.category("Food");
     b.income(bank, day(jan), 100 * unit);
     b.line(bank, day(jan), -30 * unit, food);
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
     EXPECT_EQ(engine.summary(jan).toAssign, 100 * unit);
     EXPECT_EQ(engine.summary(feb).toAssign, 70 * unit);
     EXPECT_EQ(engine.summary(feb).overspentLastMonth, 30 * unit);
@@ -194,12 +118,12 @@ TEST(BudgetEngine, OverspendingInTheLastMonthWithDataShowsInTheNextMonthOnly)
 TEST(BudgetEngine, LaterLinesAndMonthsBeforeAllDataCountNothing)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     const Uuid food = b.category("Food");
     b.income(bank, day(feb), 100 * unit);
     b.line(bank, day(mar), -40 * unit, food);
     b.assign(mar, food, 10 * unit);
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary before = engine.summary(jan);
     EXPECT_EQ(before.toAssign, 0);
@@ -214,20 +138,20 @@ TEST(BudgetEngine, LaterLinesAndMonthsBeforeAllDataCountNothing)
 TEST(BudgetEngine, OnlyCategorisedLinesInExistingCategoriesCountButEveryDateMovesTheStart)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
-    const Uuid visa = b.card();
+    const Uuid bank = b.account("Account", AccountKind::checking);
+    const Uuid visa = b.card("Card");
     const Uuid food = b.category("Food");
     b.assign(feb, food, 40 * unit);
     b.line(bank, day(jan), -5 * unit, std::nullopt);          // no category: only moves the start
     b.line(bank, day(feb), -7 * unit, Uuid::random());        // a deleted category
-    b.line(visa, day(feb), -9 * unit, b.paymentCategory(visa)); // straight into a payment category
+    b.line(visa, day(feb), -9 * unit, b.budget().paymentCategory(visa)->id); // straight into a payment category
     b.income(visa, day(feb), 25 * unit);                      // income on a card still counts
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary february = engine.summary(feb);
     EXPECT_EQ(february.income, 25 * unit);
     EXPECT_EQ(february.activity, 0);
-    EXPECT_EQ(february.rows.at(b.paymentCategory(visa)), CategoryMonth{});
+    EXPECT_EQ(february.rows.at(b.budget().paymentCategory(visa)->id), CategoryMonth{});
     EXPECT_EQ(february.rows.at(food), row(0, 40 * unit, 0, 40 * unit));
     EXPECT_EQ(february.overspentLastMonth, 0);
     EXPECT_EQ(february.toAssign, -15 * unit);
@@ -252,14 +176,14 @@ TEST(BudgetEngine, CreditOverspendingBecomesCardDebtAndCoveredSpendingMovesToThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         BudgetBuilder b;
-        const Uuid bank = b.account(AccountKind::checking);
-        const Uuid visa = b.card();
+        const Uuid bank = b.account("Account", AccountKind::checking);
+        const Uuid visa = b.card("Card");
         const Uuid food = b.category("Food");
         b.assign(jan, food, c.carry * unit);
         if (c.bank)
             b.line(bank, day(feb), c.bank * unit, food);
         b.line(visa, day(feb), c.card * unit, food);
-        const BudgetEngine engine(b.budget);
+        const BudgetEngine engine(b.budget());
 
         const MonthSummary february = engine.summary(feb);
         auto expected = c.expected;
@@ -269,7 +193,7 @@ TEST(BudgetEngine, CreditOverspendingBecomesCardDebtAndCoveredSpendingMovesToThe
         EXPECT_EQ(february.rows.at(food), expected);
         const Amount moved = c.moved * unit;
         const Amount paymentOverspent = moved < 0 ? -moved : 0;
-        EXPECT_EQ(february.rows.at(b.paymentCategory(visa)), row(0, 0, moved, moved, paymentOverspent, 0));
+        EXPECT_EQ(february.rows.at(b.budget().paymentCategory(visa)->id), row(0, 0, moved, moved, paymentOverspent, 0));
         // Only cash overspending reaches To assign, a month later.
         EXPECT_EQ(engine.summary(mar).toAssign, -c.carry * unit - expected.cashOverspent - paymentOverspent);
     }
@@ -294,15 +218,15 @@ TEST(BudgetEngine, OverspendingIsSplitOverTheCardsByWhatEachPaidInIdOrder)
         SCOPED_TRACE(c.name);
         BudgetBuilder b;
         // Listed in the opposite order of their id text.
-        const Uuid second = b.card(id(2));
-        const Uuid first = b.card(id(1));
+        const Uuid second = b.card("Card", id(2));
+        const Uuid first = b.card("Card", id(1));
         const Uuid food = b.category("Food");
         b.assign(jan, food, c.carry);
         b.line(second, day(feb), c.onSecond, food);
         b.line(first, day(feb), c.onFirst, food);
-        const MonthSummary february = BudgetEngine(b.budget).summary(feb);
-        EXPECT_EQ(february.rows.at(b.paymentCategory(first)).activity, c.movedFirst);
-        EXPECT_EQ(february.rows.at(b.paymentCategory(second)).activity, c.movedSecond);
+        const MonthSummary february = BudgetEngine(b.budget()).summary(feb);
+        EXPECT_EQ(february.rows.at(b.budget().paymentCategory(first)->id).activity, c.movedFirst);
+        EXPECT_EQ(february.rows.at(b.budget().paymentCategory(second)->id).activity, c.movedSecond);
         EXPECT_EQ(february.rows.at(food).cashOverspent, 0);
     }
 }
@@ -310,10 +234,10 @@ TEST(BudgetEngine, OverspendingIsSplitOverTheCardsByWhatEachPaidInIdOrder)
 TEST(BudgetEngine, PaymentRowsTakeTheMovesOfTheWholeMonthAndThePaymentsIntoTheCard)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     // The payment category comes before the categories that spend on the card.
-    b.account(AccountKind::creditCard, id(7));
-    const Uuid payment = b.category("Visa", id(7));
+    b.account("Account", AccountKind::creditCard, id(7));
+    const Uuid payment = b.paymentCategory(id(7), "Visa");
     const Uuid food = b.category("Food");
     const Uuid fuel = b.category("Fuel");
     b.assign(jan, food, 80 * unit);
@@ -323,7 +247,7 @@ TEST(BudgetEngine, PaymentRowsTakeTheMovesOfTheWholeMonthAndThePaymentsIntoTheCa
     b.line(id(7), day(jan), -20 * unit, fuel);
     b.transfer(bank, id(7), day(jan), 60 * unit);
     b.transfer(bank, Uuid::random(), day(jan), 999 * unit); // between bank accounts: nothing
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary january = engine.summary(jan);
     EXPECT_EQ(january.rows.at(payment), row(0, 5 * unit, 40 * unit, 45 * unit));
@@ -333,24 +257,24 @@ TEST(BudgetEngine, PaymentRowsTakeTheMovesOfTheWholeMonthAndThePaymentsIntoTheCa
     // Money taken out of the card raises its payment category.
     b.transfer(id(7), bank, day(feb), 10 * unit);
     b.transfer(bank, id(7), day(feb), 100 * unit);
-    const MonthSummary february = BudgetEngine(b.budget).summary(feb);
+    const MonthSummary february = BudgetEngine(b.budget()).summary(feb);
     EXPECT_EQ(february.rows.at(payment), row(45 * unit, 0, -90 * unit, -45 * unit, 45 * unit, 0));
     // An overspent payment category is cash overspending.
-    EXPECT_EQ(BudgetEngine(b.budget).summary(mar).overspentLastMonth, 45 * unit);
+    EXPECT_EQ(BudgetEngine(b.budget()).summary(mar).overspentLastMonth, 45 * unit);
 }
 
 TEST(BudgetEngine, CardStatusCoversTheDebtWithTheMoneyReadyInThePaymentCategory)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
-    const Uuid visa = b.card();
+    const Uuid bank = b.account("Account", AccountKind::checking);
+    const Uuid visa = b.card("Card");
     const Uuid food = b.category("Food");
     b.line(visa, day(jan, 1), -20 * unit, std::nullopt); // starting balance: no category
     b.assign(jan, food, 100 * unit);
     b.line(visa, day(jan), -150 * unit, food);
     b.transfer(bank, visa, day(jan, 31), 0);
     b.line(visa, day(feb, 1), -1000 * unit, std::nullopt); // after January's end
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const auto status = engine.cardStatus(visa, engine.summary(jan));
     EXPECT_EQ(status.balance, -170 * unit);
@@ -358,17 +282,17 @@ TEST(BudgetEngine, CardStatusCoversTheDebtWithTheMoneyReadyInThePaymentCategory)
     EXPECT_EQ(status.uncovered, -70 * unit);
 
     // Overspent in February: a negative ready covers nothing.
-    b.assign(feb, b.paymentCategory(visa), -150 * unit);
-    const BudgetEngine later(b.budget);
+    b.assign(feb, b.budget().paymentCategory(visa)->id, -150 * unit);
+    const BudgetEngine later(b.budget());
     const auto february = later.cardStatus(visa, later.summary(feb));
     EXPECT_EQ(february.balance, -1170 * unit);
     EXPECT_EQ(february.ready, -50 * unit);
     EXPECT_EQ(february.uncovered, -1170 * unit);
 
     // A card without a payment category, and an id that names no account.
-    const Uuid bare = b.account(AccountKind::creditCard);
+    const Uuid bare = b.account("Account", AccountKind::creditCard);
     b.line(bare, day(jan), 30 * unit, std::nullopt);
-    const BudgetEngine third(b.budget);
+    const BudgetEngine third(b.budget());
     const auto inCredit = third.cardStatus(bare, third.summary(jan));
     EXPECT_EQ(inCredit.balance, 30 * unit);
     EXPECT_EQ(inCredit.ready, 0);
@@ -381,14 +305,14 @@ TEST(BudgetEngine, CardStatusCoversTheDebtWithTheMoneyReadyInThePaymentCategory)
 TEST(BudgetEngine, ASecondPaymentCategoryForOneCardTakesNoMovesAndTheFirstIsReady)
 {
     BudgetBuilder b;
-    const Uuid visa = b.card();
-    const Uuid first = b.paymentCategory(visa);
-    const Uuid duplicate = b.category("Visa again", visa);
+    const Uuid visa = b.card("Card");
+    const Uuid first = b.budget().paymentCategory(visa)->id;
+    const Uuid duplicate = b.paymentCategory(visa, "Visa again");
     const Uuid food = b.category("Food");
     b.assign(jan, food, 100 * unit);
     b.assign(jan, duplicate, 7 * unit);
     b.line(visa, day(jan), -100 * unit, food);
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary january = engine.summary(jan);
     EXPECT_EQ(january.rows.at(first), row(0, 0, 100 * unit, 100 * unit));
@@ -402,15 +326,15 @@ TEST(BudgetEngine, AssignedMoneyIsReadOnlyUnderWrittenMonthAndUpperCaseIdKeys)
     BudgetBuilder b;
     const Uuid food = b.category("Food");
     b.assign(mar, food, 30 * unit);
-    b.budget.assigned["2025-1"][food.text()] = 5 * unit;   // reads as January: moves the start only
-    b.budget.assigned["2025-02"][Uuid::random().text()] = 9 * unit; // a deleted category
+    b.budget().assigned["2025-1"][food.text()] = 5 * unit;   // reads as January: moves the start only
+    b.budget().assigned["2025-02"][Uuid::random().text()] = 9 * unit; // a deleted category
     std::string lower = food.text();
     for (auto& ch : lower)
         ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    b.budget.assigned["2025-02"][lower] = 11 * unit;
-    b.budget.assigned["garbage"][food.text()] = 13 * unit;
-    b.line(b.account(AccountKind::checking), day(feb), -4 * unit, food);
-    const BudgetEngine engine(b.budget);
+    b.budget().assigned["2025-02"][lower] = 11 * unit;
+    b.budget().assigned["garbage"][food.text()] = 13 * unit;
+    b.line(b.account("Account", AccountKind::checking), day(feb), -4 * unit, food);
+    const BudgetEngine engine(b.budget());
 
     EXPECT_EQ(engine.summary(jan).assigned, 0);
     EXPECT_EQ(engine.summary(feb).assigned, 0);
@@ -423,13 +347,13 @@ TEST(BudgetEngine, AssignedMoneyIsReadOnlyUnderWrittenMonthAndUpperCaseIdKeys)
 TEST(BudgetEngine, AStrayAncientLineCountsAcrossTheEmptyCenturies)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     const Uuid food = b.category("Food");
     const Uuid savings = b.category("Savings");
     b.line(bank, Day{1, 1, 1}, -10 * unit, food);
     b.assign(Month{1, 1}, savings, 50 * unit);
     b.income(bank, day(jan), 100 * unit);
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
 
     const MonthSummary january = engine.summary(jan);
     EXPECT_EQ(january.toAssign, 40 * unit);
@@ -442,8 +366,8 @@ TEST(BudgetEngine, AStrayAncientLineCountsAcrossTheEmptyCenturies)
 TEST(BudgetEngine, SummariesDoNotDependOnTheOrderTheyAreAskedIn)
 {
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
-    const Uuid visa = b.card();
+    const Uuid bank = b.account("Account", AccountKind::checking);
+    const Uuid visa = b.card("Card");
     std::vector<Uuid> categories;
     for (int i = 0; i < 5; ++i) {
         std::string name = "C";
@@ -459,8 +383,8 @@ TEST(BudgetEngine, SummariesDoNotDependOnTheOrderTheyAreAskedIn)
         }
         b.transfer(bank, visa, day(month, 28), (m * 17 % 90) * unit);
     }
-    const BudgetEngine forward(b.budget);
-    const BudgetEngine backward(b.budget);
+    const BudgetEngine forward(b.budget());
+    const BudgetEngine backward(b.budget());
     std::vector<MonthSummary> fromFresh;
     for (int m = -2; m < 36; ++m)
         fromFresh.push_back(forward.summary(Month{2023, 1}.adding(m)));
@@ -477,7 +401,7 @@ TEST(BudgetEngine, SummariesDoNotDependOnTheOrderTheyAreAskedIn)
     }
     // And each equals a fresh engine asked only for that month.
     for (int m : {35, 3, 7, 29, 0}) {
-        const MonthSummary alone = BudgetEngine(b.budget).summary(Month{2023, 1}.adding(m));
+        const MonthSummary alone = BudgetEngine(b.budget()).summary(Month{2023, 1}.adding(m));
         EXPECT_EQ(alone.rows, fromFresh[std::size_t(m + 2)].rows);
         EXPECT_EQ(alone.toAssign, fromFresh[std::size_t(m + 2)].toAssign);
     }
@@ -487,7 +411,7 @@ TEST(BudgetEngine, AHugeBudgetKeepsFewerMonthStatesAndStillAgrees)
 {
     // 2,200 categories over 2,000 months is above the checkpoint allowance.
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     std::vector<Uuid> categories;
     for (int i = 0; i < 2200; ++i)
         categories.push_back(b.category("C"));
@@ -496,13 +420,13 @@ TEST(BudgetEngine, AHugeBudgetKeepsFewerMonthStatesAndStillAgrees)
         b.assign(month, categories[std::size_t(m % 2200)], 3 * unit);
         b.line(bank, day(month), -unit, categories[std::size_t((m * 7) % 2200)]);
     }
-    const BudgetEngine engine(b.budget);
+    const BudgetEngine engine(b.budget());
     const Month last = Month{1800, 1}.adding(1999);
     engine.summary(last);
     for (int m : {1998, 1001, 4, 1500}) {
         const Month month = Month{1800, 1}.adding(m);
         const MonthSummary s = engine.summary(month);
-        const MonthSummary alone = BudgetEngine(b.budget).summary(month);
+        const MonthSummary alone = BudgetEngine(b.budget()).summary(month);
         EXPECT_EQ(s.rows, alone.rows);
         EXPECT_EQ(s.toAssign, alone.toAssign);
     }
@@ -512,9 +436,9 @@ TEST(BudgetEngine, ACategoryListedTwiceIsCountedOnce)
 {
     BudgetBuilder b;
     const Uuid food = b.category("Food");
-    b.budget.categories.push_back(b.budget.categories.back());
+    b.budget().categories.push_back(b.budget().categories.back());
     b.assign(jan, food, 10 * unit);
-    const MonthSummary s = BudgetEngine(b.budget).summary(jan);
+    const MonthSummary s = BudgetEngine(b.budget()).summary(jan);
     EXPECT_EQ(s.rows.size(), 1u);
     EXPECT_EQ(s.assigned, 10 * unit);
     EXPECT_EQ(s.toAssign, -10 * unit);
@@ -524,14 +448,14 @@ TEST(BudgetEngine, SumsBeyondTheAmountRangeSaturateInsteadOfWrapping)
 {
     constexpr Amount big = std::numeric_limits<Amount>::max() / 2 + 1;
     BudgetBuilder b;
-    const Uuid bank = b.account(AccountKind::checking);
+    const Uuid bank = b.account("Account", AccountKind::checking);
     const Uuid food = b.category("Food");
     b.income(bank, day(jan), big);
     b.income(bank, day(jan), big);
     b.line(bank, day(jan), -big, food);
     b.line(bank, day(jan), -big, food);
     b.line(bank, day(jan), -big, food);
-    const MonthSummary s = BudgetEngine(b.budget).summary(jan);
+    const MonthSummary s = BudgetEngine(b.budget()).summary(jan);
     EXPECT_EQ(s.income, std::numeric_limits<Amount>::max());
     EXPECT_EQ(s.rows.at(food).activity, std::numeric_limits<Amount>::min());
     EXPECT_EQ(s.rows.at(food).cashOverspent, std::numeric_limits<Amount>::max());
@@ -798,123 +722,6 @@ private:
     std::map<std::int64_t, std::map<Uuid, Amount>> paidIn_;
     std::optional<std::int64_t> first_;
 };
-
-// A small random budget with everything that may trip the month computation:
-// closed accounts, several cards, lines on unknown accounts and in deleted or
-// payment categories, splits, transfers of every kind, stray old and future
-// dates, and assigned money under odd keys.
-Budget randomBudget(std::uint64_t seed)
-{
-    std::mt19937_64 rng(seed);
-    const auto pick = [&rng](std::size_t n) { return std::size_t(rng() % n); };
-    const auto newId = [&rng] {
-        Uuid u;
-        for (auto& byte : u.bytes)
-            byte = std::uint8_t(rng());
-        return u;
-    };
-    Budget b;
-    const Uuid group = newId();
-    b.groups.push_back(CategoryGroup{group, "Everyday", GroupKind::normal, false});
-    std::vector<Uuid> cards, others;
-    for (std::size_t i = 0, n = 1 + pick(3); i < n; ++i) {
-        others.push_back(newId());
-        const auto kind = std::array{AccountKind::checking, AccountKind::savings, AccountKind::cash}[pick(3)];
-        b.accounts.push_back(Account{others.back(), "Bank", kind, pick(4) == 0, std::nullopt});
-    }
-    for (std::size_t i = 0, n = pick(4); i < n; ++i) {
-        cards.push_back(newId());
-        b.accounts.push_back(Account{cards.back(), "Card", AccountKind::creditCard, pick(4) == 0, std::nullopt});
-    }
-    std::vector<Uuid> accounts = others;
-    accounts.insert(accounts.end(), cards.begin(), cards.end());
-    if (pick(3) == 0)
-        accounts.push_back(newId()); // lines on an account that is gone
-
-    std::vector<Uuid> categories;
-    for (std::size_t i = 0, n = 1 + pick(5); i < n; ++i) {
-        categories.push_back(newId());
-        b.categories.push_back(BudgetCategory{categories.back(), group, "C", pick(5) == 0, std::nullopt, std::nullopt});
-    }
-    for (const Uuid& card : cards) {
-        if (pick(5) == 0)
-            continue; // a card without a payment category
-        b.categories.push_back(BudgetCategory{newId(), group, "Pay", false, std::nullopt, card});
-        if (pick(6) == 0)
-            b.categories.push_back(BudgetCategory{newId(), group, "Pay again", false, std::nullopt, card});
-    }
-    if (pick(4) == 0) // a payment category naming a bank account
-        b.categories.push_back(BudgetCategory{newId(), group, "Odd", false, std::nullopt, others.front()});
-    if (pick(3) == 0)
-        std::shuffle(b.categories.begin(), b.categories.end(), rng);
-    std::vector<std::optional<Uuid>> lineCategories{std::nullopt, BudgetCategory::toAssign, newId()};
-    for (const auto& c : b.categories)
-        lineCategories.push_back(c.id);
-    for (const Uuid& c : categories) // regular categories more often
-        lineCategories.insert(lineCategories.end(), 3, c);
-
-    const Month base{2024, 1};
-    const auto randomMonth = [&]() -> Month {
-        switch (pick(20)) {
-        case 0: return Month{2019, 1 + int(pick(12))};
-        case 1: return base.adding(30 + std::int64_t(pick(12)));
-        default: return base.adding(std::int64_t(pick(18)));
-        }
-    };
-    const auto amount = [&]() -> Amount {
-        const Amount a = Amount(pick(400)) * 1000 + (pick(3) == 0 ? Amount(pick(1000)) : 0);
-        return pick(4) == 0 ? a : -a;
-    };
-    for (std::size_t i = 0, n = 10 + pick(60); i < n; ++i) {
-        const Month month = randomMonth();
-        Transaction t;
-        t.accountID = accounts[pick(accounts.size())];
-        t.date = Day{month.year, month.month, 1 + int(pick(28))};
-        t.amount = amount();
-        t.startingBalance = pick(15) == 0;
-        switch (pick(8)) {
-        case 0: { // a transfer, at times to an account that is gone
-            const Uuid other = pick(8) == 0 ? newId() : accounts[pick(accounts.size())];
-            t.transferAccountID = other;
-            t.categoryID = lineCategories[pick(lineCategories.size())];
-            Transaction leg = t;
-            leg.accountID = other;
-            leg.amount = -t.amount;
-            leg.transferAccountID = t.accountID;
-            b.transactions.push_back(t);
-            if (pick(6) != 0)
-                b.transactions.push_back(leg);
-            continue;
-        }
-        case 1: // a split line
-            t.amount = 0;
-            for (std::size_t s = 0, parts = 1 + pick(3); s < parts; ++s) {
-                const Amount part = amount();
-                t.splits.push_back(Split{newId(), lineCategories[pick(lineCategories.size())], part, ""});
-                t.amount += part;
-            }
-            break;
-        default:
-            t.categoryID = lineCategories[pick(lineCategories.size())];
-        }
-        b.transactions.push_back(t);
-    }
-    for (std::size_t i = 0, n = pick(25); i < n; ++i) {
-        const Month month = randomMonth();
-        std::string key = month.description();
-        if (pick(10) == 0)
-            key = std::to_string(month.year) + "-" + std::to_string(month.month); // reads as a month, not written so
-        if (pick(20) == 0)
-            key = "someday";
-        const auto& target = lineCategories[3 + pick(lineCategories.size() - 3)];
-        std::string idText = target->text();
-        if (pick(10) == 0)
-            for (auto& ch : idText)
-                ch = char(std::tolower(static_cast<unsigned char>(ch)));
-        b.assigned[key][idText] = amount();
-    }
-    return b;
-}
 
 } // namespace
 

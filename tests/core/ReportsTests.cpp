@@ -1,4 +1,6 @@
 #include "core/Reports.h"
+#include "support/Fixture.h"
+#include "support/Generator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,7 @@
 #include <random>
 
 using namespace zentavo;
+using namespace zentavo::testing;
 
 namespace {
 
@@ -15,68 +18,6 @@ constexpr Amount unit = 1000;
 const Month jan{2025, 1};
 const Month feb{2025, 2};
 const Month mar{2025, 3};
-
-Day day(Month month, int d = 15) { return Day{month.year, month.month, d}; }
-
-struct Fixture {
-    Budget budget;
-
-    Uuid account(AccountKind kind, bool closed = false)
-    {
-        Account a;
-        a.kind = kind;
-        a.closed = closed;
-        budget.accounts.push_back(a);
-        return a.id;
-    }
-
-    Uuid group(const std::string& name)
-    {
-        CategoryGroup g;
-        g.name = name;
-        budget.groups.push_back(g);
-        return g.id;
-    }
-
-    Uuid category(const std::string& name, Uuid groupID)
-    {
-        BudgetCategory c;
-        c.name = name;
-        c.groupID = groupID;
-        budget.categories.push_back(c);
-        return c.id;
-    }
-
-    Transaction& line(Uuid accountID, Day date, Amount amount, std::optional<Uuid> categoryID = std::nullopt)
-    {
-        Transaction t;
-        t.accountID = accountID;
-        t.date = date;
-        t.amount = amount;
-        t.categoryID = categoryID;
-        budget.transactions.push_back(t);
-        return budget.transactions.back();
-    }
-
-    Transaction& split(Uuid accountID, Day date, std::vector<std::pair<std::optional<Uuid>, Amount>> parts)
-    {
-        Amount total = 0;
-        std::vector<Split> splits;
-        for (const auto& [categoryID, amount] : parts) {
-            splits.push_back(Split{Uuid::random(), categoryID, amount, ""});
-            total += amount;
-        }
-        Transaction& t = line(accountID, date, total);
-        t.splits = splits;
-        return t;
-    }
-
-    void transfer(Uuid from, Uuid to, Day date, Amount amount)
-    {
-        line(from, date, -amount).transferAccountID = to;
-        line(to, date, amount).transferAccountID = from;
-    }
-};
 
 } // namespace
 
@@ -89,15 +30,15 @@ TEST(Reports, MonthsEndWithTheGivenMonthOldestFirst)
 
 TEST(Reports, SpendingByCategoryCountsNetSpendingOfExistingCategoriesLargestFirst)
 {
-    Fixture f;
-    const Uuid bank = f.account(AccountKind::checking);
-    const Uuid card = f.account(AccountKind::creditCard);
+    BudgetBuilder f;
+    const Uuid bank = f.account("Account", AccountKind::checking);
+    const Uuid card = f.account("Account", AccountKind::creditCard);
     const Uuid bills = f.group("Bills");
-    const Uuid food = f.category("Food", f.group("Everyday"));
-    const Uuid rent = f.category("Rent", bills);
-    const Uuid power = f.category("Power", bills);
-    const Uuid gifts = f.category("Gifts", bills);
-    const Uuid orphan = f.category("Orphan", Uuid::random());
+    const Uuid food = f.category(f.group("Everyday"), "Food");
+    const Uuid rent = f.category(bills, "Rent");
+    const Uuid power = f.category(bills, "Power");
+    const Uuid gifts = f.category(bills, "Gifts");
+    const Uuid orphan = f.category(Uuid::random(), "Orphan");
     const Uuid gone = Uuid::random();
 
     f.line(bank, day(jan), -100 * unit, food);
@@ -112,11 +53,11 @@ TEST(Reports, SpendingByCategoryCountsNetSpendingOfExistingCategoriesLargestFirs
     f.line(bank, day(feb), -11 * unit);                                        // no category
     f.line(bank, day(feb), -12 * unit, BudgetCategory::toAssign);             // income side
     f.transfer(bank, card, day(feb), 500 * unit);
-    f.budget.transactions.back().categoryID = food;                          // transfers never count
+    f.budget().transactions.back().categoryID = food;                          // transfers never count
     f.line(bank, day(mar), -1000 * unit, food);                                // outside the span
     f.line(bank, day(feb), -4 * unit, food).startingBalance = true;            // counts like any line
 
-    const auto rows = Reports::spendingByCategory(f.budget, jan, feb);
+    const auto rows = Reports::spendingByCategory(f.budget(), jan, feb);
     const std::vector<Reports::CategorySpend> expected{
         {food, "Food", "Everyday", 114 * unit},
         {power, "Power", "Bills", 60 * unit},
@@ -124,25 +65,25 @@ TEST(Reports, SpendingByCategoryCountsNetSpendingOfExistingCategoriesLargestFirs
         {orphan, "Orphan", "", 7 * unit},
     };
     EXPECT_EQ(rows, expected);
-    EXPECT_TRUE(Reports::spendingByCategory(f.budget, feb, jan).empty());
+    EXPECT_TRUE(Reports::spendingByCategory(f.budget(), feb, jan).empty());
     EXPECT_TRUE(Reports::spendingByCategory(Budget{}, jan, mar).empty());
 }
 
 TEST(Reports, IncomeVsSpendingGivesOneRowPerAskedMonth)
 {
-    Fixture f;
-    const Uuid bank = f.account(AccountKind::checking);
-    const Uuid card = f.account(AccountKind::creditCard);
-    const Uuid food = f.category("Food", f.group("Everyday"));
+    BudgetBuilder f;
+    const Uuid bank = f.account("Account", AccountKind::checking);
+    const Uuid card = f.account("Account", AccountKind::creditCard);
+    const Uuid food = f.category(f.group("Everyday"), "Food");
     f.line(bank, day(jan), 900 * unit, BudgetCategory::toAssign).startingBalance = true; // not income
     f.line(bank, day(jan), 1000 * unit, BudgetCategory::toAssign);
     f.split(card, day(jan), {{food, -70 * unit}, {BudgetCategory::toAssign, 5 * unit}, {std::nullopt, -3 * unit}});
     f.line(bank, day(jan), -40 * unit, Uuid::random());                        // deleted category still spends
     f.transfer(bank, card, day(jan), 300 * unit);
-    f.budget.transactions.back().categoryID = BudgetCategory::toAssign;     // still no income
+    f.budget().transactions.back().categoryID = BudgetCategory::toAssign;     // still no income
     f.line(bank, day(feb), 25 * unit, food);                                   // a refund: spending below 0
 
-    const auto rows = Reports::incomeVsSpending(f.budget, {feb, jan, mar, jan});
+    const auto rows = Reports::incomeVsSpending(f.budget(), {feb, jan, mar, jan});
     const std::vector<Reports::MonthFlow> expected{
         {feb, 0, -25 * unit},
         {jan, 1005 * unit, 110 * unit},
@@ -154,11 +95,12 @@ TEST(Reports, IncomeVsSpendingGivesOneRowPerAskedMonth)
 
 TEST(Reports, NetWorthSplitsBalancesAtEachMonthsEndIntoAssetsAndDebts)
 {
-    Fixture f;
-    const Uuid bank = f.account(AccountKind::checking);
-    const Uuid card = f.account(AccountKind::creditCard);
-    const Uuid empty = f.account(AccountKind::savings);
-    const Uuid closed = f.account(AccountKind::cash, true);
+    BudgetBuilder f;
+    const Uuid bank = f.account("Account", AccountKind::checking);
+    const Uuid card = f.account("Account", AccountKind::creditCard);
+    const Uuid empty = f.account("Account", AccountKind::savings);
+    const Uuid closed = f.account("Wallet", AccountKind::cash);
+    f.budget().accounts.back().closed = true;
     f.line(bank, day(jan, 1), 2000 * unit);
     f.line(card, day(jan, 31), -1200 * unit);
     f.line(empty, day(jan), 50 * unit);
@@ -167,7 +109,7 @@ TEST(Reports, NetWorthSplitsBalancesAtEachMonthsEndIntoAssetsAndDebts)
     f.line(bank, day(mar, 1), -5000 * unit);
     f.line(Uuid::random(), day(jan), 777 * unit); // no such account
 
-    const auto rows = Reports::netWorth(f.budget, {feb, jan, Month{2024, 12}, mar});
+    const auto rows = Reports::netWorth(f.budget(), {feb, jan, Month{2024, 12}, mar});
     const std::vector<Reports::MonthWorth> expected{
         {feb, 2030 * unit, -1200 * unit, 830 * unit},
         {jan, 2000 * unit, -1200 * unit, 800 * unit},
@@ -179,10 +121,10 @@ TEST(Reports, NetWorthSplitsBalancesAtEachMonthsEndIntoAssetsAndDebts)
 
 TEST(Reports, AgeOfMoneyAveragesTheLatestPaymentsFirstInFirstOut)
 {
-    Fixture f;
-    const Uuid bank = f.account(AccountKind::checking);
-    const Uuid wallet = f.account(AccountKind::cash);
-    const Uuid card = f.account(AccountKind::creditCard);
+    BudgetBuilder f;
+    const Uuid bank = f.account("Account", AccountKind::checking);
+    const Uuid wallet = f.account("Account", AccountKind::cash);
+    const Uuid card = f.account("Account", AccountKind::creditCard);
     const Month m{2025, 3};
     f.line(bank, day(m, 1), 1000 * unit).startingBalance = true;
     f.line(wallet, day(m, 11), 500 * unit, BudgetCategory::toAssign);
@@ -194,11 +136,11 @@ TEST(Reports, AgeOfMoneyAveragesTheLatestPaymentsFirstInFirstOut)
 
     const Day asOf{2025, 3, 31};
     // Ages 20 and 27.78 days: their mean rounds to 24.
-    EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, 10), 24);
-    EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, 1), 28);
-    EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, 0), std::nullopt);
-    EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, -1), std::nullopt);
-    EXPECT_EQ(Reports::ageOfMoney(f.budget, Day{2025, 3, 20}, 10), std::nullopt);
+    EXPECT_EQ(Reports::ageOfMoney(f.budget(), asOf, 10), 24);
+    EXPECT_EQ(Reports::ageOfMoney(f.budget(), asOf, 1), 28);
+    EXPECT_EQ(Reports::ageOfMoney(f.budget(), asOf, 0), std::nullopt);
+    EXPECT_EQ(Reports::ageOfMoney(f.budget(), asOf, -1), std::nullopt);
+    EXPECT_EQ(Reports::ageOfMoney(f.budget(), Day{2025, 3, 20}, 10), std::nullopt);
 }
 
 TEST(Reports, AgeOfMoneyEdges)
@@ -222,11 +164,11 @@ TEST(Reports, AgeOfMoneyEdges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
-        const Uuid bank = f.account(AccountKind::savings);
+        BudgetBuilder f;
+        const Uuid bank = f.account("Account", AccountKind::savings);
         for (const auto& flow : c.flows)
             f.line(bank, Day{2025, 3, flow.dayOfMonth}, flow.amount * unit);
-        EXPECT_EQ(Reports::ageOfMoney(f.budget, Day{2025, 3, 31}, 10), c.expected);
+        EXPECT_EQ(Reports::ageOfMoney(f.budget(), Day{2025, 3, 31}, 10), c.expected);
     }
 }
 
@@ -287,9 +229,9 @@ TEST(Reports, AgeOfMoneyAgreesWithPaymentByPaymentSpendingOnShuffledLines)
         return (seed >> 33) % n;
     };
     for (int round = 0; round < 20; ++round) {
-        Fixture f;
-        const std::vector<Uuid> accounts{f.account(AccountKind::checking), f.account(AccountKind::cash),
-                                         f.account(AccountKind::creditCard)};
+        BudgetBuilder f;
+        const std::vector<Uuid> accounts{f.account("Account", AccountKind::checking), f.account("Account", AccountKind::cash),
+                                         f.account("Account", AccountKind::creditCard)};
         for (int i = 0; i < 400; ++i) {
             const Day date = Day::fromSerial(Day{2025, 1, 1}.serial() + std::int64_t(next(90)));
             const Uuid account = accounts[next(3)];
@@ -306,63 +248,12 @@ TEST(Reports, AgeOfMoneyAgreesWithPaymentByPaymentSpendingOnShuffledLines)
         for (const Day asOf : {Day{2025, 1, 20}, Day{2025, 2, 28}, Day{2025, 6, 1}})
             for (const std::int64_t last : {1, 3, 10, 1000}) {
                 SCOPED_TRACE(std::to_string(round) + " " + asOf.description() + " " + std::to_string(last));
-                EXPECT_EQ(Reports::ageOfMoney(f.budget, asOf, last), ageByBatches(f.budget, asOf, std::size_t(last)));
+                EXPECT_EQ(Reports::ageOfMoney(f.budget(), asOf, last), ageByBatches(f.budget(), asOf, std::size_t(last)));
             }
     }
 }
 
 namespace {
-
-// A small random budget for the reports: closed accounts, lines on an account that
-// is gone, transfers of every kind, splits, starting balances, deleted categories,
-// a category without its group, tied names, and lines far from the months asked.
-Budget randomReportBudget(std::uint64_t seed)
-{
-    std::mt19937_64 rng(seed);
-    const auto pick = [&rng](std::size_t n) { return std::size_t(rng() % n); };
-    Budget b;
-    std::vector<Uuid> accounts;
-    for (std::size_t i = 0, n = 1 + pick(5); i < n; ++i) {
-        Account a;
-        a.kind = allCases<AccountKind>()[pick(4)];
-        a.closed = pick(4) == 0;
-        b.accounts.push_back(a);
-        accounts.push_back(a.id);
-    }
-    accounts.push_back(Uuid::random()); // gone
-    b.groups.push_back(CategoryGroup{Uuid::random(), "Everyday", GroupKind::normal, false});
-    std::vector<std::optional<Uuid>> categories{std::nullopt, BudgetCategory::toAssign, Uuid::random()};
-    for (std::size_t i = 0, n = 1 + pick(6); i < n; ++i) {
-        BudgetCategory c;
-        c.name = std::string(1, char('A' + pick(3)));
-        c.groupID = pick(5) == 0 ? Uuid::random() : b.groups.front().id;
-        b.categories.push_back(c);
-        categories.push_back(c.id);
-    }
-    for (std::size_t i = 0, n = 5 + pick(60); i < n; ++i) {
-        Transaction t;
-        t.accountID = accounts[pick(accounts.size())];
-        t.date = Day::fromSerial(Day{2024, 11, 1}.serial() + std::int64_t(pick(200)) - (pick(10) == 0 ? 3000 : 0));
-        t.amount = (pick(3) == 0 ? 1 : -1) * Amount(pick(300)) * unit;
-        t.categoryID = categories[pick(categories.size())];
-        t.startingBalance = pick(10) == 0;
-        if (pick(4) == 0) {
-            for (std::size_t s = 0, parts = 1 + pick(3); s < parts; ++s)
-                t.splits.push_back(Split{Uuid::random(), categories[pick(categories.size())],
-                                         (pick(3) == 0 ? 1 : -1) * Amount(pick(100)) * unit, ""});
-        }
-        if (pick(6) == 0) {
-            t.transferAccountID = accounts[pick(accounts.size())];
-            Transaction leg = t;
-            leg.accountID = *t.transferAccountID;
-            leg.transferAccountID = t.accountID;
-            leg.amount = -t.amount;
-            b.transactions.push_back(leg);
-        }
-        b.transactions.push_back(t);
-    }
-    return b;
-}
 
 // Each report the plain way: one line at a time, every lookup by search.
 std::vector<Reports::CategorySpend> plainSpending(const Budget& b, Month from, Month to)
@@ -435,7 +326,7 @@ TEST(Reports, AgreeWithPlainLineByLineSumsOnRandomBudgets)
     };
     for (std::uint64_t seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
-        const Budget budget = randomReportBudget(seed);
+        const Budget budget = randomBudget(seed);
         const Month first{2024, 11};
         std::vector<Month> months{first.adding(3), first.adding(-1), first.adding(7), first.adding(3), first};
         for (int span = 0; span < 12; span += 5) {

@@ -1,4 +1,4 @@
-#include "OpsFixtures.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 

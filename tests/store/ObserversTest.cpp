@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace zentavo {
@@ -25,13 +26,17 @@ TEST(Observers, AListenerMayUnsubscribeAnotherDuringANotice)
 
 TEST(Observers, ASubscriptionMayOutliveWhatItObserves)
 {
+    const auto held = std::make_shared<int>(0);
     Subscription subscription;
     {
         Observers observers;
-        subscription = observers.subscribe([] {});
+        subscription = observers.subscribe([held] {});
+        EXPECT_EQ(held.use_count(), 2);
     }
-    subscription.reset(); // nothing left to unsubscribe from
-    SUCCEED();
+    EXPECT_EQ(held.use_count(), 1); // the listener went with what it observed
+    subscription.reset();           // nothing left to unsubscribe from
+    subscription.reset();
+    EXPECT_EQ(held.use_count(), 1);
 }
 
 } // namespace

@@ -109,9 +109,12 @@ TEST_F(LockFixture, AReplyArrivingAfterTheLockIsGoneIsIgnored)
 {
     auto lock = make(true);
     lock->unlock();
+    ASSERT_EQ(authenticator.pending.size(), 1u);
+    const int announced = announcements;
     lock.reset();
-    authenticator.answer(true); // must not touch freed memory
-    SUCCEED();
+    EXPECT_TRUE(authenticator.answer(true)); // the reply runs, and must not touch freed memory
+    EXPECT_EQ(announcements, announced);
+    EXPECT_EQ(preferences.writes, 0);
 }
 
 TEST_F(LockFixture, CanEditFollowsTheLockAndNewTransactionRespectsIt)

@@ -1,4 +1,4 @@
-#include "Generator.h"
+#include "support/Generator.h"
 
 #include <algorithm>
 #include <array>
@@ -6,57 +6,52 @@
 #include <string>
 #include <vector>
 
-namespace zentavo::bench {
+namespace zentavo::testing {
 
 namespace {
 
-// xoshiro256** seeded through splitmix64: small, fast and the same everywhere.
-class Random {
-public:
-    explicit Random(std::uint64_t seed)
-    {
-        for (auto& word : state_) {
-            seed += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
-        }
-    }
-    std::uint64_t next()
-    {
-        const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
-        const std::uint64_t t = state_[1] << 17;
-        state_[2] ^= state_[0];
-        state_[3] ^= state_[1];
-        state_[1] ^= state_[2];
-        state_[0] ^= state_[3];
-        state_[2] ^= t;
-        state_[3] = rotl(state_[3], 45);
-        return result;
-    }
-    // 0 ... n-1.
-    std::uint64_t below(std::uint64_t n) { return next() % n; }
-    bool oneIn(std::uint64_t n) { return below(n) == 0; }
-    template <class T> const T& pick(const std::vector<T>& list) { return list[below(list.size())]; }
+std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
-    Uuid id()
-    {
-        Uuid id;
-        const std::uint64_t a = next(), b = next();
-        for (int i = 0; i < 8; ++i) {
-            id.bytes[std::size_t(i)] = std::uint8_t(a >> (8 * i));
-            id.bytes[std::size_t(i + 8)] = std::uint8_t(b >> (8 * i));
-        }
-        id.bytes[6] = std::uint8_t((id.bytes[6] & 0x0F) | 0x40);
-        id.bytes[8] = std::uint8_t((id.bytes[8] & 0x3F) | 0x80);
-        return id;
-    }
+} // namespace
 
-private:
-    static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
-    std::array<std::uint64_t, 4> state_{};
-};
+Random::Random(std::uint64_t seed)
+{
+    for (auto& word : state_) {
+        seed += 0x9E3779B97F4A7C15ull;
+        std::uint64_t z = seed;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        word = z ^ (z >> 31);
+    }
+}
+
+std::uint64_t Random::next()
+{
+    const std::uint64_t result = rotl(state_[1] * 5, 7) * 9;
+    const std::uint64_t t = state_[1] << 17;
+    state_[2] ^= state_[0];
+    state_[3] ^= state_[1];
+    state_[1] ^= state_[2];
+    state_[0] ^= state_[3];
+    state_[2] ^= t;
+    state_[3] = rotl(state_[3], 45);
+    return result;
+}
+
+Uuid Random::id()
+{
+    Uuid id;
+    const std::uint64_t a = next(), b = next();
+    for (int i = 0; i < 8; ++i) {
+        id.bytes[std::size_t(i)] = std::uint8_t(a >> (8 * i));
+        id.bytes[std::size_t(i + 8)] = std::uint8_t(b >> (8 * i));
+    }
+    id.bytes[6] = std::uint8_t((id.bytes[6] & 0x0F) | 0x40);
+    id.bytes[8] = std::uint8_t((id.bytes[8] & 0x3F) | 0x80);
+    return id;
+}
+
+namespace {
 
 struct Plan {
     int years;
@@ -124,7 +119,7 @@ std::string importKey(Day date, Amount amount, const std::string& payee)
 
 std::string_view name(Size size) { return size == Size::typical ? "typical" : "large"; }
 
-Budget makeBudget(Size size)
+Budget syntheticBudget(Size size)
 {
     const Plan plan = planFor(size);
     Random random(size == Size::typical ? 0x5EED0001 : 0x5EED0002);
@@ -330,4 +325,126 @@ Budget makeBudget(Size size)
     return b;
 }
 
-} // namespace zentavo::bench
+Budget randomBudget(std::uint64_t seed)
+{
+    Random random(seed);
+    const auto pick = [&random](std::size_t n) { return std::size_t(random.below(n)); };
+    Budget b;
+    const Uuid group = random.id();
+    b.groups.push_back(CategoryGroup{group, "Everyday", GroupKind::normal, false});
+
+    std::vector<Uuid> cards, others;
+    for (std::size_t i = 0, n = 1 + pick(3); i < n; ++i) {
+        others.push_back(random.id());
+        const auto kind = std::array{AccountKind::checking, AccountKind::savings, AccountKind::cash}[pick(3)];
+        b.accounts.push_back(Account{others.back(), "Bank", kind, pick(4) == 0, std::nullopt});
+    }
+    for (std::size_t i = 0, n = pick(4); i < n; ++i) {
+        cards.push_back(random.id());
+        b.accounts.push_back(Account{cards.back(), "Card", AccountKind::creditCard, pick(4) == 0, std::nullopt});
+    }
+    std::vector<Uuid> accounts = others;
+    accounts.insert(accounts.end(), cards.begin(), cards.end());
+    if (pick(3) == 0)
+        accounts.push_back(random.id()); // lines on an account that is gone
+
+    std::vector<Uuid> categories;
+    for (std::size_t i = 0, n = 1 + pick(6); i < n; ++i) {
+        categories.push_back(random.id());
+        const Uuid inGroup = pick(5) == 0 ? random.id() : group;
+        b.categories.push_back(BudgetCategory{categories.back(), inGroup, std::string(1, char('A' + pick(3))),
+                                              pick(5) == 0, std::nullopt, std::nullopt});
+    }
+    for (const Uuid& card : cards) {
+        if (pick(5) == 0)
+            continue; // a card without a payment category
+        b.categories.push_back(BudgetCategory{random.id(), group, "Pay", false, std::nullopt, card});
+        if (pick(6) == 0)
+            b.categories.push_back(BudgetCategory{random.id(), group, "Pay again", false, std::nullopt, card});
+    }
+    if (pick(4) == 0) // a payment category naming a bank account
+        b.categories.push_back(BudgetCategory{random.id(), group, "Odd", false, std::nullopt, others.front()});
+    if (pick(3) == 0)
+        for (std::size_t i = b.categories.size(); i > 1; --i)
+            std::swap(b.categories[i - 1], b.categories[pick(i)]);
+    std::vector<std::optional<Uuid>> lineCategories{std::nullopt, BudgetCategory::toAssign, random.id()};
+    for (const auto& c : b.categories)
+        lineCategories.push_back(c.id);
+    for (const Uuid& c : categories) // regular categories more often
+        lineCategories.insert(lineCategories.end(), 3, c);
+
+    const Month base{2024, 1};
+    const auto randomDay = [&]() -> Day {
+        switch (pick(20)) {
+        case 0: return Day{2019, 1 + int(pick(12)), 1 + int(pick(28))};
+        case 1: return Day::fromSerial(Day{2024, 11, 1}.serial() - 3000 + std::int64_t(pick(200)));
+        case 2: {
+            const Month later = base.adding(30 + std::int64_t(pick(12)));
+            return Day{later.year, later.month, 1 + int(pick(28))};
+        }
+        default: {
+            const Month month = base.adding(std::int64_t(pick(18)));
+            return Day{month.year, month.month, 1 + int(pick(28))};
+        }
+        }
+    };
+    const auto amount = [&]() -> Amount {
+        const Amount a = Amount(pick(400)) * 1000 + (pick(3) == 0 ? Amount(pick(1000)) : 0);
+        return pick(4) == 0 ? a : -a;
+    };
+    for (std::size_t i = 0, n = 10 + pick(60); i < n; ++i) {
+        Transaction t;
+        t.id = random.id();
+        t.accountID = accounts[pick(accounts.size())];
+        t.date = randomDay();
+        t.amount = amount();
+        t.startingBalance = pick(12) == 0;
+        switch (pick(8)) {
+        case 0: { // a transfer, at times to an account that is gone, at times with one leg
+            const Uuid other = pick(8) == 0 ? random.id() : accounts[pick(accounts.size())];
+            t.transferAccountID = other;
+            t.transferID = random.id();
+            if (pick(4) == 0)
+                t.categoryID = lineCategories[pick(lineCategories.size())];
+            Transaction leg = t;
+            leg.id = random.id();
+            leg.accountID = other;
+            leg.amount = -t.amount;
+            leg.transferAccountID = t.accountID;
+            b.transactions.push_back(t);
+            if (pick(6) != 0)
+                b.transactions.push_back(leg);
+            continue;
+        }
+        case 1: // a split line, at times not adding up
+            t.amount = pick(4) == 0 ? amount() : 0;
+            for (std::size_t s = 0, parts = 1 + pick(3); s < parts; ++s) {
+                const Amount part = amount();
+                t.splits.push_back(Split{random.id(), lineCategories[pick(lineCategories.size())], part, ""});
+                t.amount += part;
+            }
+            break;
+        default:
+            t.categoryID = lineCategories[pick(lineCategories.size())];
+        }
+        b.transactions.push_back(t);
+    }
+
+    for (std::size_t i = 0, n = pick(25); i < n; ++i) {
+        const Day date = randomDay();
+        const Month month = date.monthKey();
+        std::string key = month.description();
+        if (pick(10) == 0)
+            key = std::to_string(month.year) + "-" + std::to_string(month.month); // reads as a month, not written so
+        if (pick(20) == 0)
+            key = "someday";
+        const auto& target = lineCategories[3 + pick(lineCategories.size() - 3)];
+        std::string idText = target->text();
+        if (pick(10) == 0)
+            idText = lower(idText);
+        b.assigned[key][idText] = amount();
+    }
+    return b;
+}
+
+} // namespace zentavo::testing
