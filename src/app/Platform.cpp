@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
@@ -122,6 +123,18 @@ QByteArray PasswordDialog::takePassword()
     return password;
 }
 
+bool PasswordDialog::raiseOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<PasswordDialog*>(widget); dialog && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            dialog->field_->setFocus();
+            return true;
+        }
+    return false;
+}
+
 PamAuthenticator::PamAuthenticator(QObject* parent) : QObject(parent) {}
 
 PamAuthenticator::~PamAuthenticator()
@@ -136,10 +149,9 @@ bool PamAuthenticator::canEvaluate() { return !currentUserName().empty(); }
 void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bool)> reply)
 {
     const std::string user = currentUserName();
-    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user),
-                                      QApplication::activeWindow());
+    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user), window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     connect(dialog, &QDialog::finished, this, [this, dialog, user, reply](int result) {
         QByteArray password = dialog->takePassword();
         if (result != QDialog::Accepted) {
@@ -149,7 +161,22 @@ void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bo
         }
         check(user, std::move(password), reply);
     });
+    present(dialog);
+}
+
+void PamAuthenticator::present(QPointer<QDialog> dialog)
+{
+    if (!dialog || dialog->isVisible())
+        return;
+    if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); alert && alert->isVisible()) {
+        const auto retry = [this, dialog] { present(dialog); };
+        connect(alert, &QDialog::finished, dialog, retry, Qt::QueuedConnection);
+        connect(alert, &QObject::destroyed, dialog, retry, Qt::QueuedConnection);
+        return;
+    }
     dialog->open();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void PamAuthenticator::check(std::string user, QByteArray password, std::function<void(bool)> reply)

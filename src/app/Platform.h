@@ -26,18 +26,27 @@ public:
 // Asks the current user's password in our own dialog and checks it with PAM,
 // service "zentavo", on a worker thread. The answer comes back to the main
 // thread before anything else happens with it.
+//
+// The question belongs to the window (window-modal over it) and waits for an
+// alert already open there: the user reads the alert first, then is asked.
 class PamAuthenticator : public QObject, public OwnerAuthenticator {
     Q_OBJECT
 public:
     explicit PamAuthenticator(QObject* parent = nullptr);
     ~PamAuthenticator() override;
 
+    // The window the question belongs to; without one it is application-modal.
+    void setWindow(QWidget* window) { window_ = window; }
+
     bool canEvaluate() override;
     void evaluate(const std::string& reason, std::function<void(bool)> reply) override;
 
 private:
+    // Opens the question, or once the alert in its way has closed.
+    void present(QPointer<QDialog> dialog);
     void check(std::string user, QByteArray password, std::function<void(bool)> reply);
 
+    QPointer<QWidget> window_;
     std::vector<QPointer<QThread>> workers_;
 };
 
@@ -48,6 +57,8 @@ public:
     PasswordDialog(const QString& reason, const QString& user, QWidget* parent);
     // The typed password as UTF-8; the field is emptied.
     QByteArray takePassword();
+    // Brings an open question back to the front; false when none is open.
+    static bool raiseOpen();
 
 private:
     QLineEdit* field_;
