@@ -1,5 +1,5 @@
 // The shared small views: amounts as text, the tinted amount capsule, the thin
-// progress bar, the amount field, and the sheet size.
+// progress bar, the amount field, the elided label, and the sheet size.
 #pragma once
 
 #include "core/Money.h"
@@ -71,6 +71,30 @@ public:
     AmountField(const QString& title, const QString& id, QWidget* parent = nullptr);
     void setTitle(const QString& title);
     QString title() const { return placeholderText(); }
+};
+
+// One line of text that ends in "…" when it does not fit. It asks for its whole
+// text's width but makes do with the ellipsis, so a long name (a title, an
+// account) never pushes its neighbours aside. Screen readers get the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // Hides QLabel::setText and text(): these are the whole text.
+    void setText(const QString& text);
+    QString text() const { return full_; }
+    // What is drawn at the current width.
+    QString shownText() const { return QLabel::text(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+    QString full_;
 };
 
 // Gives a sheet its minimum and starting size.

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -33,6 +34,28 @@ protected:
     }
 };
 
+// Leaves room above the first row of a section that has no header.
+class SidebarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int gap = 14;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(SidebarModel::GapAboveRole).toBool())
+            size.rheight() += gap;
+        return size;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem below = option;
+        if (index.data(SidebarModel::GapAboveRole).toBool())
+            below.rect.setTop(below.rect.top() + gap);
+        QStyledItemDelegate::paint(painter, below, index);
+    }
+};
+
 } // namespace
 
 SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal, parent), bridge_(bridge)
@@ -52,6 +75,10 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setAccessibleName(QStringLiteral("Zentavo"));
     sidebar_->setModel(model_);
+    sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
+    // A long name ends in "…" and leaves its balance in view.
+    sidebar_->setTextElideMode(Qt::ElideRight);
+    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
     sidebar_->setItemsExpandable(true);
