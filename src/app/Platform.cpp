@@ -1,10 +1,13 @@
 #include "Platform.h"
 
+#include "Alert.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
@@ -23,6 +26,11 @@ namespace zentavo {
 namespace {
 
 const char* const lockKey = "lockEnabled";
+const char* const geometryKey = "window/geometry";
+const char* const maximizedKey = "window/maximized";
+const char* const sidebarWidthKey = "window/sidebarWidth";
+
+QSettings settings() { return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")); }
 const char* const pamService = "zentavo";
 
 void wipe(QByteArray& bytes)
@@ -75,16 +83,46 @@ bool pamCheck(const std::string& user, const QByteArray& password)
 
 } // namespace
 
-bool SettingsLockPreferences::lockEnabled() const
-{
-    return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")).value(lockKey, false).toBool();
-}
+bool SettingsLockPreferences::lockEnabled() const { return settings().value(lockKey, false).toBool(); }
 
 void SettingsLockPreferences::setLockEnabled(bool enabled)
 {
-    QSettings settings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo"));
-    settings.setValue(lockKey, enabled);
-    settings.sync();
+    QSettings stored = settings();
+    stored.setValue(lockKey, enabled);
+    stored.sync();
+}
+
+WindowPlacement WindowPlacement::load()
+{
+    const QSettings stored = settings();
+    WindowPlacement placement;
+    placement.geometry = stored.value(geometryKey).toRect();
+    placement.maximized = stored.value(maximizedKey, false).toBool();
+    placement.sidebarWidth = std::max(0, stored.value(sidebarWidthKey, 0).toInt());
+    return placement;
+}
+
+void WindowPlacement::save() const
+{
+    QSettings stored = settings();
+    stored.setValue(geometryKey, geometry);
+    stored.setValue(maximizedKey, maximized);
+    stored.setValue(sidebarWidthKey, sidebarWidth);
+    stored.sync();
+}
+
+bool WindowPlacement::onAScreen() const
+{
+    if (!geometry.isValid())
+        return false;
+    // The strip where the title bar and the top of the window are.
+    const QRect top(geometry.left(), geometry.top(), geometry.width(), 32);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->availableGeometry().intersected(top);
+        if (shared.width() >= 100 && shared.height() >= 16)
+            return true;
+    }
+    return false;
 }
 
 std::string currentUserName()
@@ -121,6 +159,12 @@ QByteArray PasswordDialog::takePassword()
     QByteArray password = text.toUtf8();
     std::fill(text.begin(), text.end(), QChar(u'\0'));
     return password;
+}
+
+void PasswordDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnWindow(this);
 }
 
 bool PasswordDialog::raiseOpen()

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 #include <vector>
 
@@ -21,6 +22,20 @@ class SettingsLockPreferences : public LockPreferences {
 public:
     bool lockEnabled() const override;
     void setLockEnabled(bool enabled) override;
+};
+
+// Where the window was and how wide its sidebar, kept between runs in the same
+// settings as "lockEnabled".
+struct WindowPlacement {
+    QRect geometry; // the window's normal geometry, frame excluded; null when none is saved
+    bool maximized = false;
+    int sidebarWidth = 0; // 0 when none is saved
+
+    static WindowPlacement load();
+    void save() const;
+    // Whether enough of the window's top edge lies on one of the screens for
+    // the user to reach it; a saved place on a screen that is gone is not used.
+    bool onAScreen() const;
 };
 
 // Asks the current user's password in our own dialog and checks it with PAM,
@@ -59,6 +74,10 @@ public:
     QByteArray takePassword();
     // Brings an open question back to the front; false when none is open.
     static bool raiseOpen();
+
+protected:
+    // Opens centred on the window, like the alerts and sheets.
+    void showEvent(QShowEvent* event) override;
 
 private:
     QLineEdit* field_;

@@ -128,6 +128,15 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     selectSection();
 }
 
+int SplitRoot::sidebarWidth() const { return sizes().value(0); }
+
+void SplitRoot::setSidebarWidth(int width)
+{
+    const QList<int> now = sizes();
+    const int total = now.value(0) + now.value(1);
+    setSizes({width, std::max(total - width, 1)});
+}
+
 void SplitRoot::reloadSidebar()
 {
     model_->reload();

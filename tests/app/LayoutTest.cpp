@@ -104,6 +104,67 @@ private slots:
         QVERIFY(sidebar->fontMetrics().horizontalAdvance(QStringLiteral("$1,234,567.00")) <= balance.width());
         QCOMPARE(sidebar->textElideMode(), Qt::ElideRight);
     }
+
+    void theWindowsPlaceAndSidebarWidthAreKeptForTheNextRun_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<bool>("restored");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("on the screen") << screen.topLeft() + QPoint(30, 20) << true;
+        QTest::newRow("partly off its right edge") << QPoint(screen.right() - 200, screen.top() + 40) << true;
+        QTest::newRow("on a screen that is gone") << screen.bottomRight() + QPoint(2000, 1000) << false;
+        QTest::newRow("above the screen's top") << QPoint(screen.left() + 40, screen.top() - 400) << false;
+    }
+
+    void theWindowsPlaceAndSidebarWidthAreKeptForTheNextRun()
+    {
+        QFETCH(QPoint, place);
+        QFETCH(bool, restored);
+        QRect saved;
+        {
+            AppHarness first;
+            first.start();
+            QTRY_VERIFY(first.window().isVisible());
+            saved = QRect(place, first.window().size() + QSize(60, 40));
+            first.window().setGeometry(saved);
+            split(first)->setSidebarWidth(310);
+            QTRY_COMPARE(first.window().geometry(), saved);
+            first.window().close();
+        }
+        AppHarness second;
+        second.start();
+        QTRY_VERIFY(second.window().isVisible());
+        QCOMPARE(split(second)->sidebarWidth(), 310);
+        if (restored)
+            QCOMPARE(second.window().geometry(), saved);
+        else
+            QVERIFY(second.window().geometry().topLeft() != saved.topLeft());
+    }
+
+    void alertsAndSheetsOpenCentredOnTheWindow()
+    {
+        AppHarness harness;
+        harness.writeBudgetFile("this is not json");
+        harness.start();
+        harness.window().move(70, 45);
+        // Placed by the program (not left to the window manager, which may put
+        // it anywhere), centred on the window.
+        const auto centredOnWindow = [&](const QWidget* dialog) {
+            const QPoint offset = dialog->frameGeometry().center() - harness.window().frameGeometry().center();
+            return dialog->testAttribute(Qt::WA_Moved) && offset.manhattanLength() <= 2;
+        };
+
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = harness.window().root()->alert()) && alert->isVisible());
+        QVERIFY(centredOnWindow(alert));
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!harness.window().root()->alert());
+
+        split(harness)->addAccount();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QVERIFY(centredOnWindow(sheet));
+    }
 };
 
 QTEST_MAIN(LayoutTest)
