@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -187,6 +188,14 @@ void ElidedLabel::elide()
         QLabel::setText(shown);
     // The whole text stays one hover away when it is cut.
     setToolTip(shown == full_ ? QString() : full_);
+}
+
+void useLocaleDates(QDateEdit* field, const std::string& locale)
+{
+    const QLocale qtLocale(QString::fromStdString(locale));
+    field->setLocale(qtLocale);
+    static const QRegularExpression year(QStringLiteral("y+"));
+    field->setDisplayFormat(qtLocale.dateFormat(QLocale::ShortFormat).replace(year, QStringLiteral("yyyy")));
 }
 
 void sheetSize(QDialog* sheet, int width, int height)

@@ -4,6 +4,7 @@
 
 #include "core/Money.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +97,10 @@ private:
     void elide();
     QString full_;
 };
+
+// Gives a date field the user's locale (ICU id, as the store's) and that
+// locale's short date with the year in four digits, "3/7/2025" in en_US.
+void useLocaleDates(QDateEdit* field, const std::string& locale);
 
 // Gives a sheet its minimum and starting size.
 void sheetSize(QDialog* sheet, int width, int height);

@@ -85,6 +85,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     // A click opens or closes the closed group; a double click adds nothing to that.
     sidebar_->setExpandsOnDoubleClick(false);
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setAllColumnsShowFocus(true);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->header()->setStretchLastSection(false);
     sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -165,6 +165,40 @@ private slots:
         QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
         QVERIFY(centredOnWindow(sheet));
     }
+
+    void theAddAccountSheetShowsItsTitleOnceTheStoresDayAndKeepsItsFieldsInPlace()
+    {
+        AppHarness harness; // the store's clock reads 2025-03-07, not the real day
+        harness.start();
+        split(harness)->addAccount();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Add account"));
+        for (const QLabel* label : sheet->findChildren<QLabel*>())
+            QVERIFY(label->text() != QLatin1String("Add account"));
+
+        auto* date = sheet->findChild<QDateEdit*>("accountDate");
+        QCOMPARE(date->date(), QDate(2025, 3, 7));
+        QCOMPARE(date->text(), QStringLiteral("3/7/2025")); // en_US's short date, the year in full
+
+        // The balance label changes with the kind; no field moves or changes width.
+        const QList<QWidget*> fields{sheet->findChild<QLineEdit*>("accountName"),
+                                     sheet->findChild<QComboBox*>("accountType"),
+                                     sheet->findChild<QLineEdit*>("accountBalance"), date};
+        const auto columns = [&] {
+            QList<QPair<int, int>> spans;
+            for (const QWidget* field : fields)
+                spans.append({field->x(), field->width()});
+            return spans;
+        };
+        const auto before = columns();
+        qobject_cast<QComboBox*>(fields[1])->setCurrentIndex(3);
+        QCOMPARE(qobject_cast<QLineEdit*>(fields[2])->placeholderText(), QStringLiteral("Amount owed today"));
+        sheet->layout()->activate();
+        QCoreApplication::processEvents();
+        QCOMPARE(columns(), before);
+    }
 };
 
 QTEST_MAIN(LayoutTest)
