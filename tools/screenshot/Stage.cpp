@@ -60,6 +60,8 @@ void Stage::settle() const
             QTimer::singleShot(0, &loop, [] {});
     });
     QTimer::singleShot(0, &loop, [] {});
+    // Something that never rests (a busy timer) still gets its picture.
+    QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
     loop.exec();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
