@@ -4,6 +4,7 @@
 
 #include "ui/Navigation.h"
 
+#include <QLabel>
 #include <QWidget>
 
 namespace zentavo {
