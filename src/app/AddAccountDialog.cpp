@@ -27,12 +27,8 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
             sized ? QSize(420, 380) : QSize()),
       sheet_(bridge.store().today())
 {
+    // The sheet's title is its window title; the form holds only the fields.
     QWidget* form = content();
-    auto* heading = new QLabel(QStringLiteral("Add account"), form);
-    QFont headingFont = heading->font();
-    headingFont.setBold(true);
-    heading->setFont(headingFont);
-    heading->setAlignment(Qt::AlignCenter);
 
     name_ = new QLineEdit(form);
     name_->setObjectName(QStringLiteral("accountName"));
@@ -47,6 +43,17 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
 
     balance_ = new AmountField(QString(), QStringLiteral("accountBalance"), form);
     balanceLabel_ = new QLabel(form);
+    // The label's text follows the kind; its room is the longest of its texts,
+    // so the fields stay where they are when it changes.
+    int labelWidth = 0;
+    for (AccountKind kind : allCases<AccountKind>()) {
+        AddAccountSheet sample = sheet_;
+        sample.kind = kind;
+        labelWidth = std::max(labelWidth, balanceLabel_->fontMetrics().horizontalAdvance(
+                                              QString::fromStdString(sample.balanceTitle())));
+    }
+    balanceLabel_->setMinimumWidth(labelWidth);
+    balanceLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     owed_ = new QCheckBox(QStringLiteral("This is money owed (debt)"), form);
     owed_->setObjectName(QStringLiteral("accountOwed"));
@@ -63,14 +70,23 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     date_->setObjectName(QStringLiteral("accountDate"));
     date_->setAccessibleName(QStringLiteral("As of"));
     date_->setCalendarPopup(true);
+    useLocaleDates(date_, bridge.store().locale());
 
+    // One grouped form: labels on the left, fields and notes lined up on the
+    // right, the buttons at the foot.
     auto* fields = new QFormLayout;
+    fields->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fields->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    fields->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fields->setHorizontalSpacing(12);
+    fields->setVerticalSpacing(14);
     fields->addRow(QStringLiteral("Account name"), name_);
     fields->addRow(QStringLiteral("Type"), kind_);
     fields->addRow(balanceLabel_, balance_);
-    fields->addRow(owed_);
-    fields->addRow(footnote_);
+    fields->addRow(QString(), owed_);
+    fields->addRow(QString(), footnote_);
     fields->addRow(QStringLiteral("As of"), date_);
+    fields_ = fields;
 
     auto* buttons = new QDialogButtonBox(form);
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
@@ -80,7 +96,7 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     addButton_->setDefault(true);
 
     auto* column = new QVBoxLayout(form);
-    column->addWidget(heading);
+    column->setContentsMargins(20, 52, 20, 16);
     column->addLayout(fields);
     column->addStretch();
     column->addWidget(buttons);
@@ -114,7 +130,7 @@ void AddAccountDialog::refresh()
     const QString title = QString::fromStdString(sheet_.balanceTitle());
     balanceLabel_->setText(title);
     balance_->setTitle(title);
-    owed_->setVisible(sheet_.showsOwedSwitch());
+    fields_->setRowVisible(owed_, sheet_.showsOwedSwitch());
     footnote_->setText(QString::fromStdString(sheet_.footnote()));
     addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -31,6 +32,7 @@ private:
     void add();
 
     AddAccountSheet sheet_;
+    QFormLayout* fields_;
     QLineEdit* name_;
     QComboBox* kind_;
     QLabel* balanceLabel_;

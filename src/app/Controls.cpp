@@ -2,8 +2,10 @@
 
 #include "Brand.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -134,6 +136,66 @@ void AmountField::setTitle(const QString& title)
 {
     setPlaceholderText(title);
     setAccessibleName(title);
+}
+
+ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
+
+void ElidedLabel::setText(const QString& text)
+{
+    full_ = text;
+    setAccessibleName(text);
+    elide();
+    updateGeometry();
+}
+
+QSize ElidedLabel::sizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {fontMetrics().horizontalAdvance(full_) + margins.left() + margins.right() + 2 * margin(),
+            QLabel::minimumSizeHint().height()};
+}
+
+QSize ElidedLabel::minimumSizeHint() const
+{
+    const QMargins margins = contentsMargins();
+    return {std::min(sizeHint().width(),
+                     fontMetrics().horizontalAdvance(QStringLiteral("…")) + margins.left() + margins.right() + 2 * margin()),
+            QLabel::minimumSizeHint().height()};
+}
+
+void ElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    elide();
+}
+
+void ElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        elide();
+}
+
+void ElidedLabel::elide()
+{
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, std::max(0, contentsRect().width() - 2 * margin()));
+    if (shown != QLabel::text())
+        QLabel::setText(shown);
+    // The whole text stays one hover away when it is cut.
+    setToolTip(shown == full_ ? QString() : full_);
+}
+
+void useLocaleDates(QDateEdit* field, const std::string& locale)
+{
+    const QLocale qtLocale(QString::fromStdString(locale));
+    field->setLocale(qtLocale);
+    static const QRegularExpression year(QStringLiteral("y+"));
+    field->setDisplayFormat(qtLocale.dateFormat(QLocale::ShortFormat).replace(year, QStringLiteral("yyyy")));
 }
 
 void sheetSize(QDialog* sheet, int width, int height)

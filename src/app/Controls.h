@@ -1,9 +1,10 @@
 // The shared small views: amounts as text, the tinted amount capsule, the thin
-// progress bar, the amount field, and the sheet size.
+// progress bar, the amount field, the elided label, and the sheet size.
 #pragma once
 
 #include "core/Money.h"
 
+#include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,34 @@ public:
     void setTitle(const QString& title);
     QString title() const { return placeholderText(); }
 };
+
+// One line of text that ends in "…" when it does not fit. It asks for its whole
+// text's width but makes do with the ellipsis, so a long name (a title, an
+// account) never pushes its neighbours aside. Screen readers get the whole text.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ElidedLabel(const QString& text = QString(), QWidget* parent = nullptr);
+    // Hides QLabel::setText and text(): these are the whole text.
+    void setText(const QString& text);
+    QString text() const { return full_; }
+    // What is drawn at the current width.
+    QString shownText() const { return QLabel::text(); }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void elide();
+    QString full_;
+};
+
+// Gives a date field the user's locale (ICU id, as the store's) and that
+// locale's short date with the year in four digits, "3/7/2025" in en_US.
+void useLocaleDates(QDateEdit* field, const std::string& locale);
 
 // Gives a sheet its minimum and starting size.
 void sheetSize(QDialog* sheet, int width, int height);

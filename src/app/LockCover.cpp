@@ -3,11 +3,60 @@
 #include "Brand.h"
 #include "Bridge.h"
 
+#include "Platform.h"
+
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace zentavo {
+
+namespace {
+
+// A hidden widget is still listed among its parent's accessible children, and
+// the rows of a hidden item view even report themselves as showing. So while
+// the cover is down, its accessible node lists the lock screen alone.
+class CoverAccessible : public QAccessibleWidget {
+public:
+    explicit CoverAccessible(LockCover* cover) : QAccessibleWidget(cover) {}
+
+    int childCount() const override { return int(reachable().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QList<QWidget*> widgets = reachable();
+        return index >= 0 && index < widgets.size() ? QAccessible::queryAccessibleInterface(widgets[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || !child->object() || !child->object()->isWidgetType())
+            return -1;
+        return int(reachable().indexOf(static_cast<QWidget*>(child->object())));
+    }
+
+private:
+    QList<QWidget*> reachable() const
+    {
+        auto* cover = static_cast<LockCover*>(widget());
+        QList<QWidget*> widgets;
+        for (QObject* object : cover->children()) {
+            auto* child = qobject_cast<QWidget*>(object);
+            if (child && !child->isWindow() && !(cover->covered() && child == cover->content()))
+                widgets.append(child);
+        }
+        return widgets;
+    }
+};
+
+QAccessibleInterface* coverAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(LockCover::staticMetaObject.className()))
+        if (auto* cover = qobject_cast<LockCover*>(object))
+            return new CoverAccessible(cover);
+    return nullptr;
+}
+
+} // namespace
 
 LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bridge_(bridge)
 {
@@ -51,7 +100,12 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     layout->addWidget(message_);
     layout->addStretch();
 
-    connect(button, &QPushButton::clicked, this, [this] { bridge_.lock().unlock(); });
+    // A password question already open (perhaps behind the window) comes back
+    // to the front; otherwise the button asks, as long as nobody is asking.
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (!PasswordDialog::raiseOpen())
+            bridge_.lock().unlock();
+    });
     refresh();
 }
 
@@ -65,6 +119,11 @@ void LockOverlay::refresh()
 LockCover::LockCover(Bridge& bridge, QWidget* content, QWidget* parent)
     : QWidget(parent), bridge_(bridge), content_(content)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(&coverAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     overlay_ = new LockOverlay(bridge, this);
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 // The lock screen and the cover that swaps it in for a view's content. While
-// locked the content page is hidden, so neither focus, shortcuts nor screen
-// readers reach it; the content keeps its state underneath.
+// locked the content page is hidden and left out of the accessibility tree, so
+// neither focus, shortcuts nor screen readers reach any of it; the content
+// keeps its state underneath.
 #pragma once
 
 #include <QLabel>

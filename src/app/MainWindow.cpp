@@ -2,7 +2,9 @@
 
 #include "Brand.h"
 #include "Bridge.h"
+#include "Platform.h"
 #include "RootView.h"
+#include "SplitRoot.h"
 #include "store/Support.h"
 
 #include <QAction>
@@ -22,6 +24,8 @@ MainWindow::MainWindow(Bridge& bridge, QWidget* parent) : QMainWindow(parent), b
     root_->setMinimumSize(860, 560);
     setCentralWidget(root_);
     buildMenus();
+    restorePlacement();
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &MainWindow::savePlacement);
     connect(&bridge_, &Bridge::lockChanged, this, &MainWindow::updateActions, Qt::QueuedConnection);
     updateActions();
 }
@@ -48,6 +52,33 @@ void MainWindow::buildMenus()
     connect(request, &QAction::triggered, this, [] {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(Support::featureRequestURL())));
     });
+}
+
+void MainWindow::restorePlacement()
+{
+    const WindowPlacement placement = WindowPlacement::load();
+    if (placement.sidebarWidth > 0)
+        root_->splitRoot()->setSidebarWidth(placement.sidebarWidth);
+    if (!placement.onAScreen())
+        return; // the window system places it
+    setGeometry(placement.geometry);
+    if (placement.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::savePlacement() const
+{
+    WindowPlacement placement;
+    placement.geometry = normalGeometry();
+    placement.maximized = isMaximized();
+    placement.sidebarWidth = root_->splitRoot()->sidebarWidth();
+    placement.save();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    savePlacement();
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::updateActions()

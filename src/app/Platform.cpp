@@ -1,9 +1,13 @@
 #include "Platform.h"
 
+#include "Alert.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
 #include <QSettings>
 #include <QThread>
 #include <QVBoxLayout>
@@ -22,6 +26,11 @@ namespace zentavo {
 namespace {
 
 const char* const lockKey = "lockEnabled";
+const char* const geometryKey = "window/geometry";
+const char* const maximizedKey = "window/maximized";
+const char* const sidebarWidthKey = "window/sidebarWidth";
+
+QSettings settings() { return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")); }
 const char* const pamService = "zentavo";
 
 void wipe(QByteArray& bytes)
@@ -74,16 +83,46 @@ bool pamCheck(const std::string& user, const QByteArray& password)
 
 } // namespace
 
-bool SettingsLockPreferences::lockEnabled() const
-{
-    return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")).value(lockKey, false).toBool();
-}
+bool SettingsLockPreferences::lockEnabled() const { return settings().value(lockKey, false).toBool(); }
 
 void SettingsLockPreferences::setLockEnabled(bool enabled)
 {
-    QSettings settings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo"));
-    settings.setValue(lockKey, enabled);
-    settings.sync();
+    QSettings stored = settings();
+    stored.setValue(lockKey, enabled);
+    stored.sync();
+}
+
+WindowPlacement WindowPlacement::load()
+{
+    const QSettings stored = settings();
+    WindowPlacement placement;
+    placement.geometry = stored.value(geometryKey).toRect();
+    placement.maximized = stored.value(maximizedKey, false).toBool();
+    placement.sidebarWidth = std::max(0, stored.value(sidebarWidthKey, 0).toInt());
+    return placement;
+}
+
+void WindowPlacement::save() const
+{
+    QSettings stored = settings();
+    stored.setValue(geometryKey, geometry);
+    stored.setValue(maximizedKey, maximized);
+    stored.setValue(sidebarWidthKey, sidebarWidth);
+    stored.sync();
+}
+
+bool WindowPlacement::onAScreen() const
+{
+    if (!geometry.isValid())
+        return false;
+    // The strip where the title bar and the top of the window are.
+    const QRect top(geometry.left(), geometry.top(), geometry.width(), 32);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = screen->availableGeometry().intersected(top);
+        if (shared.width() >= 100 && shared.height() >= 16)
+            return true;
+    }
+    return false;
 }
 
 std::string currentUserName()
@@ -122,6 +161,24 @@ QByteArray PasswordDialog::takePassword()
     return password;
 }
 
+void PasswordDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    centreOnWindow(this);
+}
+
+bool PasswordDialog::raiseOpen()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<PasswordDialog*>(widget); dialog && dialog->isVisible()) {
+            dialog->raise();
+            dialog->activateWindow();
+            dialog->field_->setFocus();
+            return true;
+        }
+    return false;
+}
+
 PamAuthenticator::PamAuthenticator(QObject* parent) : QObject(parent) {}
 
 PamAuthenticator::~PamAuthenticator()
@@ -136,10 +193,9 @@ bool PamAuthenticator::canEvaluate() { return !currentUserName().empty(); }
 void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bool)> reply)
 {
     const std::string user = currentUserName();
-    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user),
-                                      QApplication::activeWindow());
+    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user), window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     connect(dialog, &QDialog::finished, this, [this, dialog, user, reply](int result) {
         QByteArray password = dialog->takePassword();
         if (result != QDialog::Accepted) {
@@ -149,7 +205,22 @@ void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bo
         }
         check(user, std::move(password), reply);
     });
+    present(dialog);
+}
+
+void PamAuthenticator::present(QPointer<QDialog> dialog)
+{
+    if (!dialog || dialog->isVisible())
+        return;
+    if (auto* alert = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); alert && alert->isVisible()) {
+        const auto retry = [this, dialog] { present(dialog); };
+        connect(alert, &QDialog::finished, dialog, retry, Qt::QueuedConnection);
+        connect(alert, &QObject::destroyed, dialog, retry, Qt::QueuedConnection);
+        return;
+    }
     dialog->open();
+    dialog->raise();
+    dialog->activateWindow();
 }
 
 void PamAuthenticator::check(std::string user, QByteArray password, std::function<void(bool)> reply)

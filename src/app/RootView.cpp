@@ -1,5 +1,6 @@
 #include "RootView.h"
 
+#include "Alert.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "EditorDialog.h"
@@ -70,10 +71,8 @@ void RootView::syncProblem()
         alert_->setText(text); // a later problem replaces the earlier one
         return;
     }
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Zentavo"), text, QMessageBox::Ok, window());
+    auto* box = new Alert(QMessageBox::Warning, QStringLiteral("Zentavo"), text, QMessageBox::Ok, window());
     box->setObjectName(QStringLiteral("problemAlert"));
-    box->setTextFormat(Qt::PlainText);
-    box->setWindowModality(Qt::WindowModal);
     alert_ = box;
     // However the alert goes away, the problem is cleared.
     connect(box, &QMessageBox::finished, this, [this, box] {

@@ -1,6 +1,7 @@
 #include "Screens.h"
 
 #include "Bridge.h"
+#include "Controls.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +12,7 @@ PlaceholderScreen::PlaceholderScreen(const QString& objectName, const QString& t
     : QWidget(parent)
 {
     setObjectName(objectName);
-    title_ = new QLabel(this);
+    title_ = new ElidedLabel(QString(), this);
     title_->setObjectName(QStringLiteral("screenTitle"));
     QFont font = title_->font();
     font.setPointSizeF(font.pointSizeF() * 1.8);

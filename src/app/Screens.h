@@ -10,6 +10,7 @@
 namespace zentavo {
 
 class Bridge;
+class ElidedLabel;
 
 // The screen of a sidebar selection.
 QWidget* makeScreen(Bridge& bridge, const SidebarItem& section, QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     void setTitle(const QString& title);
 
 private:
-    QLabel* title_;
+    ElidedLabel* title_;
 };
 
 } // namespace zentavo

@@ -1,5 +1,6 @@
 #include "Sheet.h"
 
+#include "Alert.h"
 #include "Controls.h"
 #include "LockCover.h"
 
@@ -32,13 +33,10 @@ void Sheet::present()
 void Sheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (placed_ || !parentWidget())
+    if (placed_)
         return;
     placed_ = true;
-    const QRect window = parentWidget()->window()->frameGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(window.center());
-    move(frame.topLeft());
+    centreOnWindow(this);
 }
 
 } // namespace zentavo

@@ -35,7 +35,8 @@ void SidebarModel::reload()
     for (const AccountRow& account : accounts.open)
         top_.push_back({RowKind::item, QString::fromStdString(account.name), std::string(symbol(account.kind)),
                         SidebarItem::account(account.id), account.balance});
-    top_.push_back({RowKind::addAccount, QString(), {}, std::nullopt, std::nullopt});
+    // The row holds the "Add account" button; the text is for screen readers.
+    top_.push_back({RowKind::addAccount, QStringLiteral("Add account"), {}, std::nullopt, std::nullopt});
     if (!accounts.closed.empty()) {
         top_.push_back({RowKind::closedGroup, QStringLiteral("Closed accounts"), {}, std::nullopt, std::nullopt});
         for (const AccountRow& account : accounts.closed)
@@ -43,10 +44,9 @@ void SidebarModel::reload()
                                std::string(symbol(account.kind)), SidebarItem::account(account.id),
                                std::nullopt});
     }
-    top_.push_back({RowKind::gap, QString(), {}, std::nullopt, std::nullopt});
     const SidebarRow& settings = sidebarSettingsRow();
     top_.push_back({RowKind::item, QString::fromStdString(settings.text), settings.symbol, settings.item,
-                    std::nullopt});
+                    std::nullopt, true});
     endResetModel();
 }
 
@@ -62,12 +62,6 @@ std::optional<SidebarItem> SidebarModel::itemAt(const QModelIndex& index) const
 {
     const Row* row = rowAt(index);
     return row ? row->item : std::nullopt;
-}
-
-SidebarModel::RowKind SidebarModel::kindAt(const QModelIndex& index) const
-{
-    const Row* row = rowAt(index);
-    return row ? row->kind : RowKind::gap;
 }
 
 QModelIndex SidebarModel::indexOf(const SidebarItem& item) const
@@ -95,7 +89,8 @@ QModelIndex SidebarModel::closedGroupIndex() const { return firstOfKind(RowKind:
 
 bool SidebarModel::holdsClosedAccounts(const QModelIndex& parent) const
 {
-    return parent.internalId() == topLevel && parent.column() == 0 && kindAt(parent) == RowKind::closedGroup;
+    const Row* row = parent.internalId() == topLevel && parent.column() == 0 ? rowAt(parent) : nullptr;
+    return row && row->kind == RowKind::closedGroup;
 }
 
 void SidebarModel::setClosedExpanded(bool expanded)
@@ -140,9 +135,13 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     const Row* row = rowAt(index);
     if (!row)
         return {};
+    if (role == GapAboveRole)
+        return row->gapAbove;
     if (index.column() == 0) {
         switch (role) {
         case Qt::DisplayRole:
+            // The add-account row shows its button in place of a text.
+            return row->kind == RowKind::addAccount ? QString() : row->text;
         case Qt::AccessibleTextRole:
             return row->text;
         case Qt::DecorationRole:
@@ -194,8 +193,6 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     case RowKind::header:
     case RowKind::addAccount:
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
-    case RowKind::gap:
-        return Qt::ItemNeverHasChildren;
     }
     return Qt::NoItemFlags;
 }

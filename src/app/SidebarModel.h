@@ -18,14 +18,17 @@ class BudgetStore;
 class SidebarModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum class RowKind { item, header, addAccount, closedGroup, gap };
+    enum class RowKind { item, header, addAccount, closedGroup };
     // The closed accounts' group holds its rows as children.
+
+    // True on the first row of a section without a header: the view leaves
+    // room above it.
+    static constexpr int GapAboveRole = Qt::UserRole + 1;
 
     explicit SidebarModel(const BudgetStore& store, QObject* parent = nullptr);
 
     void reload();
     std::optional<SidebarItem> itemAt(const QModelIndex& index) const;
-    RowKind kindAt(const QModelIndex& index) const;
     QModelIndex indexOf(const SidebarItem& item) const;
     QModelIndex addAccountIndex() const;
     QModelIndex closedGroupIndex() const;
@@ -47,6 +50,7 @@ private:
         std::string symbol;
         std::optional<SidebarItem> item;
         std::optional<Amount> amount;
+        bool gapAbove = false;
     };
     const Row* rowAt(const QModelIndex& index) const;
     QModelIndex firstOfKind(RowKind kind) const;

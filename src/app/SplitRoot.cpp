@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -33,6 +34,28 @@ protected:
     }
 };
 
+// Leaves room above the first row of a section that has no header.
+class SidebarDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static constexpr int gap = 14;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (index.data(SidebarModel::GapAboveRole).toBool())
+            size.rheight() += gap;
+        return size;
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem below = option;
+        if (index.data(SidebarModel::GapAboveRole).toBool())
+            below.rect.setTop(below.rect.top() + gap);
+        QStyledItemDelegate::paint(painter, below, index);
+    }
+};
+
 } // namespace
 
 SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal, parent), bridge_(bridge)
@@ -52,12 +75,17 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setAccessibleName(QStringLiteral("Zentavo"));
     sidebar_->setModel(model_);
+    sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
+    // A long name ends in "…" and leaves its balance in view.
+    sidebar_->setTextElideMode(Qt::ElideRight);
+    sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
     sidebar_->setItemsExpandable(true);
     // A click opens or closes the closed group; a double click adds nothing to that.
     sidebar_->setExpandsOnDoubleClick(false);
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
+    sidebar_->setAllColumnsShowFocus(true);
     sidebar_->setFrameShape(QFrame::NoFrame);
     sidebar_->header()->setStretchLastSection(false);
     sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
@@ -99,6 +127,15 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
 
     placeAddButton();
     selectSection();
+}
+
+int SplitRoot::sidebarWidth() const { return sizes().value(0); }
+
+void SplitRoot::setSidebarWidth(int width)
+{
+    const QList<int> now = sizes();
+    const int total = now.value(0) + now.value(1);
+    setSizes({width, std::max(total - width, 1)});
 }
 
 void SplitRoot::reloadSidebar()

@@ -23,6 +23,10 @@ public:
     QTreeView* sidebar() const { return sidebar_; }
     SidebarModel* sidebarModel() const { return model_; }
     QWidget* screen() const { return screen_; }
+    // The sidebar column's width; the detail takes what is left, and a resized
+    // window or a new screen leaves the sidebar as wide as it is.
+    int sidebarWidth() const;
+    void setSidebarWidth(int width);
     // The "Add account" button's action: opens the sheet when editing is allowed.
     void addAccount();
 

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "Brand.h"
+#include "MainWindow.h"
 #include "Platform.h"
 #include "SingleInstance.h"
 
@@ -42,6 +43,7 @@ int main(int argc, char* argv[])
     SettingsLockPreferences preferences;
     PamAuthenticator authenticator;
     ZentavoApp zentavo(std::move(store), preferences, authenticator);
+    authenticator.setWindow(&zentavo.window());
     QObject::connect(&instance, &SingleInstance::raiseRequested, &zentavo, &ZentavoApp::bringToFront);
     zentavo.show();
     return app.exec();

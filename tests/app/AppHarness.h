@@ -39,6 +39,8 @@ struct AppHarness {
     QTemporaryDir folder;
     SettingsLockPreferences preferences;
     FakeAuthenticator authenticator;
+    // What the lock asks: the fake above unless a test puts another in.
+    OwnerAuthenticator* owner = &authenticator;
     std::unique_ptr<ZentavoApp> app;
 
     std::filesystem::path path() const { return folder.path().toStdString(); }
@@ -59,7 +61,10 @@ struct AppHarness {
         options.clock = [this] {
             return std::chrono::system_clock::time_point(std::chrono::seconds(today.serial() * 86400 + 12 * 3600));
         };
-        app = std::make_unique<ZentavoApp>(std::make_unique<BudgetStore>(options), preferences, authenticator);
+        app = std::make_unique<ZentavoApp>(std::make_unique<BudgetStore>(options), preferences, *owner);
+        // As the program does: the password question belongs to the window.
+        if (auto* pam = dynamic_cast<PamAuthenticator*>(owner))
+            pam->setWindow(&app->window());
         app->show();
     }
 

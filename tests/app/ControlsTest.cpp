@@ -98,6 +98,25 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("anything at all"));
     }
 
+    void elidedLabelAsksForItsWholeTextButMakesDoWithTheEllipsis()
+    {
+        const QString text = QStringLiteral("A very long account name that does not fit");
+        ElidedLabel label(text);
+        QVERIFY(label.minimumSizeHint().width() < label.fontMetrics().horizontalAdvance(QStringLiteral("A very")));
+        QVERIFY(label.sizeHint().width() >= label.fontMetrics().horizontalAdvance(text));
+        label.resize(80, label.sizeHint().height());
+        label.show();
+        QVERIFY(label.shownText().endsWith(QStringLiteral("…")));
+        QVERIFY(label.fontMetrics().horizontalAdvance(label.shownText()) <= 80);
+        QCOMPARE(label.text(), text);
+        QCOMPARE(label.accessibleName(), text);
+        QCOMPARE(label.toolTip(), text);
+
+        label.setText(QStringLiteral("Cash"));
+        QCOMPARE(label.shownText(), QStringLiteral("Cash"));
+        QVERIFY(label.toolTip().isEmpty());
+    }
+
     void everySymbolHasAnIconInTheTheme()
     {
         for (const auto& [symbol, themeName] : symbolThemeNames())

@@ -96,7 +96,7 @@ private slots:
         Account old = makeAccount("Old savings", AccountKind::savings, true);
         harness.store().change([&](Budget& budget) {
             budget.accounts = {bank, old, card};
-            budget.transactions = {makeLine(bank, 1'250'000), makeLine(bank, 0, {2099, 1, 1}),
+            budget.transactions = {makeLine(bank, 1'250'000), makeLine(bank, 0, Day::fromSerial(harness.today.serial() + 1)),
                                    makeLine(card, -300'000), makeLine(old, 50'000)};
         });
 
@@ -108,7 +108,7 @@ private slots:
         for (int row = 0; row < model->rowCount(); ++row)
             texts << cell(model, model->index(row, 0), 0);
         QCOMPARE(texts, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions", "Main bank",
-                                     "Visa", "", "Closed accounts", "", "Settings"}));
+                                     "Visa", "", "Closed accounts", "Settings"}));
 
         const QModelIndex all = model->indexOf(SidebarItem::allTransactions());
         QCOMPARE(cell(model, all, 1), QStringLiteral("$1,000.00"));

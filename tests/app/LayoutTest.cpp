@@ -1,0 +1,205 @@
+// The window as a desktop user and a screen reader meet it: named sidebar rows,
+// long names that end in "…", the window's place kept between runs, alerts and
+// sheets centred on the window, and the add-account sheet's form.
+#include "AppHarness.h"
+
+#include "app/AddAccountDialog.h"
+#include "app/Controls.h"
+#include "app/RootView.h"
+#include "app/Screens.h"
+#include "app/SidebarModel.h"
+#include "app/SplitRoot.h"
+#include "support/ScreenFixture.h"
+
+#include <QAccessible>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeView>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+SplitRoot* split(const AppHarness& harness) { return harness.window().root()->splitRoot(); }
+
+const QString longName = QStringLiteral("The joint household account we share for groceries, rent and the car");
+
+Budget budgetWithLongName()
+{
+    BudgetBuilder builder;
+    builder.account(longName.toStdString());
+    builder.account("Old savings", AccountKind::savings);
+    builder.line(longName.toStdString(), dayOf(2025, 3, 1), 1'234'567'000, "To assign");
+    Budget budget = builder.build();
+    budget.accounts.back().closed = true;
+    return budget;
+}
+
+} // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+    void init() { QSettings().remove(QStringLiteral("window")); }
+
+    void everySidebarRowIsNamedForScreenReaders()
+    {
+        AppHarness harness;
+        harness.writeBudget(budgetWithLongName());
+        harness.start();
+        QTreeView* sidebar = split(harness)->sidebar();
+        sidebar->expandAll(); // the closed accounts too
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(sidebar);
+        QVERIFY(tree && tree->tableInterface());
+        QAccessibleTableInterface* table = tree->tableInterface();
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            QAccessibleInterface* cell = table->cellAt(row, 0);
+            QVERIFY(cell);
+            names << cell->text(QAccessible::Name);
+        }
+        QCOMPARE(names, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions", longName,
+                                     "Add account", "Closed accounts", "Old savings", "Settings"}));
+    }
+
+    void aLongNameEndsInAnEllipsisAndTheSidebarKeepsItsWidth()
+    {
+        AppHarness harness;
+        harness.writeBudget(budgetWithLongName());
+        harness.start();
+        SplitRoot* root = split(harness);
+        QTRY_VERIFY(root->sidebar()->isVisible());
+        const int sidebarWidth = root->sizes().first();
+        const int windowWidth = harness.window().width();
+
+        const Uuid id = harness.store().budget().accounts.front().id;
+        harness.ui().setSection(SidebarItem::account(id));
+        ElidedLabel* title = nullptr;
+        QTRY_VERIFY((title = root->screen()->findChild<ElidedLabel*>("screenTitle")) && title->text() == longName);
+        QCoreApplication::processEvents();
+        QCOMPARE(root->sizes().first(), sidebarWidth);
+        QCOMPARE(harness.window().width(), windowWidth);
+
+        // The title is cut with "…", within the width it has, and read in full.
+        QVERIFY(title->shownText().endsWith(QStringLiteral("…")));
+        QVERIFY(title->fontMetrics().horizontalAdvance(title->shownText()) <= title->contentsRect().width());
+        QCOMPARE(title->accessibleName(), longName);
+
+        // The sidebar row ends in "…" too, with its balance in full beside it.
+        QTreeView* sidebar = root->sidebar();
+        const QModelIndex row = root->sidebarModel()->indexOf(SidebarItem::account(id));
+        const QRect name = sidebar->visualRect(row);
+        const QRect balance = sidebar->visualRect(row.siblingAtColumn(1));
+        QVERIFY(sidebar->fontMetrics().horizontalAdvance(longName) > name.width());
+        QVERIFY(balance.right() <= sidebar->viewport()->width());
+        QVERIFY(sidebar->fontMetrics().horizontalAdvance(QStringLiteral("$1,234,567.00")) <= balance.width());
+        QCOMPARE(sidebar->textElideMode(), Qt::ElideRight);
+    }
+
+    void theWindowsPlaceAndSidebarWidthAreKeptForTheNextRun_data()
+    {
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<bool>("restored");
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QTest::newRow("on the screen") << screen.topLeft() + QPoint(30, 20) << true;
+        QTest::newRow("partly off its right edge") << QPoint(screen.right() - 200, screen.top() + 40) << true;
+        QTest::newRow("on a screen that is gone") << screen.bottomRight() + QPoint(2000, 1000) << false;
+        QTest::newRow("above the screen's top") << QPoint(screen.left() + 40, screen.top() - 400) << false;
+    }
+
+    void theWindowsPlaceAndSidebarWidthAreKeptForTheNextRun()
+    {
+        QFETCH(QPoint, place);
+        QFETCH(bool, restored);
+        QRect saved;
+        {
+            AppHarness first;
+            first.start();
+            QTRY_VERIFY(first.window().isVisible());
+            saved = QRect(place, first.window().size() + QSize(60, 40));
+            first.window().setGeometry(saved);
+            split(first)->setSidebarWidth(310);
+            QTRY_COMPARE(first.window().geometry(), saved);
+            first.window().close();
+        }
+        AppHarness second;
+        second.start();
+        QTRY_VERIFY(second.window().isVisible());
+        QCOMPARE(split(second)->sidebarWidth(), 310);
+        if (restored)
+            QCOMPARE(second.window().geometry(), saved);
+        else
+            QVERIFY(second.window().geometry().topLeft() != saved.topLeft());
+    }
+
+    void alertsAndSheetsOpenCentredOnTheWindow()
+    {
+        AppHarness harness;
+        harness.writeBudgetFile("this is not json");
+        harness.start();
+        harness.window().move(70, 45);
+        // Placed by the program (not left to the window manager, which may put
+        // it anywhere), centred on the window.
+        const auto centredOnWindow = [&](const QWidget* dialog) {
+            const QPoint offset = dialog->frameGeometry().center() - harness.window().frameGeometry().center();
+            return dialog->testAttribute(Qt::WA_Moved) && offset.manhattanLength() <= 2;
+        };
+
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = harness.window().root()->alert()) && alert->isVisible());
+        QVERIFY(centredOnWindow(alert));
+        alert->buttons().first()->click();
+        QTRY_VERIFY(!harness.window().root()->alert());
+
+        split(harness)->addAccount();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QVERIFY(centredOnWindow(sheet));
+    }
+
+    void theAddAccountSheetShowsItsTitleOnceTheStoresDayAndKeepsItsFieldsInPlace()
+    {
+        AppHarness harness; // the store's clock reads 2025-03-07, not the real day
+        harness.start();
+        split(harness)->addAccount();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Add account"));
+        for (const QLabel* label : sheet->findChildren<QLabel*>())
+            QVERIFY(label->text() != QLatin1String("Add account"));
+
+        auto* date = sheet->findChild<QDateEdit*>("accountDate");
+        QCOMPARE(date->date(), QDate(2025, 3, 7));
+        QCOMPARE(date->text(), QStringLiteral("3/7/2025")); // en_US's short date, the year in full
+
+        // The balance label changes with the kind; no field moves or changes width.
+        const QList<QWidget*> fields{sheet->findChild<QLineEdit*>("accountName"),
+                                     sheet->findChild<QComboBox*>("accountType"),
+                                     sheet->findChild<QLineEdit*>("accountBalance"), date};
+        const auto columns = [&] {
+            QList<QPair<int, int>> spans;
+            for (const QWidget* field : fields)
+                spans.append({field->x(), field->width()});
+            return spans;
+        };
+        const auto before = columns();
+        qobject_cast<QComboBox*>(fields[1])->setCurrentIndex(3);
+        QCOMPARE(qobject_cast<QLineEdit*>(fields[2])->placeholderText(), QStringLiteral("Amount owed today"));
+        sheet->layout()->activate();
+        QCoreApplication::processEvents();
+        QCOMPARE(columns(), before);
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

@@ -1,0 +1,162 @@
+// The lock as assistive technology and the password question meet it: nothing
+// of the budget in the accessibility tree while locked, and a locked start that
+// also has a problem to show asks for the password after the alert, on the
+// window.
+#include "AppHarness.h"
+
+#include "app/AddAccountDialog.h"
+#include "app/EditorDialog.h"
+#include "app/LockCover.h"
+#include "app/RootView.h"
+#include "app/SplitRoot.h"
+#include "support/ScreenFixture.h"
+
+#include <QAccessible>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+struct AccessibleNode {
+    QString texts; // name, value and description
+    bool invisible = false;
+    bool focused = false;
+};
+
+// Every node a screen reader can reach from the application: each window, then
+// each child in turn.
+void walk(QAccessibleInterface* node, QList<AccessibleNode>& out, int depth = 0)
+{
+    if (!node || !node->isValid() || depth > 64)
+        return;
+    const QAccessible::State state = node->state();
+    out.append({node->text(QAccessible::Name) + '\n' + node->text(QAccessible::Value) + '\n' +
+                    node->text(QAccessible::Description),
+                bool(state.invisible), bool(state.focused)});
+    for (int i = 0; i < node->childCount(); ++i)
+        walk(node->child(i), out, depth + 1);
+}
+
+QList<AccessibleNode> accessibleTree()
+{
+    QList<AccessibleNode> nodes;
+    walk(QAccessible::queryAccessibleInterface(qApp), nodes);
+    return nodes;
+}
+
+// The given texts that some node of the tree names, shown or not.
+QStringList found(const QList<AccessibleNode>& nodes, const QStringList& texts)
+{
+    QStringList hits;
+    for (const QString& text : texts)
+        for (const AccessibleNode& node : nodes)
+            if (node.texts.contains(text)) {
+                hits << text;
+                break;
+            }
+    return hits;
+}
+
+PasswordDialog* openPasswordDialog()
+{
+    PasswordDialog* open = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<PasswordDialog*>(widget); dialog && dialog->isVisible()) {
+            if (open)
+                return nullptr; // never two questions at once
+            open = dialog;
+        }
+    return open;
+}
+
+} // namespace
+
+class LockTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void whileLockedNoWindowOrSheetOffersANameOrAmountToAssistiveTechnology()
+    {
+        BudgetBuilder builder;
+        builder.account("Main bank");
+        builder.account("Visa", AccountKind::creditCard);
+        builder.line("Main bank", dayOf(2025, 3, 1), 1'250'000, "To assign");
+        builder.line("Visa", dayOf(2025, 3, 2), -300'000);
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+
+        harness.window().root()->splitRoot()->addAccount();
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QTest::keyClicks(sheet->findChild<QLineEdit*>("accountName"), "Holiday fund");
+        QTest::keyClicks(sheet->findChild<QLineEdit*>("accountBalance"), "77.25");
+        harness.ui().newTransaction();
+        EditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<EditorDialog>("transactionEditor")));
+
+        const QStringList secrets{"Main bank", "Visa", "$1,250.00", "-$300.00", "$950.00", "Holiday fund", "77.25"};
+        // Unlocked, the walk reaches every one of them: it would see them under the lock too.
+        QTRY_COMPARE(found(accessibleTree(), secrets), secrets);
+
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        for (LockCover* cover : {harness.window().root()->cover(), sheet->cover(), editor->cover()})
+            QTRY_VERIFY(cover->covered());
+        const QList<AccessibleNode> locked = accessibleTree();
+        QCOMPARE(found(locked, secrets), QStringList());
+        // The lock screens are what there is to read, and the one focus is on a lock screen's button.
+        QCOMPARE(found(locked, {"Zentavo is locked", "Unlock with your login password"}).size(), 2);
+        for (const AccessibleNode& node : locked)
+            if (node.focused && !node.invisible)
+                QVERIFY2(node.texts.startsWith("Unlock with your login password"), qPrintable(node.texts));
+        QVERIFY(!sheet->findChild<QLineEdit*>("accountName")->isVisible());
+        QVERIFY(!harness.window().root()->splitRoot()->isVisible());
+
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_COMPARE(found(accessibleTree(), secrets), secrets);
+    }
+
+    void aLockedStartWithAProblemAsksForThePasswordAfterTheAlertAndOnTheWindow()
+    {
+        PamAuthenticator pam;
+        AppHarness harness;
+        harness.owner = &pam;
+        harness.writeBudgetFile("this is not json");
+        harness.start(true);
+
+        QMessageBox* alert = nullptr;
+        QTRY_VERIFY((alert = harness.window().root()->alert()) && alert->isVisible());
+        QTRY_VERIFY(harness.lock().busy()); // the lock screen has asked by itself
+        QCoreApplication::processEvents();
+        QVERIFY(!openPasswordDialog()); // the alert is read first
+
+        alert->buttons().first()->click();
+        PasswordDialog* question = nullptr;
+        QTRY_VERIFY((question = openPasswordDialog()));
+        QCOMPARE(question->parentWidget(), &harness.window());
+        QCOMPARE(question->windowModality(), Qt::WindowModal);
+        QTRY_COMPARE(QApplication::activeWindow(), question);
+
+        // Gone behind the window: the lock screen's button brings the same question back.
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        harness.window().root()->cover()->findChild<QPushButton*>("unlock")->click();
+        QTRY_COMPARE(QApplication::activeWindow(), question);
+        QCOMPARE(openPasswordDialog(), question);
+        QVERIFY(harness.lock().busy());
+
+        question->reject();
+        QTRY_COMPARE(QString::fromStdString(harness.lock().message()), QStringLiteral("Not unlocked. Try again."));
+        QVERIFY(harness.window().root()->cover()->covered());
+    }
+};
+
+QTEST_MAIN(LockTest)
+#include "LockTest.moc"
