@@ -3,7 +3,7 @@
 // saved window place is used), drives it to a named scene, waits until the
 // event loop is idle and saves the window as PNG, with any open sheet or alert
 // drawn over it where it stands.
-#include "Generator.h"
+#include "support/Generator.h"
 #include "Scenes.h"
 
 #include "app/Brand.h"
@@ -59,9 +59,9 @@ int fail(const QString& message)
 
 bool writeGenerated(const std::filesystem::path& folder, const QString& sizeName, QString* error)
 {
-    std::optional<bench::Size> size;
-    for (bench::Size candidate : {bench::Size::typical, bench::Size::large})
-        if (sizeName == QString::fromUtf8(bench::name(candidate).data(), qsizetype(bench::name(candidate).size())))
+    std::optional<testing::Size> size;
+    for (testing::Size candidate : {testing::Size::typical, testing::Size::large})
+        if (sizeName == QString::fromUtf8(testing::name(candidate).data(), qsizetype(testing::name(candidate).size())))
             size = candidate;
     if (!size) {
         *error = QStringLiteral("--generate takes typical or large, not \"%1\".").arg(sizeName);
@@ -70,7 +70,7 @@ bool writeGenerated(const std::filesystem::path& folder, const QString& sizeName
     if (std::filesystem::exists(folder / "budget.json"))
         return true; // the folder's own budget is kept
     std::ofstream file(folder / "budget.json", std::ios::binary);
-    file << BudgetCodec::encode(bench::makeBudget(*size));
+    file << BudgetCodec::encode(testing::syntheticBudget(*size));
     if (!file.flush()) {
         *error = QStringLiteral("Could not write %1.").arg(QString::fromStdString((folder / "budget.json").string()));
         return false;
