@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <ctime>
 #include <limits>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace zentavo {
@@ -113,9 +115,22 @@ std::optional<std::string> formatDay(icu::SimpleDateFormat& formatter, const Day
     return result;
 }
 
+// Making a formatter takes about a millisecond and month names are asked for
+// whole lists at a time, so each thread keeps the few it has made.
+icu::SimpleDateFormat* cachedFormatter(const std::string& locale, const char* skeleton)
+{
+    thread_local std::map<std::pair<std::string, std::string>, std::unique_ptr<icu::SimpleDateFormat>> made;
+    auto key = std::make_pair(locale, std::string(skeleton));
+    if (auto found = made.find(key); found != made.end())
+        return found->second.get();
+    if (made.size() >= 16)
+        made.clear();
+    return made.emplace(std::move(key), makeFormatter(locale, skeleton)).first->second.get();
+}
+
 std::string monthTitle(const Month& month, const std::string& locale, const char* skeleton)
 {
-    auto formatter = makeFormatter(locale, skeleton);
+    icu::SimpleDateFormat* formatter = cachedFormatter(locale, skeleton);
     if (!formatter)
         return month.description();
     return formatDay(*formatter, Day{month.year, month.month, 1}).value_or(month.description());
