@@ -48,10 +48,15 @@ void BudgetScreen::refresh()
     switcher_.showsBackToThisMonth = month_ != context_.thisMonth();
     card_ = makeCard(summary, format);
 
-    uncategorised_ = 0;
-    for (const Transaction& line : budget.transactions)
-        if (line.needsCategory())
-            ++uncategorised_;
+    // Counting reads every line; the count changes only with the budget, so a month
+    // switch reuses the one made for the current revision.
+    if (countedRevision_ != store.revision()) {
+        uncategorised_ = 0;
+        for (const Transaction& line : budget.transactions)
+            if (line.needsCategory())
+                ++uncategorised_;
+        countedRevision_ = store.revision();
+    }
     emptyState_ = budget.accounts.empty();
 
     // The listed categories of every group, in stored order, found in one pass.

@@ -133,6 +133,7 @@ private:
     MonthSwitcherView switcher_;
     ToAssignCardView card_;
     std::int64_t uncategorised_ = 0;
+    std::int64_t countedRevision_ = -1;
     bool emptyState_ = false;
     std::vector<GroupSectionView> sections_;
 };

@@ -167,6 +167,13 @@ TEST(BudgetScreen, TheWarningCountsLinesThatNeedACategoryOnceEach)
     EXPECT_EQ(screen.uncategorised(), 2);
     EXPECT_EQ(*screen.uncategorisedWarning(),
               "2 transactions still need a category. Until then they do not count in any category.");
+    // A month switch keeps the count; a change counts again.
+    screen.nextMonth();
+    screen.refresh();
+    EXPECT_EQ(screen.uncategorised(), 2);
+    fixture.store->change([](Budget& budget) { budget.transactions.erase(budget.transactions.begin() + 3); });
+    screen.refresh();
+    EXPECT_EQ(screen.uncategorised(), 1);
 
     ScreenFixture clean(marchBuilder().build());
     EXPECT_FALSE(BudgetScreen(*clean.context).uncategorisedWarning());
