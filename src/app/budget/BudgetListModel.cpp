@@ -310,26 +310,31 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 QSize BudgetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // Heights come from the fonts alone, without laying out any text: a month switch
+    // asks again for every row. Widths play no part (the columns are sized by the list).
     const auto kind = BudgetListModel::Kind(index.data(BudgetListModel::KindRole).toInt());
-    if (kind == BudgetListModel::Kind::group)
-        return {size.width(), size.height() + sectionSpacing};
-    if (kind == BudgetListModel::Kind::headings)
-        return {size.width(), size.height() + 6};
-    if (kind != BudgetListModel::Kind::category)
-        return size;
-    if (index.column() == BudgetListModel::availableColumn) {
-        const QSize pill = AvailablePill::sizeFor(index.data().toString(), AvailablePill::fontFor(option.font));
-        return {std::max(size.width(), pill.width() + 2 * padding), std::max(size.height(), pill.height() + 6)};
+    const QVariant font = index.data(Qt::FontRole);
+    const int line = QFontMetrics(font.isValid() ? font.value<QFont>() : option.font).height();
+    switch (kind) {
+    case BudgetListModel::Kind::group:
+        return {0, line + 8 + sectionSpacing};
+    case BudgetListModel::Kind::headings:
+        return {0, line + 10};
+    case BudgetListModel::Kind::category:
+        break;
+    default:
+        return {0, line};
     }
+    if (index.column() == BudgetListModel::availableColumn)
+        return {0, line + 6 + 6};
     if (index.column() != BudgetListModel::nameColumn)
-        return size;
-    int height = QFontMetrics(option.font).height();
+        return {0, line + 8};
+    int height = line;
     if (index.data(BudgetListModel::ProgressRole).isValid())
         height += gap + progressHeight;
     if (index.data(BudgetListModel::NoteRole).isValid())
         height += gap + QFontMetrics(BudgetStyle::caption()).height();
-    return {size.width(), std::max(size.height(), height + 8)};
+    return {0, height + 8};
 }
 
 } // namespace zentavo

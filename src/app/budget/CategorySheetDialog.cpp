@@ -422,7 +422,8 @@ void CategorySheetDialog::redrawLines()
 void CategorySheetDialog::openLine(const QModelIndex& index)
 {
     const auto line = linesModel_->lineAt(index);
-    if (!line || *line >= sheet_.lines().size())
+    // A click that also activates arrives twice: the sheet has gone after the first.
+    if (!line || *line >= sheet_.lines().size() || !isVisible())
         return;
     // The editor opens once the sheet has gone, with the line as it was drawn.
     const EditorRequest request = CategorySheet::openRequest(sheet_.lines()[*line]);
