@@ -21,7 +21,7 @@ constexpr int sectionSpacing = 14;
 
 } // namespace
 
-BudgetListModel::BudgetListModel(QObject* parent) : QAbstractItemModel(parent) {}
+BudgetListModel::BudgetListModel(QObject* parent) : GroupedListModel(parent) {}
 
 bool BudgetListModel::update(const BudgetScreen& screen)
 {
@@ -98,28 +98,17 @@ bool BudgetListModel::sameShape(const std::vector<Row>& a, const std::vector<Row
 
 QModelIndex BudgetListModel::topIndex(Kind kind) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r].kind == kind)
-            return index(int(r), 0);
-    return {};
+    return findRow([kind](const Row& row) { return row.kind == kind; });
 }
 
 QModelIndex BudgetListModel::categoryIndex(Uuid id) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        for (std::size_t c = 0; c < rows_[r].children.size(); ++c)
-            if (rows_[r].children[c].id == id)
-                return index(int(c), 0, index(int(r), 0));
-    return {};
+    return findRow([id](const Row& row) { return row.kind == Kind::category && row.id == id; });
 }
 
 QModelIndex BudgetListModel::identifierIndex(const QString& identifier) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        for (std::size_t c = 0; c < rows_[r].children.size(); ++c)
-            if (rows_[r].children[c].identifier == identifier)
-                return index(int(c), 0, index(int(r), 0));
-    return {};
+    return findRow([&](const Row& row) { return row.kind == Kind::category && row.identifier == identifier; });
 }
 
 BudgetListModel::Kind BudgetListModel::kind(const QModelIndex& index) const
@@ -134,47 +123,6 @@ std::optional<Uuid> BudgetListModel::category(const QModelIndex& index) const
     if (!row || row->kind != Kind::category)
         return std::nullopt;
     return row->id;
-}
-
-const BudgetListModel::Row* BudgetListModel::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    const quintptr group = index.internalId();
-    if (group == 0)
-        return std::size_t(index.row()) < rows_.size() ? &rows_[std::size_t(index.row())] : nullptr;
-    const std::size_t parentRow = group - 1;
-    if (parentRow >= rows_.size() || std::size_t(index.row()) >= rows_[parentRow].children.size())
-        return nullptr;
-    return &rows_[parentRow].children[std::size_t(index.row())];
-}
-
-QModelIndex BudgetListModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (row < 0 || column < 0 || column > availableColumn)
-        return {};
-    if (!parent.isValid())
-        return std::size_t(row) < rows_.size() ? createIndex(row, column, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || std::size_t(parent.row()) >= rows_.size() ||
-        std::size_t(row) >= rows_[std::size_t(parent.row())].children.size())
-        return {};
-    return createIndex(row, column, quintptr(parent.row()) + 1);
-}
-
-QModelIndex BudgetListModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
-int BudgetListModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(rows_.size());
-    if (parent.column() != 0 || parent.internalId() != 0 || std::size_t(parent.row()) >= rows_.size())
-        return 0;
-    return int(rows_[std::size_t(parent.row())].children.size());
 }
 
 int BudgetListModel::columnCount(const QModelIndex&) const { return 4; }
@@ -250,13 +198,8 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     // The row's background and selection, without the text.
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const QString name = opt.text;
-    opt.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QString name;
+    const QStyleOptionViewItem opt = paintBackground(painter, option, index, name);
 
     const QRect area = option.rect.adjusted(padding, 2, -padding, -2);
     if (index.column() == BudgetListModel::availableColumn) {

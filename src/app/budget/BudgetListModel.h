@@ -5,19 +5,33 @@
 // its progress line and card note, and its Available pill.
 #pragma once
 
+#include "GroupedListModel.h"
+#include "RowDelegate.h"
 #include "ui/budget/BudgetScreen.h"
 
-#include <QAbstractItemModel>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
 namespace zentavo {
 
-class BudgetListModel : public QAbstractItemModel {
+enum class BudgetRowKind { switcher, card, warning, emptyState, headings, group, category };
+
+struct BudgetListRow {
+    BudgetRowKind kind = BudgetRowKind::category;
+    Uuid id;
+    QString texts[4];
+    QString identifier;
+    QString note;
+    double progress = -1; // below 0: none
+    Amount available = 0;
+    bool warning = false;
+    std::vector<BudgetListRow> children;
+};
+
+class BudgetListModel : public GroupedListModel<BudgetListRow> {
     Q_OBJECT
 public:
-    enum class Kind { switcher, card, warning, emptyState, headings, group, category };
+    using Kind = BudgetRowKind;
     enum Role {
         KindRole = Qt::UserRole + 1,
         IdRole,         // a group's or category's id text
@@ -43,35 +57,19 @@ public:
     // The category of a category row.
     std::optional<Uuid> category(const QModelIndex& index) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row {
-        Kind kind = Kind::category;
-        Uuid id;
-        QString texts[4];
-        QString identifier;
-        QString note;
-        double progress = -1; // below 0: none
-        Amount available = 0;
-        bool warning = false;
-        std::vector<Row> children;
-    };
-    const Row* rowAt(const QModelIndex& index) const;
+    using Row = BudgetListRow;
     static bool sameShape(const std::vector<Row>& a, const std::vector<Row>& b);
-
-    std::vector<Row> rows_;
 };
 
-class BudgetRowDelegate : public QStyledItemDelegate {
+class BudgetRowDelegate : public RowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

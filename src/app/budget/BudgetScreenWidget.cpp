@@ -1,6 +1,7 @@
 #include "BudgetScreenWidget.h"
 
 #include "BudgetListModel.h"
+#include "GroupedListModel.h"
 #include "BudgetStyle.h"
 #include "BudgetTopRows.h"
 #include "CategoriesEditorDialog.h"
@@ -69,12 +70,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     list_->setAccessibleName(QStringLiteral("Budget"));
     list_->setModel(model_);
     list_->setItemDelegate(new BudgetRowDelegate(list_));
-    list_->setHeaderHidden(true);
-    list_->setRootIsDecorated(false);
-    list_->setIndentation(0);
-    list_->setItemsExpandable(false);
-    list_->setExpandsOnDoubleClick(false);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    showAsSections(list_);
     list_->setAllColumnsShowFocus(true);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setFrameShape(QFrame::NoFrame);

@@ -2,6 +2,7 @@
 
 #include "BudgetStyle.h"
 #include "CategoriesEditorModel.h"
+#include "GroupedListModel.h"
 #include "app/Bridge.h"
 
 #include <QDialogButtonBox>
@@ -58,12 +59,7 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
     list_->setModel(model_);
     auto* delegate = new CategoriesEditorDelegate(list_);
     list_->setItemDelegate(delegate);
-    list_->setHeaderHidden(true);
-    list_->setRootIsDecorated(false);
-    list_->setIndentation(0);
-    list_->setItemsExpandable(false);
-    list_->setExpandsOnDoubleClick(false);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    showAsSections(list_);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
 
     auto* column = new QVBoxLayout(content());

@@ -14,7 +14,7 @@ constexpr int menuSize = 18;
 constexpr int sectionSpacing = 12;
 } // namespace
 
-CategoriesEditorModel::CategoriesEditorModel(QObject* parent) : QAbstractItemModel(parent) {}
+CategoriesEditorModel::CategoriesEditorModel(QObject* parent) : GroupedListModel(parent) {}
 
 void CategoriesEditorModel::update(const CategoriesEditor& editor)
 {
@@ -34,18 +34,6 @@ void CategoriesEditorModel::update(const CategoriesEditor& editor)
     endResetModel();
 }
 
-const CategoriesEditorModel::Row* CategoriesEditorModel::rowAt(const QModelIndex& index) const
-{
-    if (!index.isValid() || index.model() != this)
-        return nullptr;
-    if (index.internalId() == 0)
-        return std::size_t(index.row()) < rows_.size() ? &rows_[std::size_t(index.row())] : nullptr;
-    const std::size_t parent = index.internalId() - 1;
-    if (parent >= rows_.size() || std::size_t(index.row()) >= rows_[parent].children.size())
-        return nullptr;
-    return &rows_[parent].children[std::size_t(index.row())];
-}
-
 CategoriesEditorModel::Kind CategoriesEditorModel::kind(const QModelIndex& index) const
 {
     const Row* row = rowAt(index);
@@ -60,51 +48,12 @@ std::optional<Uuid> CategoriesEditorModel::id(const QModelIndex& index) const
 
 QModelIndex CategoriesEditorModel::find(Kind kind, std::optional<Uuid> id) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r) {
-        if (rows_[r].kind == kind && rows_[r].id == id)
-            return index(int(r), 0);
-        for (std::size_t c = 0; c < rows_[r].children.size(); ++c)
-            if (rows_[r].children[c].kind == kind && rows_[r].children[c].id == id)
-                return index(int(c), 0, index(int(r), 0));
-    }
-    return {};
+    return findRow([&](const Row& row) { return row.kind == kind && row.id == id; });
 }
 
 QModelIndex CategoriesEditorModel::identifierIndex(const QString& identifier) const
 {
-    for (std::size_t r = 0; r < rows_.size(); ++r)
-        for (std::size_t c = 0; c < rows_[r].children.size(); ++c)
-            if (rows_[r].children[c].identifier == identifier)
-                return index(int(c), 0, index(int(r), 0));
-    return {};
-}
-
-QModelIndex CategoriesEditorModel::index(int row, int column, const QModelIndex& parent) const
-{
-    if (row < 0 || column != 0)
-        return {};
-    if (!parent.isValid())
-        return std::size_t(row) < rows_.size() ? createIndex(row, 0, quintptr(0)) : QModelIndex();
-    if (parent.internalId() != 0 || std::size_t(parent.row()) >= rows_.size() ||
-        std::size_t(row) >= rows_[std::size_t(parent.row())].children.size())
-        return {};
-    return createIndex(row, 0, quintptr(parent.row()) + 1);
-}
-
-QModelIndex CategoriesEditorModel::parent(const QModelIndex& child) const
-{
-    if (!child.isValid() || child.internalId() == 0)
-        return {};
-    return createIndex(int(child.internalId() - 1), 0, quintptr(0));
-}
-
-int CategoriesEditorModel::rowCount(const QModelIndex& parent) const
-{
-    if (!parent.isValid())
-        return int(rows_.size());
-    if (parent.column() != 0 || parent.internalId() != 0 || std::size_t(parent.row()) >= rows_.size())
-        return 0;
-    return int(rows_[std::size_t(parent.row())].children.size());
+    return findRow([&](const Row& row) { return !identifier.isEmpty() && row.identifier == identifier; });
 }
 
 int CategoriesEditorModel::columnCount(const QModelIndex&) const { return 1; }
@@ -185,13 +134,8 @@ void CategoriesEditorDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const QString name = opt.text;
-    opt.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QString name;
+    const QStyleOptionViewItem opt = paintBackground(painter, option, index, name);
 
     painter->save();
     const QRect row = contentRect(option.rect, index);

@@ -4,19 +4,31 @@
 // click on it.
 #pragma once
 
+#include "GroupedListModel.h"
+#include "RowDelegate.h"
 #include "ui/budget/CategoriesEditor.h"
 
-#include <QAbstractItemModel>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
 namespace zentavo {
 
-class CategoriesEditorModel : public QAbstractItemModel {
+enum class EditorRowKind { group, category, addCategory, addGroup };
+
+struct EditorListRow {
+    EditorRowKind kind = EditorRowKind::category;
+    std::optional<Uuid> id;
+    QString text;
+    QString identifier;
+    bool hasMenu = false;
+    bool hidden = false;
+    std::vector<EditorListRow> children;
+};
+
+class CategoriesEditorModel : public GroupedListModel<EditorListRow> {
     Q_OBJECT
 public:
-    enum class Kind { group, category, addCategory, addGroup };
+    using Kind = EditorRowKind;
     enum Role {
         KindRole = Qt::UserRole + 1,
         IdRole,         // the group's or category's id text (the group's for "Add category")
@@ -33,32 +45,18 @@ public:
     QModelIndex find(Kind kind, std::optional<Uuid> id) const;
     QModelIndex identifierIndex(const QString& identifier) const;
 
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex parent(const QModelIndex& child) const override;
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    struct Row {
-        Kind kind = Kind::category;
-        std::optional<Uuid> id;
-        QString text;
-        QString identifier;
-        bool hasMenu = false;
-        bool hidden = false;
-        std::vector<Row> children;
-    };
-    const Row* rowAt(const QModelIndex& index) const;
-
-    std::vector<Row> rows_;
+    using Row = EditorListRow;
 };
 
-class CategoriesEditorDelegate : public QStyledItemDelegate {
+class CategoriesEditorDelegate : public RowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,

@@ -80,13 +80,8 @@ Qt::ItemFlags CategoryLinesModel::flags(const QModelIndex& index) const
 
 void CategoryLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    QStyleOptionViewItem opt = option;
-    initStyleOption(&opt, index);
-    const QString payee = opt.text;
-    opt.text.clear();
-    const QWidget* widget = option.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    QString payee;
+    paintBackground(painter, option, index, payee);
 
     const QRect area = option.rect.adjusted(padding, 3, -padding, -3);
     const Amount amount = index.data(CategoryLinesModel::AmountRole).toLongLong();

@@ -4,10 +4,10 @@
 // and the amount coloured by its sign.
 #pragma once
 
+#include "RowDelegate.h"
 #include "ui/budget/CategorySheet.h"
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 #include <vector>
 
@@ -45,10 +45,10 @@ private:
     std::vector<Row> rows_;
 };
 
-class CategoryLineDelegate : public QStyledItemDelegate {
+class CategoryLineDelegate : public RowDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using RowDelegate::RowDelegate;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

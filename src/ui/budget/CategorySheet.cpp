@@ -243,9 +243,15 @@ bool CategorySheet::saveAssigned()
             return false;
         amount = *parsed;
     }
-    const Month month = context_.store().month();
+    return storeAssigned(context_.store().month(), amount);
+}
+
+bool CategorySheet::storeAssigned(Month month, std::optional<Amount> amount)
+{
+    if (!amount)
+        return false;
     const Uuid id = categoryID_;
-    edit([&](Budget& budget) { budget.setAssigned(month, id, amount); });
+    edit([&](Budget& budget) { budget.setAssigned(month, id, *amount); });
     return true;
 }
 
@@ -261,12 +267,8 @@ bool CategorySheet::meetTarget()
                                                    store.format(), context_.locale());
     if (!status || status->needed < 1)
         return false;
-    const auto assigned = MoneyMath::checkedAdd(store.budget().assignedAmount(month, categoryID_), status->needed);
-    if (!assigned)
-        return false;
-    const Uuid id = categoryID_;
-    edit([&](Budget& budget) { budget.setAssigned(month, id, *assigned); });
-    return true;
+    return storeAssigned(month,
+                         MoneyMath::checkedAdd(store.budget().assignedAmount(month, categoryID_), status->needed));
 }
 
 bool CategorySheet::coverOverspending()
@@ -278,12 +280,7 @@ bool CategorySheet::coverOverspending()
     const Amount available = rowOf(store.summary(month), categoryID_).available;
     if (available >= 0)
         return false;
-    const auto assigned = MoneyMath::checkedSub(store.budget().assignedAmount(month, categoryID_), available);
-    if (!assigned)
-        return false;
-    const Uuid id = categoryID_;
-    edit([&](Budget& budget) { budget.setAssigned(month, id, *assigned); });
-    return true;
+    return storeAssigned(month, MoneyMath::checkedSub(store.budget().assignedAmount(month, categoryID_), available));
 }
 
 bool CategorySheet::move()

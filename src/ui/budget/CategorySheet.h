@@ -131,6 +131,9 @@ public:
 
 private:
     void load(const BudgetCategory& category);
+    // Stores the category's assigned money of `month` in one change; nothing (a sum
+    // out of range) changes nothing.
+    bool storeAssigned(Month month, std::optional<Amount> amount);
     void reloadAssignText();
     std::string money(Amount amount) const;
 

@@ -33,6 +33,14 @@ BudgetScreenWidget* budgetScreen(const AppHarness& harness)
     return harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
 }
 
+// Starts the window on `budget`; the budget screen it shows.
+BudgetScreenWidget* startWith(AppHarness& harness, const Budget& budget)
+{
+    harness.writeBudget(budget);
+    harness.start();
+    return budgetScreen(harness);
+}
+
 void clickRow(QAbstractItemView* view, const QModelIndex& index)
 {
     view->scrollTo(index);
@@ -74,9 +82,7 @@ private slots:
     void theScreenNamesItsControlsAndListsTheMonth()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        BudgetScreenWidget* screen = budgetScreen(harness);
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
         QVERIFY(screen);
         QCOMPARE(screen->accessibleName(), QStringLiteral("Budget"));
         for (const char* name :
@@ -98,9 +104,7 @@ private slots:
     void theArrowsSwitchTheStoresMonthAndTheListFollows()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        BudgetScreenWidget* screen = budgetScreen(harness);
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
         QTest::mouseClick(child<QToolButton>(screen, "nextMonth"), Qt::LeftButton);
         QCOMPARE(harness.store().month(), april);
         QTRY_COMPARE(child<QLabel>(screen, "monthTitle")->text(), QStringLiteral("April 2025"));
@@ -116,9 +120,7 @@ private slots:
     void aRowOpensItsSheetWhoseSaveChangesTheStore()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        BudgetScreenWidget* screen = budgetScreen(harness);
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
         // The row keeps its selection by id across a redraw.
         clickRow(screen->list(), screen->model()->identifierIndex(QStringLiteral("category-Power")));
         CategorySheetDialog* sheet = nullptr;
@@ -154,8 +156,7 @@ private slots:
     void aLineOfTheSheetClosesItAndOpensTheEditorAfterwards()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
+        startWith(harness, marchBuilder().build());
         const Uuid power = categoryNamed(harness.store().budget(), "Power");
         auto* sheet = new CategorySheetDialog(harness.app->bridge(), power, &harness.window());
         sheet->present();
@@ -174,8 +175,7 @@ private slots:
     void aDeletedCategoryLeavesOnlyItsCloseButton()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
+        startWith(harness, marchBuilder().build());
         const Uuid power = categoryNamed(harness.store().budget(), "Power");
         auto* sheet = new CategorySheetDialog(harness.app->bridge(), power, &harness.window());
         sheet->present();
@@ -192,9 +192,7 @@ private slots:
         BudgetBuilder b = marchBuilder();
         b.target("Power", Target{TargetKind::monthly, 150'000, std::nullopt});
         AppHarness harness;
-        harness.writeBudget(b.build());
-        harness.start();
-        BudgetScreenWidget* screen = budgetScreen(harness);
+        BudgetScreenWidget* screen = startWith(harness, b.build());
         const Uuid power = categoryNamed(harness.store().budget(), "Power");
         QMenu* menu = child<QToolButton>(screen, "budgetMenu")->menu();
 
@@ -230,9 +228,7 @@ private slots:
     void theEditorAddsAGroupThroughItsNamingSheet()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        BudgetScreenWidget* screen = budgetScreen(harness);
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
         child<QToolButton>(screen, "budgetMenu")->menu()->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
         CategoriesEditorDialog* editor = nullptr;
         QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
