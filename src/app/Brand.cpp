@@ -57,6 +57,18 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"questionmark.circle.fill", "help-contents"},
         {"questionmark.circle", "help-contents"},
         {"envelope", "mail-message-new"},
+        {"ellipsis.circle", "overflow-menu"},
+        {"target", "crosshairs"},
+        {"pencil", "document-edit"},
+        {"eye", "view-visible"},
+        {"chevron.left.circle.fill", "go-previous"},
+        {"chevron.right.circle.fill", "go-next"},
+        {"exclamationmark.triangle.fill", "data-warning"},
+        {"arrow.down.circle.fill", "arrow-down"},
+        {"envelope.fill", "mail-message"},
+        {"exclamationmark.circle.fill", "error"},
+        {"plus.circle", "list-add"},
+        {"folder.badge.plus", "folder-new"},
     };
     return table;
 }

@@ -49,9 +49,7 @@ QColor AmountText::color() const
 AvailablePill::AvailablePill(QWidget* parent) : QWidget(parent)
 {
     // Amounts line up in columns: the desktop's UI fonts draw tabular digits.
-    QFont bold = font();
-    bold.setWeight(QFont::DemiBold);
-    setFont(bold);
+    setFont(fontFor(font()));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -65,32 +63,52 @@ void AvailablePill::setAmount(Amount amount, bool warning, const CurrencyFormat&
     update();
 }
 
-QColor AvailablePill::color() const
+QColor AvailablePill::color() const { return colorFor(amount_, warning_); }
+
+QColor AvailablePill::colorFor(Amount amount, bool warning)
 {
-    if (amount_ < 0)
+    if (amount < 0)
         return Brand::negative();
-    if (warning_)
+    if (warning)
         return Brand::warning();
-    if (amount_ != 0)
+    if (amount != 0)
         return Brand::positive();
     return Brand::accent();
 }
 
-QSize AvailablePill::sizeHint() const
+QFont AvailablePill::fontFor(const QFont& base)
 {
-    const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text_) + 18, metrics.height() + 6};
+    QFont bold = base;
+    bold.setWeight(QFont::DemiBold);
+    return bold;
+}
+
+QSize AvailablePill::sizeFor(const QString& text, const QFont& pillFont)
+{
+    const QFontMetrics metrics(pillFont);
+    return {metrics.horizontalAdvance(text) + 18, metrics.height() + 6};
+}
+
+QSize AvailablePill::sizeHint() const { return sizeFor(text_, font()); }
+
+void AvailablePill::paint(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
+                          const QFont& pillFont)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor tint = color;
+    tint.setAlphaF(0.16f);
+    fillCapsule(painter, rect, tint);
+    painter.setPen(color);
+    painter.setFont(pillFont);
+    painter.drawText(rect.adjusted(9, 3, -9, -3), Qt::AlignCenter, text);
+    painter.restore();
 }
 
 void AvailablePill::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor tint = color();
-    tint.setAlphaF(0.16f);
-    fillCapsule(painter, rect(), tint);
-    painter.setPen(color());
-    painter.drawText(rect().adjusted(9, 3, -9, -3), Qt::AlignCenter, text_);
+    paint(painter, rect(), text_, color(), font());
 }
 
 ProgressLine::ProgressLine(QWidget* parent) : QWidget(parent)
@@ -108,22 +126,33 @@ void ProgressLine::setValue(double value)
     update();
 }
 
-int ProgressLine::fillWidth() const
+int ProgressLine::fillWidth() const { return fillWidthFor(value_, width()); }
+
+int ProgressLine::fillWidthFor(double value, int width)
 {
-    const double fraction = std::isfinite(value_) ? std::clamp(value_, 0.0, 1.0) : 0.0;
-    return std::max(4, static_cast<int>(std::lround(width() * fraction)));
+    const double fraction = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.0;
+    return std::max(4, static_cast<int>(std::lround(width * fraction)));
 }
 
-QColor ProgressLine::fillColor() const { return value_ >= 1 ? Brand::positive() : Brand::accent(); }
+QColor ProgressLine::fillColor() const { return fillColorFor(value_); }
+
+QColor ProgressLine::fillColorFor(double value) { return value >= 1 ? Brand::positive() : Brand::accent(); }
+
+void ProgressLine::paint(QPainter& painter, const QRect& rect, double value)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor track = Brand::accent();
+    track.setAlphaF(0.15f);
+    fillCapsule(painter, QRectF(rect.x(), rect.y(), rect.width(), 5), track);
+    fillCapsule(painter, QRectF(rect.x(), rect.y(), fillWidthFor(value, rect.width()), 5), fillColorFor(value));
+    painter.restore();
+}
 
 void ProgressLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QColor track = Brand::accent();
-    track.setAlphaF(0.15f);
-    fillCapsule(painter, QRectF(0, 0, width(), 5), track);
-    fillCapsule(painter, QRectF(0, 0, fillWidth(), 5), fillColor());
+    paint(painter, rect(), value_);
 }
 
 AmountField::AmountField(const QString& title, const QString& id, QWidget* parent) : QLineEdit(parent)

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+class QPainter;
+
 namespace zentavo {
 
 // An amount in the budget currency; coloured by sign when `colored`.
@@ -37,6 +39,14 @@ public:
     QString text() const { return text_; }
     QSize sizeHint() const override;
 
+    // The same capsule for lists that paint their rows themselves.
+    static QColor colorFor(Amount amount, bool warning);
+    static QFont fontFor(const QFont& base);
+    static QSize sizeFor(const QString& text, const QFont& pillFont);
+    // The capsule filling `rect`, with the text centred in `pillFont`.
+    static void paint(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
+                      const QFont& pillFont);
+
 protected:
     void paintEvent(QPaintEvent*) override;
 
@@ -57,6 +67,11 @@ public:
     int fillWidth() const;
     QColor fillColor() const;
     QSize sizeHint() const override { return {100, 5}; }
+
+    // The same bar for lists that paint their rows themselves: the track fills `rect`.
+    static int fillWidthFor(double value, int width);
+    static QColor fillColorFor(double value);
+    static void paint(QPainter& painter, const QRect& rect, double value);
 
 protected:
     void paintEvent(QPaintEvent*) override;

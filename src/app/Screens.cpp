@@ -2,6 +2,7 @@
 
 #include "Bridge.h"
 #include "Controls.h"
+#include "budget/BudgetScreenWidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -71,7 +72,7 @@ QWidget* makeScreen(Bridge& bridge, const SidebarItem& section, QWidget* parent)
 {
     switch (section.kind) {
     case SidebarItem::Kind::budget:
-        return new PlaceholderScreen(QStringLiteral("BudgetScreen"), QStringLiteral("Budget"), parent);
+        return new BudgetScreenWidget(bridge, parent);
     case SidebarItem::Kind::allTransactions:
         return new RegisterPlaceholder(bridge, std::nullopt, parent);
     case SidebarItem::Kind::account:

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace zentavo {
 
@@ -120,13 +121,6 @@ std::optional<std::string> formatDay(icu::SimpleDateFormat& formatter, const Day
     return result;
 }
 
-std::string monthTitle(const Month& month, const std::string& locale, const char* skeleton)
-{
-    auto formatter = makeFormatter(locale, skeleton);
-    if (!formatter)
-        return month.description();
-    return formatDay(*formatter, Day{month.year, month.month, 1}).value_or(month.description());
-}
 
 } // namespace
 
@@ -244,9 +238,15 @@ Day Month::lastDay() const
     return Day{y, month, Day::daysIn(y, month)};
 }
 
-std::string Month::title(const std::string& locale) const { return monthTitle(*this, locale, "MMMMyyyy"); }
+std::string Month::title(const std::string& locale) const
+{
+    return DayText(locale, DayText::Style::monthYear)(*this);
+}
 
-std::string Month::shortTitle(const std::string& locale) const { return monthTitle(*this, locale, "MMMyy"); }
+std::string Month::shortTitle(const std::string& locale) const
+{
+    return DayText(locale, DayText::Style::shortMonthYear)(*this);
+}
 
 std::string Month::description() const { return format("%04d-%02d", year, month); }
 
@@ -266,9 +266,27 @@ struct DayText::Formatter {
     std::unique_ptr<icu::SimpleDateFormat> formatter;
 };
 
+namespace {
+
+const char* skeleton(DayText::Style style)
+{
+    switch (style) {
+    case DayText::Style::dayMonth:
+        return "dMMM";
+    case DayText::Style::dayMonthYear:
+        return "dMMMy";
+    case DayText::Style::monthYear:
+        return "MMMMyyyy";
+    case DayText::Style::shortMonthYear:
+        return "MMMyy";
+    }
+    return "dMMMy";
+}
+
+} // namespace
+
 DayText::DayText(const std::string& locale, Style style)
-    : formatter_(std::make_shared<Formatter>(
-          Formatter{makeFormatter(locale, style == Style::dayMonth ? "dMMM" : "dMMMy")}))
+    : formatter_(std::make_shared<Formatter>(Formatter{makeFormatter(locale, skeleton(style))}))
 {
 }
 
@@ -277,6 +295,13 @@ std::string DayText::operator()(const Day& day) const
     if (!formatter_->formatter)
         return day.description();
     return formatDay(*formatter_->formatter, day).value_or(day.description());
+}
+
+std::string DayText::operator()(const Month& month) const
+{
+    if (!formatter_->formatter)
+        return month.description();
+    return formatDay(*formatter_->formatter, Day{month.year, month.month, 1}).value_or(month.description());
 }
 
 } // namespace zentavo

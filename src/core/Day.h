@@ -54,7 +54,8 @@ struct Month {
     Month adding(std::int64_t n) const { return fromIndex(index() + n); }
     Day lastDay() const;
 
-    // Month name and year in `locale` (ICU locale id), Gregorian calendar.
+    // Month name and year in `locale` (ICU locale id), Gregorian calendar. For
+    // many months, keep a DayText instead.
     std::string title(const std::string& locale) const;
     std::string shortTitle(const std::string& locale) const;
 
@@ -67,14 +68,18 @@ struct Month {
 
 inline std::int64_t Day::monthIndex() const { return Month{year, month}.index(); }
 
-// A day as the user's locale writes it, in the Gregorian calendar: "Mar 7"
-// (dayMonth) or "Mar 7, 2025" (dayMonthYear) in en_US. Making one is slow, using
-// it fast: keep it for a whole list. Copies share the formatter; one thread.
+// Days and months as the user's locale writes them, in the Gregorian calendar;
+// in en_US: "Mar 7" (dayMonth), "Mar 7, 2025" (dayMonthYear), "March 2025"
+// (monthYear, a month's title) and "Mar 25" (shortMonthYear). Making one takes
+// about a millisecond, using it microseconds: keep one for a whole list. Copies
+// share the formatter; one thread at a time.
 class DayText {
 public:
-    enum class Style { dayMonth, dayMonthYear };
+    enum class Style { dayMonth, dayMonthYear, monthYear, shortMonthYear };
     DayText(const std::string& locale, Style style);
     std::string operator()(const Day& day) const;
+    // The month's first day in this style.
+    std::string operator()(const Month& month) const;
 
 private:
     struct Formatter;

@@ -600,15 +600,15 @@ BudgetEngine::CardStatus BudgetEngine::cardStatus(const Uuid& card, const MonthS
 std::optional<BudgetEngine::TargetStatus> BudgetEngine::targetStatus(const BudgetCategory& category,
                                                                      const CategoryMonth& row, Month month,
                                                                      const CurrencyFormat& format,
-                                                                     const std::string& locale)
+                                                                     const DayText& months)
 {
-    return targetStatus(category.target, row, month, format, locale);
+    return targetStatus(category.target, row, month, format, months);
 }
 
 std::optional<BudgetEngine::TargetStatus> BudgetEngine::targetStatus(const std::optional<Target>& target,
                                                                      const CategoryMonth& row, Month month,
                                                                      const CurrencyFormat& format,
-                                                                     const std::string& locale)
+                                                                     const DayText& months)
 {
     if (!target || target->amount < 1)
         return std::nullopt;
@@ -629,7 +629,7 @@ std::optional<BudgetEngine::TargetStatus> BudgetEngine::targetStatus(const std::
     }
 
     const Month due = target->month.value_or(month);
-    const std::string by = " by " + due.title(locale);
+    const std::string by = " by " + months(due);
     if (row.available >= amount) {
         status.progress = 1;
         status.line = "Saved: " + format.string(amount) + by;

@@ -84,13 +84,13 @@ public:
     CardStatus cardStatus(const Uuid& card, const MonthSummary& summary) const;
 
     // Reads only its arguments. `row` is all zeros when the month has no row for the
-    // category; `locale` (an ICU locale id) names the month in the line.
+    // category; `months` (of style monthYear) names the month in the line.
     static std::optional<TargetStatus> targetStatus(const BudgetCategory& category, const CategoryMonth& row,
                                                     Month month, const CurrencyFormat& format,
-                                                    const std::string& locale);
+                                                    const DayText& months);
     static std::optional<TargetStatus> targetStatus(const std::optional<Target>& target, const CategoryMonth& row,
                                                     Month month, const CurrencyFormat& format,
-                                                    const std::string& locale);
+                                                    const DayText& months);
 
     struct Data;
     struct Chain;

@@ -12,6 +12,7 @@
 #include "store/Store.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zentavo {
@@ -31,6 +32,13 @@ public:
     const CurrencyFormat& format() const { return store_.format(); }
     // The ICU locale id for month names and other locale-bound texts.
     const std::string& locale() const { return store_.locale(); }
+    // Month titles ("March 2025"), made once per context: the store's locale never changes.
+    const DayText& monthTitles() const
+    {
+        if (!monthTitles_)
+            monthTitles_.emplace(store_.locale(), DayText::Style::monthYear);
+        return *monthTitles_;
+    }
     Day today() const { return today_ ? today_() : store_.today(); }
     Month thisMonth() const { return today().monthKey(); }
 
@@ -39,6 +47,7 @@ private:
     UIState& ui_;
     AppLock& lock_;
     std::function<Day()> today_;
+    mutable std::optional<DayText> monthTitles_;
 };
 
 } // namespace zentavo

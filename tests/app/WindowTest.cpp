@@ -49,8 +49,9 @@ SplitRoot* split(const AppHarness& harness) { return harness.window().root()->sp
 
 QString screenTitle(const AppHarness& harness)
 {
-    auto* screen = qobject_cast<PlaceholderScreen*>(split(harness)->screen());
-    return screen ? screen->title() : QString();
+    // Every screen is named for screen readers by its title.
+    QWidget* screen = split(harness)->screen();
+    return screen ? screen->accessibleName() : QString();
 }
 
 QToolButton* addAccountButton(const AppHarness& harness)

@@ -516,7 +516,7 @@ TEST(BudgetEngine, TargetStatusFollowsTheTargetKindAndWhatTheCategoryHolds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const CurrencyFormat format(c.currency, "en_US");
-        const auto status = BudgetEngine::targetStatus(c.target, c.row, july, format, "en_US");
+        const auto status = BudgetEngine::targetStatus(c.target, c.row, july, format, DayText("en_US", DayText::Style::monthYear));
         ASSERT_EQ(status.has_value(), c.hasStatus);
         if (!status)
             continue;
@@ -535,11 +535,11 @@ TEST(BudgetEngine, TargetStatusOfACategoryReadsItsTarget)
     BudgetCategory category;
     category.target = Target{TargetKind::monthly, 50'000, std::nullopt};
     const CurrencyFormat format("USD", "en_US");
-    const auto status = BudgetEngine::targetStatus(category, CategoryMonth{}, jan, format, "en_US");
+    const auto status = BudgetEngine::targetStatus(category, CategoryMonth{}, jan, format, DayText("en_US", DayText::Style::monthYear));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->needed, 50'000);
     category.target.reset();
-    EXPECT_FALSE(BudgetEngine::targetStatus(category, CategoryMonth{}, jan, format, "en_US"));
+    EXPECT_FALSE(BudgetEngine::targetStatus(category, CategoryMonth{}, jan, format, DayText("en_US", DayText::Style::monthYear)));
 }
 
 namespace {

@@ -1,0 +1,79 @@
+// A month switch on the budget screen with the large budget, widgets included:
+// the store's month changes, the screen's queued redraw runs (logic, model,
+// row widgets, list layout) and the screen paints at once, at the size the
+// detail area has in the smallest window. Offscreen platform.
+#include "LargeStore.h"
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/budget/BudgetScreenWidget.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace zentavo;
+
+struct Screen {
+    bench::LargeStore large;
+    Bridge bridge{*large.store, large.ui, large.lock};
+    BudgetScreenWidget widget{bridge};
+    Screen()
+    {
+        widget.resize(610, 520);
+        widget.show();
+        QCoreApplication::processEvents();
+    }
+    // One month back, redrawn and painted.
+    void switchMonth()
+    {
+        large.store->setMonth(large.store->month().previous());
+        QCoreApplication::processEvents();
+        widget.repaint();
+    }
+};
+
+Screen& screen()
+{
+    static Screen shown;
+    return shown;
+}
+
+// The engine is warm; each month is new since the last change, so its summary is computed.
+void monthSwitch(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state)
+        s.switchMonth();
+}
+
+// The first drawing after a change: the change's queued redraw builds the engine
+// and the month's summary, then the screen paints.
+void redrawAfterChange(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.large.touch();
+        state.ResumeTiming();
+        QCoreApplication::processEvents();
+        s.widget.repaint();
+    }
+}
+
+} // namespace
+
+BENCHMARK(monthSwitch)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(redrawAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    installIconTheme();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,283 @@
+#include "BudgetListModel.h"
+
+#include "BudgetStyle.h"
+#include "app/Controls.h"
+
+#include <QApplication>
+#include <QPainter>
+
+namespace zentavo {
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Inner padding of a category row.
+constexpr int padding = 4;
+constexpr int progressWidth = 220;
+constexpr int progressHeight = 5;
+constexpr int gap = 4;
+constexpr int sectionSpacing = 14;
+
+} // namespace
+
+BudgetListModel::BudgetListModel(QObject* parent) : GroupedListModel(parent) {}
+
+bool BudgetListModel::update(const BudgetScreen& screen)
+{
+    std::vector<Row> next;
+    next.reserve(screen.sections().size() + 5);
+    next.push_back(Row{Kind::switcher, {}, {}, {}, {}, -1, 0, false, {}});
+    next.push_back(Row{Kind::card, {}, {}, {}, {}, -1, 0, false, {}});
+    if (screen.uncategorisedWarning())
+        next.push_back(Row{Kind::warning, {}, {}, {}, {}, -1, 0, false, {}});
+    if (screen.showsEmptyState())
+        next.push_back(Row{Kind::emptyState, {}, {}, {}, {}, -1, 0, false, {}});
+    next.push_back(Row{Kind::headings,
+                       {},
+                       {QStringLiteral("Category"), QStringLiteral("Assigned"), QStringLiteral("Activity"),
+                        QStringLiteral("Available")},
+                       {},
+                       {},
+                       -1,
+                       0,
+                       false,
+                       {}});
+    for (const GroupSectionView& section : screen.sections()) {
+        Row group{Kind::group,
+                  section.id,
+                  {text(section.title), text(section.assignedText), text(section.activityText),
+                   text(section.availableText)},
+                  {},
+                  {},
+                  -1,
+                  section.available,
+                  false,
+                  {}};
+        group.children.reserve(section.rows.size());
+        for (const CategoryRowView& view : section.rows)
+            group.children.push_back(Row{Kind::category,
+                                         view.id,
+                                         {text(view.name), text(view.assignedText), text(view.activityText),
+                                          text(view.availableText)},
+                                         text(view.identifier),
+                                         text(view.cardNote.value_or(std::string())),
+                                         view.progress.value_or(-1),
+                                         view.row.available,
+                                         view.warning,
+                                         {}});
+        next.push_back(std::move(group));
+    }
+
+    if (!sameShape(rows_, next)) {
+        beginResetModel();
+        rows_ = std::move(next);
+        endResetModel();
+        return true;
+    }
+    rows_ = std::move(next);
+    if (!rows_.empty())
+        emit dataChanged(index(0, 0), index(int(rows_.size()) - 1, availableColumn));
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (!rows_[r].children.empty()) {
+            const QModelIndex parent = index(int(r), 0);
+            emit dataChanged(index(0, 0, parent), index(int(rows_[r].children.size()) - 1, availableColumn, parent));
+        }
+    return false;
+}
+
+bool BudgetListModel::sameShape(const std::vector<Row>& a, const std::vector<Row>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].kind != b[i].kind || a[i].id != b[i].id || !sameShape(a[i].children, b[i].children))
+            return false;
+    return true;
+}
+
+QModelIndex BudgetListModel::topIndex(Kind kind) const
+{
+    return findRow([kind](const Row& row) { return row.kind == kind; });
+}
+
+QModelIndex BudgetListModel::categoryIndex(Uuid id) const
+{
+    return findRow([id](const Row& row) { return row.kind == Kind::category && row.id == id; });
+}
+
+QModelIndex BudgetListModel::identifierIndex(const QString& identifier) const
+{
+    return findRow([&](const Row& row) { return row.kind == Kind::category && row.identifier == identifier; });
+}
+
+BudgetListModel::Kind BudgetListModel::kind(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    return row ? row->kind : Kind::headings;
+}
+
+std::optional<Uuid> BudgetListModel::category(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    if (!row || row->kind != Kind::category)
+        return std::nullopt;
+    return row->id;
+}
+
+int BudgetListModel::columnCount(const QModelIndex&) const { return 4; }
+
+QVariant BudgetListModel::data(const QModelIndex& index, int role) const
+{
+    const Row* row = rowAt(index);
+    if (!row)
+        return {};
+    const bool figures = row->kind == Kind::headings || row->kind == Kind::group || row->kind == Kind::category;
+    switch (role) {
+    case Qt::DisplayRole:
+        return figures ? row->texts[index.column()] : QVariant();
+    case Qt::AccessibleTextRole:
+        if (row->kind == Kind::category && index.column() == nameColumn) {
+            QString spoken = QStringLiteral("%1, assigned %2, activity %3, available %4")
+                                 .arg(row->texts[0], row->texts[1], row->texts[2], row->texts[3]);
+            if (!row->note.isEmpty())
+                spoken += QStringLiteral(", ") + row->note;
+            return spoken;
+        }
+        return figures ? row->texts[index.column()] : QVariant();
+    case Qt::TextAlignmentRole:
+        // A group's header sits at the bottom of its taller row, apart from the section above.
+        return QVariant::fromValue((row->kind == Kind::group ? Qt::AlignBottom : Qt::AlignVCenter) |
+                                   (index.column() == nameColumn ? Qt::AlignLeft : Qt::AlignRight));
+    case Qt::FontRole:
+        if (row->kind == Kind::headings)
+            return BudgetStyle::caption(true);
+        if (row->kind == Kind::group)
+            return BudgetStyle::subheadline(true);
+        return {};
+    case Qt::ForegroundRole:
+        if (row->kind == Kind::headings || row->kind == Kind::group)
+            return Brand::accent();
+        return {};
+    case KindRole:
+        return int(row->kind);
+    case IdRole:
+        return row->kind == Kind::group || row->kind == Kind::category ? QString::fromStdString(row->id.text())
+                                                                        : QVariant();
+    case IdentifierRole:
+        return row->kind == Kind::category ? QVariant(row->identifier) : QVariant();
+    case ProgressRole:
+        return row->progress >= 0 ? QVariant(row->progress) : QVariant();
+    case NoteRole:
+        return row->note.isEmpty() ? QVariant() : QVariant(row->note);
+    case AmountRole:
+        return row->kind == Kind::category ? QVariant(qlonglong(row->available)) : QVariant();
+    case WarningRole:
+        return row->kind == Kind::category ? QVariant(row->warning) : QVariant();
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags BudgetListModel::flags(const QModelIndex& index) const
+{
+    const Row* row = rowAt(index);
+    if (!row)
+        return Qt::NoItemFlags;
+    if (row->kind == Kind::category)
+        return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsEnabled;
+}
+
+void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const auto kind = BudgetListModel::Kind(index.data(BudgetListModel::KindRole).toInt());
+    if (kind != BudgetListModel::Kind::category ||
+        (index.column() != BudgetListModel::nameColumn && index.column() != BudgetListModel::availableColumn)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The row's background and selection, without the text.
+    QString name;
+    const QStyleOptionViewItem opt = paintBackground(painter, option, index, name);
+
+    const QRect area = option.rect.adjusted(padding, 2, -padding, -2);
+    if (index.column() == BudgetListModel::availableColumn) {
+        const QFont pillFont = AvailablePill::fontFor(option.font);
+        const QString amount = index.data().toString();
+        QSize size = AvailablePill::sizeFor(amount, pillFont);
+        size.setWidth(std::min(size.width(), area.width()));
+        const QRect pill(area.right() - size.width() + 1, area.top() + (area.height() - size.height()) / 2,
+                         size.width(), size.height());
+        AvailablePill::paint(*painter, pill, amount,
+                             AvailablePill::colorFor(index.data(BudgetListModel::AmountRole).toLongLong(),
+                                                     index.data(BudgetListModel::WarningRole).toBool()),
+                             pillFont);
+        return;
+    }
+
+    const QVariant progress = index.data(BudgetListModel::ProgressRole);
+    const QString note = index.data(BudgetListModel::NoteRole).toString();
+    const QFontMetrics nameMetrics(option.font);
+    const QFont noteFont = BudgetStyle::caption();
+    const QFontMetrics noteMetrics(noteFont);
+    int height = nameMetrics.height();
+    if (progress.isValid())
+        height += gap + progressHeight;
+    if (!note.isEmpty())
+        height += gap + noteMetrics.height();
+    int y = area.top() + (area.height() - height) / 2;
+
+    painter->save();
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setFont(option.font);
+    painter->drawText(QRect(area.left(), y, area.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      nameMetrics.elidedText(name, Qt::ElideRight, area.width()));
+    y += nameMetrics.height();
+    if (progress.isValid()) {
+        y += gap;
+        ProgressLine::paint(*painter, QRect(area.left(), y, std::min(progressWidth, area.width()), progressHeight),
+                            progress.toDouble());
+        y += progressHeight;
+    }
+    if (!note.isEmpty()) {
+        y += gap;
+        painter->setFont(noteFont);
+        painter->setPen(Brand::warning());
+        painter->drawText(QRect(area.left(), y, area.width(), noteMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          noteMetrics.elidedText(note, Qt::ElideRight, area.width()));
+    }
+    painter->restore();
+}
+
+QSize BudgetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // Heights come from the fonts alone, without laying out any text: a month switch
+    // asks again for every row. Widths play no part (the columns are sized by the list).
+    const auto kind = BudgetListModel::Kind(index.data(BudgetListModel::KindRole).toInt());
+    const QVariant font = index.data(Qt::FontRole);
+    const int line = QFontMetrics(font.isValid() ? font.value<QFont>() : option.font).height();
+    switch (kind) {
+    case BudgetListModel::Kind::group:
+        return {0, line + 8 + sectionSpacing};
+    case BudgetListModel::Kind::headings:
+        return {0, line + 10};
+    case BudgetListModel::Kind::category:
+        break;
+    default:
+        return {0, line};
+    }
+    if (index.column() == BudgetListModel::availableColumn)
+        return {0, line + 6 + 6};
+    if (index.column() != BudgetListModel::nameColumn)
+        return {0, line + 8};
+    int height = line;
+    if (index.data(BudgetListModel::ProgressRole).isValid())
+        height += gap + progressHeight;
+    if (index.data(BudgetListModel::NoteRole).isValid())
+        height += gap + QFontMetrics(BudgetStyle::caption()).height();
+    return {0, height + 8};
+}
+
+} // namespace zentavo

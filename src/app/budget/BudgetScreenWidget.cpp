@@ -1,0 +1,206 @@
+#include "BudgetScreenWidget.h"
+
+#include "BudgetListModel.h"
+#include "GroupedListModel.h"
+#include "BudgetStyle.h"
+#include "BudgetTopRows.h"
+#include "CategoriesEditorDialog.h"
+#include "CategorySheetDialog.h"
+#include "app/AddAccountDialog.h"
+#include "app/Bridge.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
+    : QWidget(parent), bridge_(bridge), screen_(bridge.context())
+{
+    setObjectName(QStringLiteral("BudgetScreen"));
+    setAccessibleName(QStringLiteral("Budget"));
+
+    auto* title = new QLabel(QStringLiteral("Budget"), this);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    title->setFont(BudgetStyle::font(1.5, true));
+
+    auto* addAction = new QAction(tintedSymbol("plus", Brand::accent()), QStringLiteral("Add transaction"), this);
+    addAction->setObjectName(QStringLiteral("addTransactionAction"));
+    addAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    // Active while this screen is on show in the window.
+    addAction->setShortcutContext(Qt::WindowShortcut);
+    this->addAction(addAction);
+    add_ = new QToolButton(this);
+    add_->setObjectName(QStringLiteral("addTransaction"));
+    add_->setDefaultAction(addAction);
+    add_->setAccessibleName(QStringLiteral("Add transaction"));
+    add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    add_->setAutoRaise(true);
+
+    auto* options = new QMenu(this);
+    QAction* assign = options->addAction(tintedSymbol("target", Brand::accent()),
+                                         QStringLiteral("Assign what targets need"));
+    assign->setObjectName(QStringLiteral("assignTargets"));
+    QAction* edit = options->addAction(tintedSymbol("pencil", Brand::accent()),
+                                       QStringLiteral("Edit groups and categories"));
+    edit->setObjectName(QStringLiteral("editCategories"));
+    showHidden_ = options->addAction(tintedSymbol("eye", Brand::accent()), QStringLiteral("Show hidden categories"));
+    showHidden_->setObjectName(QStringLiteral("showHidden"));
+    showHidden_->setCheckable(true);
+    menu_ = new QToolButton(this);
+    menu_->setObjectName(QStringLiteral("budgetMenu"));
+    menu_->setText(QStringLiteral("Budget options"));
+    menu_->setAccessibleName(QStringLiteral("Budget options"));
+    menu_->setToolTip(QStringLiteral("Budget options"));
+    menu_->setIcon(tintedSymbol("ellipsis.circle", Brand::accent()));
+    menu_->setMenu(options);
+    menu_->setPopupMode(QToolButton::InstantPopup);
+    menu_->setAutoRaise(true);
+    menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+
+    model_ = new BudgetListModel(this);
+    list_ = new QTreeView(this);
+    list_->setObjectName(QStringLiteral("budgetList"));
+    list_->setAccessibleName(QStringLiteral("Budget"));
+    list_->setModel(model_);
+    list_->setItemDelegate(new BudgetRowDelegate(list_));
+    showAsSections(list_);
+    list_->setAllColumnsShowFocus(true);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setFrameShape(QFrame::NoFrame);
+    QHeaderView* header = list_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(BudgetListModel::nameColumn, QHeaderView::Stretch);
+    for (int column : {BudgetListModel::assignedColumn, BudgetListModel::activityColumn,
+                       BudgetListModel::availableColumn}) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, BudgetListModel::columnWidths[column]);
+    }
+
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 10, 12, 4);
+    bar->addWidget(title);
+    bar->addStretch();
+    bar->addWidget(add_);
+    bar->addWidget(menu_);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(bar);
+    column->addWidget(list_);
+
+    connect(addAction, &QAction::triggered, this, &BudgetScreenWidget::addTransaction);
+    connect(assign, &QAction::triggered, this, &BudgetScreenWidget::assignTargets);
+    connect(edit, &QAction::triggered, this, &BudgetScreenWidget::editCategories);
+    connect(showHidden_, &QAction::triggered, this, [this] {
+        screen_.toggleShowHidden();
+        redraw();
+    });
+    connect(list_, &QTreeView::clicked, this, &BudgetScreenWidget::openCategory);
+    connect(list_, &QTreeView::activated, this, &BudgetScreenWidget::openCategory);
+    connect(&bridge_, &Bridge::storeChanged, this, &BudgetScreenWidget::redraw, Qt::QueuedConnection);
+
+    redraw();
+}
+
+void BudgetScreenWidget::redraw()
+{
+    const std::optional<Uuid> current = model_->category(list_->currentIndex());
+    screen_.refresh();
+    showHidden_->setChecked(screen_.showHidden);
+    if (model_->update(screen_)) {
+        list_->expandAll();
+        placeTopRows();
+        if (current)
+            list_->setCurrentIndex(model_->categoryIndex(*current));
+    }
+    if (switcher_)
+        switcher_->setView(screen_.switcher());
+    if (card_)
+        card_->setView(screen_.card());
+    if (warning_)
+        warning_->setView(QString::fromStdString(screen_.uncategorisedWarning().value_or(std::string())));
+}
+
+void BudgetScreenWidget::placeTopRows()
+{
+    // The list deletes its row widgets when its rows are replaced: make them anew.
+    using Kind = BudgetListModel::Kind;
+    const auto place = [this](Kind kind, QWidget* widget) {
+        const QModelIndex index = model_->topIndex(kind);
+        list_->setFirstColumnSpanned(index.row(), QModelIndex(), true);
+        list_->setIndexWidget(index, widget);
+    };
+    auto* switcher = new MonthSwitcherWidget;
+    connect(switcher, &MonthSwitcherWidget::previousMonth, this, [this] { screen_.previousMonth(); });
+    connect(switcher, &MonthSwitcherWidget::nextMonth, this, [this] { screen_.nextMonth(); });
+    connect(switcher, &MonthSwitcherWidget::backToThisMonth, this, [this] { screen_.backToThisMonth(); });
+    switcher_ = switcher;
+    place(Kind::switcher, switcher);
+    card_ = new ToAssignCardWidget;
+    place(Kind::card, card_);
+    warning_ = nullptr;
+    if (model_->topIndex(Kind::warning).isValid()) {
+        warning_ = new WarningRowWidget;
+        place(Kind::warning, warning_);
+    }
+    if (model_->topIndex(Kind::emptyState).isValid()) {
+        auto* empty = new EmptyStateWidget;
+        connect(empty, &EmptyStateWidget::addAccount, this, &BudgetScreenWidget::addAccount);
+        place(Kind::emptyState, empty);
+    }
+}
+
+void BudgetScreenWidget::openCategory(const QModelIndex& index)
+{
+    const auto category = model_->category(index.siblingAtColumn(0));
+    if (!category)
+        return;
+    screen_.openSheet(*category);
+    presentSheets();
+}
+
+void BudgetScreenWidget::addTransaction() { screen_.addTransaction(); }
+
+void BudgetScreenWidget::addAccount()
+{
+    if (screen_.addAccount())
+        presentSheets();
+}
+
+void BudgetScreenWidget::editCategories()
+{
+    if (screen_.editCategories())
+        presentSheets();
+}
+
+void BudgetScreenWidget::assignTargets() { screen_.assignTargets(); }
+
+void BudgetScreenWidget::presentSheets()
+{
+    if (screen_.openCategory && !categorySheet_) {
+        auto* sheet = new CategorySheetDialog(bridge_, screen_.openCategory->id, window());
+        connect(sheet, &QDialog::finished, this, [this] { screen_.openCategory.reset(); });
+        categorySheet_ = sheet;
+        sheet->present();
+    }
+    if (screen_.editingCategories && !editor_) {
+        auto* sheet = new CategoriesEditorDialog(bridge_, window());
+        connect(sheet, &QDialog::finished, this, [this] { screen_.editingCategories = false; });
+        editor_ = sheet;
+        sheet->present();
+    }
+    if (screen_.addingAccount && !addAccountSheet_) {
+        AddAccountDialog* sheet = AddAccountDialog::present(bridge_, window());
+        connect(sheet, &QDialog::finished, this, [this] { screen_.addingAccount = false; });
+        addAccountSheet_ = sheet;
+    }
+}
+
+} // namespace zentavo

@@ -1,0 +1,435 @@
+#include "CategorySheetDialog.h"
+
+#include "BudgetStyle.h"
+#include "CategoryLinesModel.h"
+#include "app/Bridge.h"
+#include "app/Controls.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+namespace {
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// A titled group of rows; the header in the accent colour.
+QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = nullptr)
+{
+    auto* frame = new QWidget;
+    auto* column = new QVBoxLayout(frame);
+    column->setContentsMargins(0, 6, 0, 6);
+    if (!header.isEmpty()) {
+        auto* label = new QLabel(header, frame);
+        label->setFont(BudgetStyle::subheadline(true));
+        BudgetStyle::setTextColor(label, Brand::accent());
+        column->addWidget(label);
+    }
+    auto* panel = new QFrame(frame);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QVBoxLayout(panel);
+    rows->setContentsMargins(10, 8, 10, 8);
+    column->addWidget(panel);
+    form->addWidget(frame);
+    if (box)
+        *box = frame;
+    return rows;
+}
+
+QLabel* note(const QFont& font, const QColor& color)
+{
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setFont(font);
+    if (color.isValid())
+        BudgetStyle::setTextColor(label, color);
+    return label;
+}
+
+// A label, a flexible space and an amount.
+void figureRow(QVBoxLayout* rows, QLabel* label, QWidget* amount)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    row->addStretch();
+    row->addWidget(amount);
+    amount->setAccessibleDescription(label->text());
+    rows->addLayout(row);
+}
+
+void setTextIfChanged(QLineEdit* field, const std::string& value)
+{
+    const QString wanted = text(value);
+    if (field->text() != wanted) {
+        const QSignalBlocker blocker(field);
+        field->setText(wanted);
+    }
+}
+
+} // namespace
+
+CategorySheetDialog::CategorySheetDialog(Bridge& bridge, Uuid category, QWidget* parent)
+    : Sheet(bridge, parent, QStringLiteral("categorySheet"), QString(), QSize(520, 640)),
+      sheet_(bridge.context(), category)
+{
+    pages_ = new QStackedWidget(content());
+    pages_->addWidget(buildForm());
+    pages_->addWidget(buildDeleted());
+    auto* column = new QVBoxLayout(content());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(pages_);
+    connect(&bridge, &Bridge::storeChanged, this, &CategorySheetDialog::redraw, Qt::QueuedConnection);
+    redraw();
+}
+
+QWidget* CategorySheetDialog::buildDeleted()
+{
+    auto* page = new QWidget;
+    auto* gone = new QLabel(QStringLiteral("This category was deleted."), page);
+    gone->setAlignment(Qt::AlignCenter);
+    auto* close = new QPushButton(QStringLiteral("Close"), page);
+    close->setObjectName(QStringLiteral("closeDeleted"));
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(close);
+    bar->addStretch();
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->addLayout(bar);
+    column->addStretch();
+    column->addWidget(gone);
+    column->addStretch();
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    return page;
+}
+
+QWidget* CategorySheetDialog::buildForm()
+{
+    auto* page = new QWidget;
+    title_ = new QLabel(page);
+    title_->setObjectName(QStringLiteral("categoryTitle"));
+    title_->setFont(BudgetStyle::headline());
+    auto* done = new QPushButton(QStringLiteral("Done"), page);
+    done->setObjectName(QStringLiteral("closeCategory"));
+    done->setDefault(false);
+    done->setAutoDefault(false);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(16, 10, 16, 6);
+    bar->addWidget(title_, 1);
+    bar->addWidget(done);
+
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* formWidget = new QWidget;
+    auto* form = new QVBoxLayout(formWidget);
+    form->setContentsMargins(16, 0, 16, 16);
+    scroll->setWidget(formWidget);
+
+    // Figures.
+    QVBoxLayout* figures = section(form, QString());
+    available_ = new AvailablePill;
+    available_->setObjectName(QStringLiteral("available"));
+    figureRow(figures, new QLabel(QStringLiteral("Available")), available_);
+    carry_ = new AmountText(false);
+    carry_->setObjectName(QStringLiteral("fromLastMonth"));
+    figureRow(figures, new QLabel(QStringLiteral("From last month")), carry_);
+    assignedLabel_ = new QLabel;
+    assigned_ = new AmountText(false);
+    assigned_->setObjectName(QStringLiteral("assignedInMonth"));
+    figureRow(figures, assignedLabel_, assigned_);
+    activity_ = new AmountText(true);
+    activity_->setObjectName(QStringLiteral("activity"));
+    figureRow(figures, new QLabel(QStringLiteral("Activity")), activity_);
+    cashOverspent_ = note(BudgetStyle::callout(), Brand::negative());
+    cashOverspent_->setObjectName(QStringLiteral("cashOverspent"));
+    figures->addWidget(cashOverspent_);
+    creditOverspent_ = note(BudgetStyle::callout(), Brand::negative());
+    creditOverspent_->setObjectName(QStringLiteral("creditOverspent"));
+    figures->addWidget(creditOverspent_);
+    cardBlock_ = new QWidget;
+    cardBlock_->setObjectName(QStringLiteral("cardBlock"));
+    auto* card = new QVBoxLayout(cardBlock_);
+    card->setContentsMargins(0, 0, 0, 0);
+    cardBalance_ = new AmountText(true);
+    cardBalance_->setObjectName(QStringLiteral("cardBalance"));
+    figureRow(card, new QLabel(QStringLiteral("Card balance")), cardBalance_);
+    cardWarning_ = note(BudgetStyle::callout(), Brand::warning());
+    cardWarning_->setObjectName(QStringLiteral("cardWarning"));
+    card->addWidget(cardWarning_);
+    cardFootnote_ = note(BudgetStyle::footnote(), QColor());
+    card->addWidget(cardFootnote_);
+    figures->addWidget(cardBlock_);
+
+    // Assign.
+    QVBoxLayout* assign = section(form, QStringLiteral("Assign"));
+    assignField_ = new AmountField(QStringLiteral("Assigned this month"), QStringLiteral("assignField"));
+    auto* save = new QPushButton(QStringLiteral("Save"));
+    save->setObjectName(QStringLiteral("saveAssign"));
+    QPalette prominent = save->palette();
+    prominent.setColor(QPalette::Button, Brand::accent());
+    prominent.setColor(QPalette::ButtonText, Qt::white);
+    save->setPalette(prominent);
+    auto* assignRow = new QHBoxLayout;
+    assignRow->addWidget(new QLabel(assignField_->title()));
+    assignRow->addWidget(assignField_, 1);
+    assignRow->addWidget(save);
+    assign->addLayout(assignRow);
+    meetTarget_ = new QPushButton;
+    meetTarget_->setObjectName(QStringLiteral("meetTarget"));
+    assign->addWidget(meetTarget_, 0, Qt::AlignLeft);
+    cover_ = new QPushButton;
+    cover_->setObjectName(QStringLiteral("coverOverspending"));
+    assign->addWidget(cover_, 0, Qt::AlignLeft);
+    toAssignNow_ = note(BudgetStyle::footnote(), QColor());
+    toAssignNow_->setObjectName(QStringLiteral("toAssignNow"));
+    assign->addWidget(toAssignNow_);
+
+    // Move money.
+    QVBoxLayout* moveRows = section(form, QStringLiteral("Move money"));
+    auto* pickers = new QFormLayout;
+    direction_ = new QComboBox;
+    direction_->setObjectName(QStringLiteral("moveDirection"));
+    direction_->setAccessibleName(QStringLiteral("Direction"));
+    direction_->addItem(QStringLiteral("Move from here to"), true);
+    direction_->addItem(QStringLiteral("Take from"), false);
+    pickers->addRow(QStringLiteral("Direction"), direction_);
+    other_ = new QComboBox;
+    other_->setObjectName(QStringLiteral("moveOther"));
+    other_->setAccessibleName(QStringLiteral("Other category"));
+    other_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    other_->setMinimumContentsLength(16);
+    pickers->addRow(QStringLiteral("Other category"), other_);
+    moveRows->addLayout(pickers);
+    moveField_ = new AmountField(QStringLiteral("Amount"), QStringLiteral("moveField"));
+    move_ = new QPushButton(QStringLiteral("Move"));
+    move_->setObjectName(QStringLiteral("moveButton"));
+    auto* moveRow = new QHBoxLayout;
+    moveRow->addWidget(new QLabel(moveField_->title()));
+    moveRow->addWidget(moveField_, 1);
+    moveRow->addWidget(move_);
+    moveRows->addLayout(moveRow);
+
+    // Target.
+    QVBoxLayout* target = section(form, QStringLiteral("Target"), &targetSection_);
+    auto* targetForm = new QFormLayout;
+    targetKind_ = new QComboBox;
+    targetKind_->setObjectName(QStringLiteral("targetKind"));
+    targetKind_->setAccessibleName(QStringLiteral("Target"));
+    for (const auto& [kind, title] : CategorySheet::targetKinds())
+        targetKind_->addItem(text(title), kind ? int(*kind) : -1);
+    targetForm->addRow(QStringLiteral("Target"), targetKind_);
+    targetFieldLabel_ = new QLabel;
+    targetField_ = new AmountField(QString(), QStringLiteral("targetField"));
+    targetForm->addRow(targetFieldLabel_, targetField_);
+    targetMonthLabel_ = new QLabel(QStringLiteral("By"));
+    targetMonth_ = new QComboBox;
+    targetMonth_->setObjectName(QStringLiteral("targetMonth"));
+    targetMonth_->setAccessibleName(QStringLiteral("By"));
+    targetForm->addRow(targetMonthLabel_, targetMonth_);
+    target->addLayout(targetForm);
+    saveTarget_ = new QPushButton(QStringLiteral("Save target"));
+    saveTarget_->setObjectName(QStringLiteral("saveTarget"));
+    target->addWidget(saveTarget_, 0, Qt::AlignLeft);
+    progress_ = new ProgressLine;
+    progress_->setObjectName(QStringLiteral("targetProgress"));
+    target->addWidget(progress_);
+    statusLine_ = note(BudgetStyle::callout(), QColor());
+    statusLine_->setObjectName(QStringLiteral("targetStatus"));
+    target->addWidget(statusLine_);
+
+    // Transactions.
+    linesHeader_ = new QLabel;
+    linesHeader_->setFont(BudgetStyle::subheadline(true));
+    form->addWidget(linesHeader_);
+    noneYet_ = new QLabel(QStringLiteral("None yet."));
+    form->addWidget(noneYet_);
+    linesModel_ = new CategoryLinesModel(this);
+    lines_ = new QListView;
+    lines_->setObjectName(QStringLiteral("categoryLines"));
+    lines_->setModel(linesModel_);
+    lines_->setItemDelegate(new CategoryLineDelegate(lines_));
+    lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lines_->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines_->setMouseTracking(true);
+    form->addWidget(lines_);
+    form->addStretch();
+
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addLayout(bar);
+    column->addWidget(scroll);
+
+    connect(done, &QPushButton::clicked, this, &QDialog::accept);
+    connect(assignField_, &QLineEdit::textEdited, this,
+            [this](const QString& typed) { sheet_.assignText = typed.toStdString(); });
+    connect(save, &QPushButton::clicked, this, [this] { sheet_.saveAssigned(); });
+    connect(meetTarget_, &QPushButton::clicked, this, [this] { sheet_.meetTarget(); });
+    connect(cover_, &QPushButton::clicked, this, [this] { sheet_.coverOverspending(); });
+    connect(direction_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { sheet_.moveOut = direction_->itemData(index).toBool(); });
+    connect(other_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        sheet_.moveOther = Uuid::parse(other_->itemData(index).toString().toStdString());
+    });
+    connect(moveField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        sheet_.moveText = typed.toStdString();
+        move_->setEnabled(sheet_.canMove());
+    });
+    connect(move_, &QPushButton::clicked, this, [this] {
+        sheet_.move();
+        setTextIfChanged(moveField_, sheet_.moveText);
+        move_->setEnabled(sheet_.canMove());
+    });
+    connect(targetKind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        const int kind = targetKind_->itemData(index).toInt();
+        sheet_.targetKind = kind < 0 ? std::nullopt : std::optional<TargetKind>(TargetKind(kind));
+        redrawTarget();
+    });
+    connect(targetField_, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        sheet_.targetText = typed.toStdString();
+        saveTarget_->setEnabled(sheet_.canSaveTarget());
+    });
+    connect(targetMonth_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            sheet_.targetMonth = Month::fromIndex(targetMonth_->itemData(index).toLongLong());
+    });
+    connect(saveTarget_, &QPushButton::clicked, this, [this] { sheet_.saveTarget(); });
+    connect(lines_, &QListView::clicked, this, &CategorySheetDialog::openLine);
+    connect(lines_, &QListView::activated, this, &CategorySheetDialog::openLine);
+    return page;
+}
+
+void CategorySheetDialog::redraw()
+{
+    sheet_.refresh();
+    const BudgetCategory* category = sheet_.category();
+    if (!category) {
+        setWindowTitle(QString());
+        pages_->setCurrentIndex(1);
+        return;
+    }
+    const CurrencyFormat& format = bridge().store().format();
+    const CategoryMonth& row = sheet_.row();
+    setWindowTitle(text(sheet_.title()));
+    setAccessibleName(windowTitle());
+    title_->setText(windowTitle());
+
+    available_->setAmount(row.available, false, format);
+    carry_->setAmount(row.carry, format);
+    assignedLabel_->setText(text(sheet_.assignedLabel()));
+    assigned_->setAmount(row.assigned, format);
+    activity_->setAmount(row.activity, format);
+    cashOverspent_->setText(text(sheet_.cashOverspentText().value_or(std::string())));
+    cashOverspent_->setVisible(sheet_.cashOverspentText().has_value());
+    creditOverspent_->setText(text(sheet_.creditOverspentText().value_or(std::string())));
+    creditOverspent_->setVisible(sheet_.creditOverspentText().has_value());
+    cardBlock_->setVisible(sheet_.card().has_value());
+    if (const auto& card = sheet_.card()) {
+        cardBalance_->setAmount(card->status.balance, format);
+        cardWarning_->setText(text(card->warning.value_or(std::string())));
+        cardWarning_->setVisible(card->warning.has_value());
+        cardFootnote_->setText(text(card->footnote));
+    }
+
+    setTextIfChanged(assignField_, sheet_.assignText);
+    meetTarget_->setText(text(sheet_.meetTargetLabel().value_or(std::string())));
+    meetTarget_->setVisible(sheet_.meetTargetLabel().has_value());
+    cover_->setText(text(sheet_.coverLabel().value_or(std::string())));
+    cover_->setVisible(sheet_.coverLabel().has_value());
+    toAssignNow_->setText(text(sheet_.toAssignNowText()));
+    BudgetStyle::setTextColor(toAssignNow_, BudgetStyle::color(sheet_.toAssignNowTone(), palette()));
+
+    {
+        const QSignalBlocker blockDirection(direction_);
+        direction_->setCurrentIndex(sheet_.moveOut ? 0 : 1);
+        const QSignalBlocker blockOther(other_);
+        other_->clear();
+        int chosen = -1;
+        for (const MoveOption& option : sheet_.moveOptions()) {
+            other_->addItem(text(option.text), option.id ? text(option.id->text()) : QString());
+            if (option.id == sheet_.moveOther)
+                chosen = other_->count() - 1;
+        }
+        other_->setCurrentIndex(chosen);
+    }
+    setTextIfChanged(moveField_, sheet_.moveText);
+    move_->setEnabled(sheet_.canMove());
+
+    targetSection_->setVisible(sheet_.showsTargetSection());
+    redrawTarget();
+    redrawLines();
+    pages_->setCurrentIndex(0);
+}
+
+void CategorySheetDialog::redrawTarget()
+{
+    {
+        const QSignalBlocker blockKind(targetKind_);
+        targetKind_->setCurrentIndex(targetKind_->findData(sheet_.targetKind ? int(*sheet_.targetKind) : -1));
+        const QSignalBlocker blockMonth(targetMonth_);
+        targetMonth_->clear();
+        for (const TargetMonthOption& option : sheet_.targetMonths())
+            targetMonth_->addItem(text(option.text), qlonglong(option.month.index()));
+        targetMonth_->setCurrentIndex(targetMonth_->findData(qlonglong(sheet_.targetMonth.index())));
+    }
+    const auto fieldTitle = sheet_.targetFieldTitle();
+    targetFieldLabel_->setText(text(fieldTitle.value_or(std::string())));
+    targetField_->setTitle(text(fieldTitle.value_or(std::string())));
+    targetFieldLabel_->setVisible(fieldTitle.has_value());
+    targetField_->setVisible(fieldTitle.has_value());
+    setTextIfChanged(targetField_, sheet_.targetText);
+    targetMonthLabel_->setVisible(sheet_.showsTargetMonth());
+    targetMonth_->setVisible(sheet_.showsTargetMonth());
+    saveTarget_->setEnabled(sheet_.canSaveTarget());
+
+    const auto& status = sheet_.status();
+    progress_->setVisible(status.has_value());
+    statusLine_->setVisible(status.has_value());
+    if (status) {
+        progress_->setValue(status->progress);
+        statusLine_->setText(text(status->line));
+        BudgetStyle::setTextColor(statusLine_, BudgetStyle::color(sheet_.statusTone(), palette()));
+    }
+}
+
+void CategorySheetDialog::redrawLines()
+{
+    linesHeader_->setText(text(sheet_.transactionsHeader()));
+    noneYet_->setVisible(sheet_.lines().empty());
+    linesModel_->update(sheet_, bridge().store().format());
+    const int rows = linesModel_->rowCount();
+    lines_->setVisible(rows > 0);
+    // The list is as tall as its rows: the sheet scrolls, not the list.
+    int height = 2 * lines_->frameWidth();
+    for (int row = 0; row < rows; ++row)
+        height += lines_->sizeHintForRow(row);
+    lines_->setFixedHeight(height);
+}
+
+void CategorySheetDialog::openLine(const QModelIndex& index)
+{
+    const auto line = linesModel_->lineAt(index);
+    // A click that also activates arrives twice: the sheet has gone after the first.
+    if (!line || *line >= sheet_.lines().size() || !isVisible())
+        return;
+    // The editor opens once the sheet has gone, with the line as it was drawn.
+    const EditorRequest request = CategorySheet::openRequest(sheet_.lines()[*line]);
+    UIState& ui = bridge().ui();
+    QTimer::singleShot(450, &bridge(), [&ui, request] { ui.setEditor(request); });
+    accept();
+}
+
+} // namespace zentavo

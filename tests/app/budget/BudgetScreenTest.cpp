@@ -1,0 +1,280 @@
+// The budget screen and its sheets on the real window: names, a click or two
+// through to the store, and the sheets' presentation.
+#include "AppHarness.h"
+#include "ui/budget/MarchBudget.h"
+
+#include "app/AddAccountDialog.h"
+#include "app/LockCover.h"
+#include "app/budget/BudgetListModel.h"
+#include "app/budget/BudgetScreenWidget.h"
+#include "app/budget/BudgetTopRows.h"
+#include "app/budget/CategoriesEditorDialog.h"
+#include "app/budget/CategoriesEditorModel.h"
+#include "app/budget/CategoryLinesModel.h"
+#include "app/budget/CategorySheetDialog.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeView>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+BudgetScreenWidget* budgetScreen(const AppHarness& harness)
+{
+    return harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+}
+
+// Starts the window on `budget`; the budget screen it shows.
+BudgetScreenWidget* startWith(AppHarness& harness, const Budget& budget)
+{
+    harness.writeBudget(budget);
+    harness.start();
+    return budgetScreen(harness);
+}
+
+void clickRow(QAbstractItemView* view, const QModelIndex& index)
+{
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
+template <class T> T* child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+void checkSheet(QDialog* sheet, QSize size)
+{
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    QCOMPARE(sheet->minimumSize(), size);
+    QVERIFY(sheet->findChild<LockCover*>());
+}
+
+QAction* menuAction(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text)
+            return action;
+        if (action->menu())
+            if (QAction* inner = menuAction(action->menu(), text))
+                return inner;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class BudgetScreenTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void theScreenNamesItsControlsAndListsTheMonth()
+    {
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        QVERIFY(screen);
+        QCOMPARE(screen->accessibleName(), QStringLiteral("Budget"));
+        for (const char* name :
+             {"addTransaction", "budgetMenu", "budgetList", "toAssignCard", "previousMonth", "nextMonth"})
+            QVERIFY2(screen->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        QAbstractItemModelTester tester(screen->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        const QModelIndex power = screen->model()->identifierIndex(QStringLiteral("category-Power"));
+        QVERIFY(power.isValid());
+        QCOMPARE(power.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("Power, assigned $100.00, activity -$120.00, available -$20.00"));
+        auto* card = child<ToAssignCardWidget>(screen, "toAssignCard");
+        QVERIFY(card->accessibleName().startsWith(QStringLiteral("$230.00 To assign")));
+        QCOMPARE(card->cardColor(), Brand::positive());
+        QCOMPARE(child<QLabel>(screen, "monthTitle")->text(), QStringLiteral("March 2025"));
+        QVERIFY(child<QWidget>(screen, "backToThisMonth")->isHidden());
+    }
+
+    void theArrowsSwitchTheStoresMonthAndTheListFollows()
+    {
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        QTest::mouseClick(child<QToolButton>(screen, "nextMonth"), Qt::LeftButton);
+        QCOMPARE(harness.store().month(), april);
+        QTRY_COMPARE(child<QLabel>(screen, "monthTitle")->text(), QStringLiteral("April 2025"));
+        QVERIFY(!child<QWidget>(screen, "backToThisMonth")->isHidden());
+        const QModelIndex power = screen->model()->identifierIndex(QStringLiteral("category-Power"));
+        QCOMPARE(power.siblingAtColumn(BudgetListModel::assignedColumn).data().toString(), QStringLiteral("$0.00"));
+
+        QTest::mouseClick(child<QPushButton>(screen, "backToThisMonth"), Qt::LeftButton);
+        QCOMPARE(harness.store().month(), march);
+        QTRY_VERIFY(child<QWidget>(screen, "backToThisMonth")->isHidden());
+    }
+
+    void aRowOpensItsSheetWhoseSaveChangesTheStore()
+    {
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        // The row keeps its selection by id across a redraw.
+        clickRow(screen->list(), screen->model()->identifierIndex(QStringLiteral("category-Power")));
+        CategorySheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<CategorySheetDialog>("categorySheet")));
+        checkSheet(sheet, QSize(520, 640));
+        QCOMPARE(sheet->windowTitle(), QStringLiteral("Power"));
+        QVERIFY(screen->screen().openCategory);
+
+        auto* field = child<QLineEdit>(sheet, "assignField");
+        QCOMPARE(field->text(), QStringLiteral("100.00"));
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("12.5"));
+        QTest::mouseClick(child<QPushButton>(sheet, "saveAssign"), Qt::LeftButton);
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        QCOMPARE(harness.store().budget().assignedAmount(march, power), 12'500);
+        QTRY_COMPARE(field->text(), QStringLiteral("12.50"));
+        QTRY_COMPARE(screen->model()->category(screen->list()->currentIndex()), std::optional<Uuid>(power));
+
+        // Move 5 from here to Rent through the pickers.
+        auto* other = child<QComboBox>(sheet, "moveOther");
+        other->setCurrentIndex(other->findText(QStringLiteral("Rent ($0.00)")));
+        QTest::keyClicks(child<QLineEdit>(sheet, "moveField"), QStringLiteral("5"));
+        QTest::mouseClick(child<QPushButton>(sheet, "moveButton"), Qt::LeftButton);
+        QCOMPARE(harness.store().budget().assignedAmount(march, power), 7'500);
+        QCOMPARE(harness.store().budget().assignedAmount(march, categoryNamed(harness.store().budget(), "Rent")),
+                 605'000);
+
+        QTest::mouseClick(child<QPushButton>(sheet, "closeCategory"), Qt::LeftButton);
+        QTRY_VERIFY(!harness.openSheet<CategorySheetDialog>("categorySheet"));
+        QVERIFY(!screen->screen().openCategory);
+    }
+
+    void aLineOfTheSheetClosesItAndOpensTheEditorAfterwards()
+    {
+        AppHarness harness;
+        startWith(harness, marchBuilder().build());
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        auto* sheet = new CategorySheetDialog(harness.app->bridge(), power, &harness.window());
+        sheet->present();
+        QPointer<CategorySheetDialog> alive = sheet;
+        auto* lines = child<QListView>(sheet, "categoryLines");
+        QAbstractItemModelTester tester(sheet->linesModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(sheet->linesModel()->rowCount(), 1);
+        clickRow(lines, sheet->linesModel()->index(0));
+        QVERIFY(!sheet->isVisible()); // closed at once
+        QVERIFY(!harness.ui().editor());
+        QTRY_VERIFY(harness.ui().editor());
+        QCOMPARE(harness.ui().editor()->transaction->payee, std::string("Utility"));
+        QTRY_VERIFY(alive.isNull());
+    }
+
+    void aDeletedCategoryLeavesOnlyItsCloseButton()
+    {
+        AppHarness harness;
+        startWith(harness, marchBuilder().build());
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        auto* sheet = new CategorySheetDialog(harness.app->bridge(), power, &harness.window());
+        sheet->present();
+        harness.store().change([&](Budget& budget) { budget.deleteCategory(power, std::nullopt); });
+        auto* close = child<QPushButton>(sheet, "closeDeleted");
+        QTRY_VERIFY(close->isVisible());
+        QVERIFY(!child<QWidget>(sheet, "assignField")->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!sheet->isVisible());
+    }
+
+    void menuActionsAskCanEditAndReachTheStore()
+    {
+        BudgetBuilder b = marchBuilder();
+        b.target("Power", Target{TargetKind::monthly, 150'000, std::nullopt});
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, b.build());
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        QMenu* menu = child<QToolButton>(screen, "budgetMenu")->menu();
+
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        const auto revision = harness.store().revision();
+        child<QAction>(screen, "addTransactionAction")->trigger();
+        menu->findChild<QAction*>(QStringLiteral("assignTargets"))->trigger();
+        menu->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        QCoreApplication::processEvents();
+        QVERIFY(!harness.ui().editor());
+        QCOMPARE(harness.store().revision(), revision);
+        QVERIFY(!harness.openSheet<CategoriesEditorDialog>("categoriesEditor"));
+        QTRY_VERIFY(!harness.authenticator.pending.empty());
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!harness.lock().locked());
+
+        menu->findChild<QAction*>(QStringLiteral("assignTargets"))->trigger();
+        QCOMPARE(harness.store().budget().assignedAmount(march, power), 150'000);
+        QTRY_VERIFY(screen->isVisible()); // the cover has stepped aside
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QTest::keyClick(screen->list(), Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(harness.ui().editor());
+        QVERIFY(!harness.ui().editor()->transaction);
+
+        auto* showHidden = menu->findChild<QAction*>(QStringLiteral("showHidden"));
+        showHidden->trigger();
+        QVERIFY(screen->model()->identifierIndex(QStringLiteral("category-Games")).isValid());
+        QCOMPARE(screen->model()->identifierIndex(QStringLiteral("category-Games")).data().toString(),
+                 QStringLiteral("Games (hidden)"));
+    }
+
+    void theEditorAddsAGroupThroughItsNamingSheet()
+    {
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        child<QToolButton>(screen, "budgetMenu")->menu()->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        CategoriesEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
+        checkSheet(editor, QSize(520, 600));
+        QAbstractItemModelTester tester(editor->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(editor->model()->identifierIndex(QStringLiteral("addCategory-Bills")).isValid());
+
+        clickRow(editor->list(), editor->model()->find(CategoriesEditorModel::Kind::addGroup, std::nullopt));
+        NameSheetDialog* naming = nullptr;
+        QTRY_VERIFY((naming = editor->findChild<NameSheetDialog*>(QStringLiteral("nameSheet"))));
+        checkSheet(naming, QSize(380, 200));
+        QCOMPARE(naming->windowTitle(), QStringLiteral("New group"));
+        auto* save = child<QPushButton>(naming, "saveName");
+        QVERIFY(!save->isEnabled());
+        QTest::keyClicks(child<QLineEdit>(naming, "nameField"), QStringLiteral(" Savings "));
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        QCOMPARE(harness.store().budget().groups.back().name, std::string("Savings"));
+        QTRY_VERIFY(editor->model()->identifierIndex(QStringLiteral("addCategory-Savings")).isValid());
+        QVERIFY(!editor->editor().naming);
+
+        // A category's menu hides it at once.
+        const Uuid rent = categoryNamed(harness.store().budget(), "Rent");
+        std::unique_ptr<QMenu> menu(editor->menuFor(editor->model()->find(CategoriesEditorModel::Kind::category, rent)));
+        QVERIFY(menu);
+        menuAction(menu.get(), QStringLiteral("Hide"))->trigger();
+        QVERIFY(harness.store().budget().category(rent)->hidden);
+        QCOMPARE(menu->findChildren<QMenu*>().size(), qsizetype(2)); // move to group, merge into
+    }
+
+    void theEmptyStateOpensTheAddAccountSheet()
+    {
+        AppHarness harness;
+        harness.start();
+        BudgetScreenWidget* screen = budgetScreen(harness);
+        auto* add = child<QPushButton>(screen, "addAnAccount");
+        QVERIFY(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        AddAccountDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        checkSheet(sheet, QSize(420, 380));
+        QVERIFY(screen->screen().addingAccount);
+        sheet->reject();
+        QTRY_VERIFY(!screen->screen().addingAccount);
+    }
+};
+
+QTEST_MAIN(BudgetScreenTest)
+#include "BudgetScreenTest.moc"
