@@ -57,6 +57,19 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"questionmark.circle.fill", "help-contents"},
         {"questionmark.circle", "help-contents"},
         {"envelope", "mail-message-new"},
+        {"line.3.horizontal.decrease.circle", "view-filter"},
+        {"line.3.horizontal.decrease.circle.fill", "filter-symbolic"},
+        {"ellipsis.circle", "overflow-menu"},
+        {"checkmark.seal", "dialog-ok-apply"},
+        {"square.and.arrow.down", "document-import"},
+        {"pencil", "edit-rename"},
+        {"archivebox", "archive-insert"},
+        {"trash", "edit-delete"},
+        {"checkmark.circle", "dialog-ok"},
+        {"circle", "draw-circle"},
+        {"checkmark.circle.fill", "answer-correct"},
+        {"lock.circle.fill", "object-locked"},
+        {"doc.badge.plus", "document-open"},
     };
     return table;
 }

@@ -49,8 +49,9 @@ SplitRoot* split(const AppHarness& harness) { return harness.window().root()->sp
 
 QString screenTitle(const AppHarness& harness)
 {
-    auto* screen = qobject_cast<PlaceholderScreen*>(split(harness)->screen());
-    return screen ? screen->title() : QString();
+    QWidget* screen = split(harness)->screen();
+    auto* title = screen ? screen->findChild<QLabel*>(QStringLiteral("screenTitle")) : nullptr;
+    return title ? title->text() : QString();
 }
 
 QToolButton* addAccountButton(const AppHarness& harness)
