@@ -66,9 +66,6 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"archivebox", "archive-insert"},
         {"trash", "edit-delete"},
         {"checkmark.circle", "dialog-ok"},
-        {"circle", "draw-circle"},
-        {"checkmark.circle.fill", "answer-correct"},
-        {"lock.circle.fill", "object-locked"},
         {"doc.badge.plus", "document-open"},
     };
     return table;

@@ -1,5 +1,6 @@
 #include "ImportDialog.h"
 
+#include "Labels.h"
 #include "RowPainting.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
@@ -27,26 +28,6 @@
 namespace zentavo {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
-void colour(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QLabel* note(QWidget* parent, const QString& name, double scale = 0.85)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setWordWrap(true);
-    QFont font = label->font();
-    font.setPointSizeF(font.pointSizeF() * scale);
-    label->setFont(font);
-    return label;
-}
 
 QComboBox* picker(const QString& name, const QString& title, QWidget* parent)
 {
@@ -204,14 +185,14 @@ QSize ImportRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 
 ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& account,
                            std::optional<std::string> preloaded)
-    : Sheet(bridge, parent, QStringLiteral("importSheet"), text(ImportView::title()), QSize(760, 640)),
+    : Sheet(bridge, parent, QStringLiteral("importSheet"), qtext(ImportView::title()), QSize(760, 640)),
       view_(bridge.context(), account, std::move(preloaded))
 {
     QWidget* page = content();
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), page);
     cancel->setObjectName(QStringLiteral("cancel"));
-    auto* title = new QLabel(text(ImportView::title()), page);
+    auto* title = new QLabel(qtext(ImportView::title()), page);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
@@ -229,14 +210,15 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     file->setObjectName(QStringLiteral("importFile"));
     chooseButton_ = new QPushButton(symbolIcon("doc.badge.plus"), QString(), file);
     chooseButton_->setObjectName(QStringLiteral("chooseCSV"));
-    fileName_ = note(file, QStringLiteral("importFileName"), 0.95);
-    colour(fileName_, Brand::accent());
-    error_ = note(file, QStringLiteral("importError"), 1.0);
-    colour(error_, Brand::negative());
-    hint_ = note(file, QStringLiteral("importHint"));
-    hint_->setText(text(ImportView::hint()));
+    chooseButton_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    fileName_ = noteLabel(file, QStringLiteral("importFileName"), 0.95);
+    setTextColor(fileName_, Brand::accent());
+    error_ = noteLabel(file, QStringLiteral("importError"), 1.0);
+    setTextColor(error_, Brand::negative());
+    hint_ = noteLabel(file, QStringLiteral("importHint"), 0.85);
+    hint_->setText(qtext(ImportView::hint()));
     auto* chooseRow = new QHBoxLayout;
-    chooseRow->addWidget(chooseButton_);
+    chooseRow->addWidget(chooseButton_, 0, Qt::AlignLeft);
     chooseRow->addWidget(fileName_, 1);
     auto* fileLayout = new QVBoxLayout(file);
     fileLayout->addLayout(chooseRow);
@@ -259,9 +241,9 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     debit_ = picker(QStringLiteral("debitColumn"), QStringLiteral("Money out (debit)"), columns_);
     credit_ = picker(QStringLiteral("creditColumn"), QStringLiteral("Money in (credit)"), columns_);
     decimalComma_ = toggle(QStringLiteral("decimalComma"), QStringLiteral("Decimal comma (1.234,56)"), columns_);
-    ambiguity_ = note(columns_, QStringLiteral("dayMonthWarning"), 0.95);
-    colour(ambiguity_, Brand::warning());
-    columnsFooter_ = note(columns_, QStringLiteral("columnsFooter"));
+    ambiguity_ = noteLabel(columns_, QStringLiteral("dayMonthWarning"), 0.95);
+    setTextColor(ambiguity_, Brand::warning());
+    columnsFooter_ = noteLabel(columns_, QStringLiteral("columnsFooter"), 0.85);
 
     auto* dates = new QFormLayout;
     dates->addRow(QStringLiteral("Date column"), dateColumn_);
@@ -287,9 +269,9 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     // The preview.
     previewBox_ = new QGroupBox(page);
     previewBox_->setObjectName(QStringLiteral("importPreview"));
-    noRows_ = note(previewBox_, QStringLiteral("importNoRows"), 1.0);
-    noRows_->setText(text(ImportView::noRowsText()));
-    colour(noRows_, Brand::warning());
+    noRows_ = noteLabel(previewBox_, QStringLiteral("importNoRows"), 1.0);
+    noRows_->setText(qtext(ImportView::noRowsText()));
+    setTextColor(noRows_, Brand::warning());
     list_ = new QListView(previewBox_);
     list_->setObjectName(QStringLiteral("importRows"));
     list_->setAccessibleName(QStringLiteral("Lines read"));
@@ -299,16 +281,17 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    duplicates_ = note(previewBox_, QStringLiteral("duplicateNote"));
-    skipped_ = note(previewBox_, QStringLiteral("skippedNote"));
-    auto* imported = note(previewBox_, QStringLiteral("importedNote"));
-    imported->setText(text(ImportView::importedNote()));
+    duplicates_ = noteLabel(previewBox_, QStringLiteral("duplicateNote"), 0.85);
+    skipped_ = noteLabel(previewBox_, QStringLiteral("skippedNote"), 0.85);
+    auto* imported = noteLabel(previewBox_, QStringLiteral("importedNote"), 0.85);
+    imported->setText(qtext(ImportView::importedNote()));
     auto* previewLayout = new QVBoxLayout(previewBox_);
     previewLayout->addWidget(noRows_);
     previewLayout->addWidget(list_, 1);
     previewLayout->addWidget(duplicates_);
     previewLayout->addWidget(skipped_);
     previewLayout->addWidget(imported);
+    previewLayout->addStretch(); // takes the list's room while it is hidden
 
     auto* column = new QVBoxLayout(page);
     column->addLayout(bar);

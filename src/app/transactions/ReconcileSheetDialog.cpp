@@ -1,5 +1,6 @@
 #include "ReconcileSheetDialog.h"
 
+#include "Labels.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
@@ -12,31 +13,6 @@
 #include <QVBoxLayout>
 
 namespace zentavo {
-
-namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
-void colour(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-QLabel* wrapped(const QString& words, QWidget* parent, double scale = 1.0)
-{
-    auto* label = new QLabel(words, parent);
-    label->setWordWrap(true);
-    if (scale != 1.0) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() * scale);
-        label->setFont(font);
-    }
-    return label;
-}
-
-} // namespace
 
 ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, const Account& account)
     : Sheet(bridge, parent, QStringLiteral("reconcileSheet"), QStringLiteral("Reconcile ") +
@@ -71,11 +47,16 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     owed_->setObjectName(QStringLiteral("statementOwed"));
     owed_->setChecked(sheet_.owed);
     owed_->setVisible(sheet_.showsOwedSwitch());
+    auto* statementRow = new QHBoxLayout;
+    auto* statementLabel = new QLabel(statement_->title(), first);
+    statementLabel->setBuddy(statement_);
+    statementRow->addWidget(statementLabel);
+    statementRow->addWidget(statement_, 1);
     auto* firstLayout = new QVBoxLayout(first);
     firstLayout->addLayout(clearedRow);
-    firstLayout->addWidget(statement_);
+    firstLayout->addLayout(statementRow);
     firstLayout->addWidget(owed_);
-    auto* footer = wrapped(text(ReconcileSheet::footer()), page, 0.85);
+    auto* footer = noteLabel(page, QString(), 0.85, qtext(ReconcileSheet::footer()));
     footer->setObjectName(QStringLiteral("reconcileFooter"));
 
     result_ = new QGroupBox(page);
@@ -93,11 +74,11 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     differenceLayout->addWidget(differenceLabel);
     differenceLayout->addStretch();
     differenceLayout->addWidget(difference_);
-    look_ = wrapped(text(ReconcileSheet::lookText()), result_, 0.95);
+    look_ = noteLabel(result_, QString(), 0.95, qtext(ReconcileSheet::lookText()));
     adjust_ = new QPushButton(result_);
     adjust_->setObjectName(QStringLiteral("addAdjustment"));
     match_ = new QLabel(QStringLiteral("They match."), result_);
-    colour(match_, Brand::positive());
+    setTextColor(match_, Brand::positive());
     finish_ = new QPushButton(QStringLiteral("Finish: lock the cleared lines"), result_);
     finish_->setObjectName(QStringLiteral("finishReconcile"));
     finish_->setAccessibleName(finish_->text());
@@ -112,9 +93,9 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     resultLayout->addWidget(match_);
     resultLayout->addWidget(finish_, 0, Qt::AlignLeft);
 
-    problem_ = wrapped(QString(), page);
+    problem_ = noteLabel(page, QString());
     problem_->setObjectName(QStringLiteral("reconcileProblem"));
-    colour(problem_, Brand::negative());
+    setTextColor(problem_, Brand::negative());
 
     auto* column = new QVBoxLayout(page);
     column->addLayout(bar);

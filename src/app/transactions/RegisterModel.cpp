@@ -1,5 +1,6 @@
 #include "RegisterModel.h"
 
+#include "Labels.h"
 #include "app/Brand.h"
 #include "store/Store.h"
 #include "ui/transactions/RegisterView.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int iconSize = 18;
 constexpr int rowInset = 10;
-
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 QColor fadedAccent()
 {
@@ -70,15 +69,15 @@ LineTexts RegisterModel::texts(const QModelIndex& index) const
         return texts;
     const Budget& budget = store_.budget();
     const TransactionRow row(*t, view_.showAccount());
-    texts.title = text(row.payee());
+    texts.title = qtext(row.payee());
     texts.caption = {
-        {text(row.date(view_.days())), {}, false},
+        {qtext(row.date(view_.days())), {}, false},
         {QStringLiteral("·"), {}, false},
-        {text(row.categoryText(budget)), row.warns() ? Brand::warning() : Brand::accent(), true},
-        {text(row.accountText(budget)), {}, true},
+        {qtext(row.categoryText(budget)), row.warns() ? Brand::warning() : Brand::accent(), true},
+        {qtext(row.accountText(budget)), {}, true},
     };
-    texts.memo = text(t->memo);
-    texts.amount = text(store_.format().string(t->amount));
+    texts.memo = qtext(t->memo);
+    texts.amount = qtext(store_.format().string(t->amount));
     texts.amountColor = Brand::bySign(t->amount);
     return texts;
 }
@@ -92,7 +91,7 @@ QIcon RegisterModel::clearedIcon(const QModelIndex& index) const
     if (icon.isNull()) {
         const TransactionRow row(*t, false);
         const QColor tint = row.clearedTint() == TransactionRow::Tint::positive ? Brand::positive() : fadedAccent();
-        icon = tintedSymbol(row.clearedSymbol(), tint, iconSize);
+        icon = RowPainting::clearedMark(row.clearedSymbol(), tint, iconSize);
     }
     return icon;
 }
@@ -105,7 +104,7 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
     const TransactionRow row(*t, view_.showAccount());
     switch (role) {
     case Qt::DisplayRole:
-        return text(row.payee());
+        return qtext(row.payee());
     case Qt::AccessibleTextRole: {
         const LineTexts parts = texts(index);
         QStringList words{parts.title};
@@ -115,19 +114,19 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
                 words << (piece.text.startsWith(dot + u' ') ? piece.text.mid(2) : piece.text);
         if (!parts.memo.isEmpty())
             words << parts.memo;
-        words << parts.amount << text(std::string(row.clearedTitle()));
+        words << parts.amount << qtext(row.clearedTitle());
         return words.join(QStringLiteral(", "));
     }
     case Qt::DecorationRole:
         return clearedIcon(index);
     case IdentifierRole:
-        return text(row.identifier());
+        return qtext(row.identifier());
     case IdRole:
-        return text(t->id.text());
+        return qtext(t->id.text());
     case ClearedRole:
-        return text(std::string(row.clearedTitle()));
+        return qtext(row.clearedTitle());
     case MemoRole:
-        return text(t->memo);
+        return qtext(t->memo);
     default:
         return {};
     }

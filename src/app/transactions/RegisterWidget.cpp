@@ -1,6 +1,7 @@
 #include "RegisterWidget.h"
 
 #include "ImportDialog.h"
+#include "Labels.h"
 #include "ReconcileSheetDialog.h"
 #include "RegisterModel.h"
 #include "app/Brand.h"
@@ -25,23 +26,6 @@
 namespace zentavo {
 
 namespace {
-
-QString text(std::string_view value) { return QString::fromUtf8(value.data(), qsizetype(value.size())); }
-
-QFont scaled(const QFont& base, double factor, bool bold)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() * factor);
-    font.setBold(bold);
-    return font;
-}
-
-void colour(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 // A label and an amount on one line, the amount on the far end.
 QWidget* amountRow(const QString& title, AmountText* amount, const QFont& font, QWidget* parent)
@@ -113,10 +97,10 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("summaryCard"));
-    const QFont headline = scaled(font(), 1.0, true);
-    const QFont title2 = scaled(font(), 1.4, true);
-    const QFont callout = scaled(font(), 0.95, false);
-    const QFont caption = scaled(font(), 0.85, false);
+    const QFont headline = scaledFont(font(), 1.0, true);
+    const QFont title2 = scaledFont(font(), 1.4, true);
+    const QFont callout = scaledFont(font(), 0.95, false);
+    const QFont caption = scaledFont(font(), 0.85, false);
 
     netWorth_ = new AmountText(true);
     netWorth_->setObjectName(QStringLiteral("netWorth"));
@@ -127,10 +111,10 @@ SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
     auto* kindRow = new QWidget(accountRows_);
     kindIcon_ = new QLabel(kindRow);
     kind_ = new QLabel(kindRow);
-    colour(kind_, Brand::accent());
+    setTextColor(kind_, Brand::accent());
     closed_ = new QLabel(QStringLiteral("Closed"), kindRow);
     closed_->setObjectName(QStringLiteral("accountClosed"));
-    colour(closed_, Brand::warning());
+    setTextColor(closed_, Brand::warning());
     auto* kindLayout = new QHBoxLayout(kindRow);
     kindLayout->setContentsMargins(0, 0, 0, 0);
     kindLayout->setSpacing(6);
@@ -151,7 +135,7 @@ SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
     lastReconciled_ = new QLabel(accountRows_);
     lastReconciled_->setObjectName(QStringLiteral("lastReconciled"));
     lastReconciled_->setFont(caption);
-    colour(lastReconciled_, Brand::accent());
+    setTextColor(lastReconciled_, Brand::accent());
     ready_ = new AmountText(true);
     ready_->setObjectName(QStringLiteral("readyToPay"));
     ready_->setFont(callout);
@@ -160,7 +144,7 @@ SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
     debt_->setObjectName(QStringLiteral("uncoveredDebt"));
     debt_->setFont(callout);
     debt_->setWordWrap(true);
-    colour(debt_, Brand::warning());
+    setTextColor(debt_, Brand::warning());
 
     auto* rows = new QVBoxLayout(accountRows_);
     rows->setContentsMargins(0, 0, 0, 0);
@@ -222,7 +206,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
 
     title_ = new TitleLabel(this);
     title_->setObjectName(QStringLiteral("screenTitle"));
-    title_->setFont(scaled(title_->font(), 1.8, true));
+    title_->setFont(scaledFont(title_->font(), 1.8, true));
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto* add = toolButton(QStringLiteral("addTransaction"), QStringLiteral("Add transaction"), "plus", this);
@@ -275,7 +259,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     footnote_ = new QLabel(this);
     footnote_->setObjectName(QStringLiteral("registerFootnote"));
-    footnote_->setFont(scaled(footnote_->font(), 0.85, false));
+    footnote_->setFont(scaledFont(footnote_->font(), 0.85, false));
     footnote_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -307,7 +291,8 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     });
     connect(&bridge_, &Bridge::storeChanged, this, &RegisterWidget::refresh, Qt::QueuedConnection);
     connect(&bridge_, &Bridge::lockChanged, this, &RegisterWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
-    refresh();
+    // The logic has just worked its lines out.
+    redraw();
 }
 
 void RegisterWidget::refresh()
@@ -317,6 +302,11 @@ void RegisterWidget::refresh()
     model_->reset([this] { view_.refresh(); });
     if (const QModelIndex again = model_->indexOf(selected); again.isValid())
         list_->setCurrentIndex(again);
+    redraw();
+}
+
+void RegisterWidget::redraw()
+{
     const QString title = QString::fromStdString(view_.title());
     title_->setText(title);
     setAccessibleName(title);
@@ -416,7 +406,8 @@ QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("lineMenu"));
     connect(menu->addAction(QStringLiteral("Edit")), &QAction::triggered, this, [this, line] { view_.edit(line); });
-    connect(menu->addAction(text(RegisterView::markClearedTitle(line))), &QAction::triggered, this,
+    connect(menu->addAction(symbolIcon("checkmark.circle"), qtext(RegisterView::markClearedTitle(line))),
+            &QAction::triggered, this,
             [this, line] { view_.toggleCleared(line); });
     connect(menu->addAction(symbolIcon("trash"), QStringLiteral("Delete")), &QAction::triggered, this,
             [this, line] { view_.deleteLine(line); });
@@ -478,7 +469,7 @@ void RegisterWidget::confirmDelete()
                                    QString::fromStdString(view_.deleteTitle()), QMessageBox::NoButton, window());
     dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
     dialog->setTextFormat(Qt::PlainText);
-    dialog->setInformativeText(text(RegisterView::deleteMessage()));
+    dialog->setInformativeText(qtext(RegisterView::deleteMessage()));
     QPushButton* remove = dialog->addButton(QStringLiteral("Delete account"), QMessageBox::DestructiveRole);
     remove->setObjectName(QStringLiteral("deleteAccount"));
     dialog->addButton(QMessageBox::Cancel);

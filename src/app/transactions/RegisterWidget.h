@@ -76,7 +76,10 @@ signals:
     void dismissed();
 
 private:
+    // After a change of the store: the logic again, then everything drawn from it.
     void refresh();
+    void redraw();
+    // After a change of the search or a filter.
     void refreshList();
     void showList();
     void fillFilterMenu();

@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -52,17 +54,18 @@ void draw(QPainter* painter, const QStyleOptionViewItem& option, const QRect& ar
     const auto colorOf = [&](const QColor& wanted) { return wanted.isValid() && !selected ? wanted : plain; };
 
     // The amount first: the texts take what it leaves.
-    const QFont amount = amountFont(option.font);
-    const QFontMetrics amountMetrics(amount);
-    const int amountWidth = amountMetrics.horizontalAdvance(texts.amount);
+    // Measured on the painter's own device, whose resolution may differ from the screen's.
+    painter->setFont(amountFont(option.font));
+    const int amountWidth = painter->fontMetrics().horizontalAdvance(texts.amount) + 1;
     const QRect amountRect(area.right() - amountWidth, area.top(), amountWidth, area.height());
-    painter->setFont(amount);
     painter->setPen(colorOf(texts.amountColor));
     painter->drawText(amountRect, Qt::AlignRight | Qt::AlignVCenter, texts.amount);
 
     const QFont caption = captionFont(option.font);
-    const QFontMetrics titleMetrics(option.font);
-    const QFontMetrics captionMetrics(caption);
+    painter->setFont(option.font);
+    const QFontMetrics titleMetrics = painter->fontMetrics();
+    painter->setFont(caption);
+    const QFontMetrics captionMetrics = painter->fontMetrics();
     const bool memo = !texts.memo.isEmpty();
     const int block = titleMetrics.height() + lineGap + captionMetrics.height() +
                       (memo ? lineGap + captionMetrics.height() : 0);
@@ -83,7 +86,7 @@ void draw(QPainter* painter, const QStyleOptionViewItem& option, const QRect& ar
     for (const CaptionPiece& piece : texts.caption) {
         if (piece.text.isEmpty())
             continue;
-        (piece.elide ? elided : fixed) += captionMetrics.horizontalAdvance(piece.text);
+        (piece.elide ? elided : fixed) += captionMetrics.horizontalAdvance(piece.text) + 1;
     }
     const int gaps = captionGap * std::max(0, int(texts.caption.size()) - 1);
     const int room = std::max(0, width - fixed - gaps);
@@ -91,7 +94,7 @@ void draw(QPainter* painter, const QStyleOptionViewItem& option, const QRect& ar
     for (const CaptionPiece& piece : texts.caption) {
         if (piece.text.isEmpty())
             continue;
-        const int natural = captionMetrics.horizontalAdvance(piece.text);
+        const int natural = captionMetrics.horizontalAdvance(piece.text) + 1;
         int pieceWidth = natural;
         if (piece.elide && elided > room)
             pieceWidth = int(qint64(room) * natural / std::max(1, elided));
@@ -109,6 +112,46 @@ void draw(QPainter* painter, const QStyleOptionViewItem& option, const QRect& ar
                           captionMetrics.elidedText(texts.memo, Qt::ElideRight, width));
     }
     painter->restore();
+}
+
+QIcon clearedMark(std::string_view symbol, const QColor& color, int size)
+{
+    constexpr qreal scale = 2; // drawn at twice the size, for sharp edges on dense screens
+    QPixmap pixmap(QSize(size, size) * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal s = size;
+    const QRectF disc(1, 1, s - 2, s - 2);
+    if (symbol == "checkmark.circle.fill" || symbol == "lock.circle.fill") {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawEllipse(disc);
+        if (symbol == "checkmark.circle.fill") {
+            QPainterPath tick;
+            tick.moveTo(s * 0.29, s * 0.52);
+            tick.lineTo(s * 0.44, s * 0.67);
+            tick.lineTo(s * 0.72, s * 0.36);
+            painter.setPen(QPen(Qt::white, s * 0.11, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(QRectF(s * 0.32, s * 0.46, s * 0.36, s * 0.26), s * 0.04, s * 0.04);
+            painter.setPen(QPen(Qt::white, s * 0.08));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawArc(QRectF(s * 0.38, s * 0.26, s * 0.24, s * 0.36), 0, 180 * 16);
+            painter.drawLine(QPointF(s * 0.38, s * 0.44), QPointF(s * 0.38, s * 0.48));
+            painter.drawLine(QPointF(s * 0.62, s * 0.44), QPointF(s * 0.62, s * 0.48));
+        }
+    } else {
+        painter.setPen(QPen(color, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(disc.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    painter.end();
+    return QIcon(pixmap);
 }
 
 } // namespace zentavo::RowPainting

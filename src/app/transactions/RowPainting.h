@@ -4,10 +4,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QRect>
 #include <QString>
 #include <QStyleOptionViewItem>
 
+#include <string_view>
 #include <vector>
 
 class QPainter;
@@ -37,6 +39,10 @@ QFont captionFont(const QFont& base);
 int height(const QFont& base, bool memo);
 // Draws the texts in `area` (the part of the row right of any icon or tick).
 void draw(QPainter* painter, const QStyleOptionViewItem& option, const QRect& area, const LineTexts& texts);
+// A line's cleared mark: "circle" (a ring), "checkmark.circle.fill" (a disc with
+// a tick) or "lock.circle.fill" (a disc with a padlock), drawn in `color`; the
+// icon theme has no marks of these shapes.
+QIcon clearedMark(std::string_view symbol, const QColor& color, int size);
 
 } // namespace RowPainting
 

@@ -125,13 +125,14 @@ void ImportView::readFailed(std::string_view description)
 void ImportView::load(std::string_view bytes, std::string name)
 {
     error_.clear();
+    // Whatever the outcome, the previous statement goes; its memory serves the new one.
+    table_.reset();
+    mapping_.reset();
+    rows_ = {};
     std::optional<CSVImporter::Table> table;
     if (const auto text = CSV::text(bytes))
         table = readTable(*text);
     if (!table) {
-        table_.reset();
-        mapping_.reset();
-        rows_.clear();
         error_ = "This does not look like a CSV file with columns. Export the statement from your bank as CSV and "
                  "try again.";
         return;
@@ -228,15 +229,20 @@ void ImportView::setInclude(std::size_t row, bool on)
 
 const std::vector<Transaction>& ImportView::existing()
 {
+    const Budget& budget = context_.budget();
     const std::int64_t revision = context_.store().revision();
     if (existingRevision_ != revision) {
         existing_.clear();
-        for (const Transaction& line : context_.budget().transactions)
-            if (line.accountID == account_.id)
-                existing_.push_back(line);
+        // An account holding every line needs no copy of them.
+        allLines_ = std::all_of(budget.transactions.begin(), budget.transactions.end(),
+                                [&](const Transaction& line) { return line.accountID == account_.id; });
+        if (!allLines_)
+            for (const Transaction& line : budget.transactions)
+                if (line.accountID == account_.id)
+                    existing_.push_back(line);
         existingRevision_ = revision;
     }
-    return existing_;
+    return allLines_ ? budget.transactions : existing_;
 }
 
 void ImportView::recompute()

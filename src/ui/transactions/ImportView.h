@@ -94,8 +94,8 @@ private:
     void editMapping(CSVMapping next);
     template <class T> void setField(T CSVMapping::*field, T value);
     void recompute();
-    // The account's lines as the budget holds them now, kept while the budget
-    // does not change.
+    // The account's lines as the budget holds them now; the copy is kept while
+    // the budget does not change.
     const std::vector<Transaction>& existing();
 
     // ---- The table, through the import engine. The date layouts' month names
@@ -124,6 +124,7 @@ private:
     bool remembered_ = false;
 
     std::vector<Transaction> existing_;
+    bool allLines_ = false;
     std::optional<std::int64_t> existingRevision_;
 };
 

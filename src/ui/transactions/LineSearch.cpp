@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace zentavo {
 
@@ -11,7 +12,17 @@ namespace {
 
 bool isAscii(std::string_view text)
 {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    // Eight bytes at a time: payees and memos are short, but there are many.
+    std::size_t i = 0;
+    std::uint64_t high = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        high |= word;
+    }
+    for (; i < text.size(); ++i)
+        high |= static_cast<unsigned char>(text[i]);
+    return (high & 0x8080808080808080ull) == 0;
 }
 
 char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; }
@@ -35,6 +46,7 @@ bool asciiContains(std::string_view text, std::string_view query)
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 
 // Amounts of this size are written through the format itself: beyond them the
 // magnitude and the rounding of the most negative amount need care.
@@ -61,25 +73,34 @@ AmountTexts::AmountTexts(const CurrencyFormat& format) : format_(format), digits
             }
 }
 
-std::optional<AmountTexts::Parts> AmountTexts::parts(Amount amount) const
+std::optional<AmountTexts::Cut> AmountTexts::cut(Amount amount) const
 {
-    const Amount rounded = MoneyMath::round(amount, digits_);
-    const std::uint64_t magnitude = rounded < 0 ? 0 - std::uint64_t(rounded) : std::uint64_t(rounded);
-    if (magnitude >= largestByShape)
+    if (!byShape_)
         return std::nullopt;
-    Parts cut;
-    cut.sign = rounded < 0 ? -1 : rounded > 0 ? 1 : 0;
-    cut.digits = std::to_string(magnitude / 1000);
-    cut.whole = int(cut.digits.size());
-    std::uint64_t fraction = magnitude % 1000;
-    if (digits_ > 0) {
-        for (int i = digits_; i < 3; ++i)
-            fraction /= 10;
-        const std::string text = std::to_string(fraction);
-        cut.digits.append(std::size_t(digits_) - text.size(), '0');
-        cut.digits += text;
-    }
-    return cut;
+    const Amount rounded = MoneyMath::round(amount, digits_);
+    Cut made;
+    made.magnitude = rounded < 0 ? 0 - std::uint64_t(rounded) : std::uint64_t(rounded);
+    if (made.magnitude >= largestByShape)
+        return std::nullopt;
+    made.sign = rounded < 0 ? -1 : rounded > 0 ? 1 : 0;
+    for (std::uint64_t units = made.magnitude / 1000; units >= 10; units /= 10)
+        ++made.whole;
+    return made;
+}
+
+std::size_t AmountTexts::writeDigits(const Cut& cut, std::array<char, 24>& out) const
+{
+    std::size_t count = 0;
+    std::uint64_t units = cut.magnitude / 1000;
+    for (int i = cut.whole - 1; i >= 0; --i, units /= 10)
+        out[std::size_t(i)] = char('0' + units % 10);
+    count = std::size_t(cut.whole);
+    std::uint64_t fraction = cut.magnitude % 1000;
+    for (int i = digits_; i < 3; ++i)
+        fraction /= 10;
+    for (int i = digits_ - 1; i >= 0; --i, fraction /= 10)
+        out[count + std::size_t(i)] = char('0' + fraction % 10);
+    return count + std::size_t(digits_);
 }
 
 const AmountTexts::Shape& AmountTexts::shape(int kind, int whole) const
@@ -105,73 +126,75 @@ const AmountTexts::Shape& AmountTexts::shape(int kind, int whole) const
     return *(slot = std::move(made));
 }
 
-std::string AmountTexts::fill(const Shape& shape, const std::string& digits) const
+const AmountTexts::Shape* AmountTexts::shapeOf(int kind, const Cut& cut) const
 {
-    std::string text = shape.text;
-    for (std::size_t i = 0; i < digits.size(); ++i)
-        text[shape.places[i]] = digits[i];
-    return text;
+    const Shape& made = shape(kind == 0 ? 0 : cut.sign < 0 ? 1 : 2, cut.whole);
+    return made.fits ? &made : nullptr;
 }
 
-std::optional<std::string> AmountTexts::shaped(int kind, Amount amount) const
+void AmountTexts::fill(const Shape& shape, const std::array<char, 24>& digits, std::size_t count, std::string& out)
 {
-    const auto cut = byShape_ ? parts(amount) : std::nullopt;
-    if (!cut)
-        return std::nullopt;
-    if (cut->sign == 0)
+    out = shape.text;
+    for (std::size_t i = 0; i < count; ++i)
+        out[shape.places[i]] = digits[i];
+}
+
+std::string AmountTexts::text(int kind, Amount amount) const
+{
+    const auto made = cut(amount);
+    if (made && made->sign == 0)
         return kind == 0 ? zeroPlain_ : zeroCurrency_;
-    const Shape& made = shape(kind == 0 ? 0 : cut->sign < 0 ? 1 : 2, cut->whole);
-    if (!made.fits)
-        return std::nullopt;
-    return fill(made, cut->digits);
+    const Shape* shaped = made ? shapeOf(kind, *made) : nullptr;
+    if (!shaped)
+        return kind == 0 ? format_.editText(MoneyMath::abs(amount)) : OpsText::payeeKey(format_.string(amount));
+    std::array<char, 24> digits;
+    std::string out;
+    fill(*shaped, digits, writeDigits(*made, digits), out);
+    return out;
 }
 
-std::string AmountTexts::plain(Amount amount) const
+std::string AmountTexts::plain(Amount amount) const { return text(0, amount); }
+
+std::string AmountTexts::currency(Amount amount) const { return text(1, amount); }
+
+void AmountTexts::setQuery(std::string_view query)
 {
-    auto text = shaped(0, amount);
-    return text ? std::move(*text) : format_.editText(MoneyMath::abs(amount));
+    query_ = std::string(query);
+    queryDigits_.clear();
+    for (char c : query_)
+        if (isDigit(c))
+            queryDigits_ += c;
+    answers_ = {};
 }
 
-std::string AmountTexts::currency(Amount amount) const
+bool AmountTexts::found(Amount amount) const
 {
-    auto text = shaped(1, amount);
-    return text ? std::move(*text) : OpsText::payeeKey(format_.string(amount));
-}
-
-bool AmountTexts::queryHasDigits(std::string_view query) const
-{
-    return std::any_of(query.begin(), query.end(), isDigit);
-}
-
-bool AmountTexts::found(Amount amount, std::string_view query) const
-{
-    const auto cut = byShape_ ? parts(amount) : std::nullopt;
-    const bool shapeOnly = cut && cut->sign != 0 && !queryHasDigits(query) && shape(0, cut->whole).fits &&
-                           shape(cut->sign < 0 ? 1 : 2, cut->whole).fits;
-    if (!shapeOnly) {
-        if (cut && cut->sign != 0) {
-            // Both texts hold the amount's digits in order: the query's digits must be among them.
-            std::string wanted;
-            for (char c : query)
-                if (isDigit(c))
-                    wanted += c;
-            if (cut->digits.find(wanted) == std::string::npos)
-                return false;
-        }
+    const std::string_view query = query_;
+    const auto made = cut(amount);
+    const Shape* plainShape = made ? shapeOf(0, *made) : nullptr;
+    const Shape* currencyShape = made ? shapeOf(1, *made) : nullptr;
+    if (!made || made->sign == 0 || !plainShape || !currencyShape)
         return plain(amount).find(query) != std::string::npos || currency(amount).find(query) != std::string::npos;
+    if (queryDigits_.empty()) {
+        // Without digits the query can only meet the shape's other characters.
+        std::int8_t& answer = answers_[made->sign > 0 ? 1 : 0][std::size_t(made->whole)];
+        if (answer == 0)
+            answer = plainShape->text.find(query) != std::string::npos ||
+                             currencyShape->text.find(query) != std::string::npos
+                         ? 2
+                         : 1;
+        return answer == 2;
     }
-    // Without digits the query can only meet the shape's other characters.
-    if (query != lastQuery_) {
-        lastQuery_ = std::string(query);
-        answers_ = {};
-    }
-    std::int8_t& answer = answers_[cut->sign > 0 ? 1 : 0][std::size_t(cut->whole)];
-    if (answer == 0) {
-        const bool hit = shape(0, cut->whole).text.find(query) != std::string::npos ||
-                         shape(cut->sign < 0 ? 1 : 2, cut->whole).text.find(query) != std::string::npos;
-        answer = hit ? 2 : 1;
-    }
-    return answer == 2;
+    // Both texts hold the amount's digits in order: the query's digits must be among them.
+    std::array<char, 24> digits;
+    const std::size_t count = writeDigits(*made, digits);
+    if (std::string_view(digits.data(), count).find(queryDigits_) == std::string_view::npos)
+        return false;
+    fill(*plainShape, digits, count, scratch_);
+    if (scratch_.find(query) != std::string::npos)
+        return true;
+    fill(*currencyShape, digits, count, scratch_);
+    return scratch_.find(query) != std::string::npos;
 }
 
 // ---- LineSearch -------------------------------------------------------------
@@ -189,6 +212,7 @@ LineSearch::LineSearch(const Budget& budget, const CurrencyFormat& format, std::
     toAssign_ = contains(budget.categoryName(BudgetCategory::toAssign), query_);
     deleted_ = contains("Deleted category", query_);
     amounts_.emplace(format);
+    amounts_->setQuery(query_);
 }
 
 bool LineSearch::contains(std::string_view text, std::string_view query)
@@ -227,7 +251,7 @@ bool LineSearch::matches(const Transaction& line) const
             if (contains(split.memo, query_))
                 return true;
     }
-    return amounts_->found(line.amount, query_);
+    return amounts_->found(line.amount);
 }
 
 } // namespace zentavo

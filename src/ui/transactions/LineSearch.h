@@ -7,6 +7,7 @@
 #include "core/Model.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,15 +27,18 @@ public:
 
     std::string plain(Amount amount) const;
     std::string currency(Amount amount) const;
-    // Whether `query` (lower-cased, composed) occurs in either text.
-    bool found(Amount amount, std::string_view query) const;
+    // The query (lower-cased, composed) that found() looks for.
+    void setQuery(std::string_view query);
+    // Whether the query occurs in either text of the amount.
+    bool found(Amount amount) const;
 
 private:
-    // An amount rounded to the currency's digits, cut into its parts.
-    struct Parts {
-        int sign = 0;          // -1, 0, 1
-        int whole = 1;         // count of whole digits, at least 1
-        std::string digits;    // every digit written, whole then fraction
+    // An amount rounded to the currency's digits: its sign, magnitude and
+    // count of whole digits.
+    struct Cut {
+        int sign = 0;
+        std::uint64_t magnitude = 0;
+        int whole = 1;
     };
     // The shape for one sign and count of whole digits: the text of a sample
     // whose digits are all '1', and where those digits stand.
@@ -45,13 +49,15 @@ private:
     };
     static constexpr int maxWhole = 16;
 
-    std::optional<Parts> parts(Amount amount) const;
+    // Nothing when the amount's texts are asked of the format.
+    std::optional<Cut> cut(Amount amount) const;
+    // Every digit written, whole then fraction; their count.
+    std::size_t writeDigits(const Cut& cut, std::array<char, 24>& out) const;
     const Shape& shape(int kind, int whole) const;
-    std::string fill(const Shape& shape, const std::string& digits) const;
-    // Text `kind` (0 plain, else currency) of an amount made from its shape;
-    // nothing when the format must be asked.
-    std::optional<std::string> shaped(int kind, Amount amount) const;
-    bool queryHasDigits(std::string_view query) const;
+    // The shape of text `kind` (0 plain, else currency) for the amount; null when it does not fit.
+    const Shape* shapeOf(int kind, const Cut& cut) const;
+    static void fill(const Shape& shape, const std::array<char, 24>& digits, std::size_t count, std::string& out);
+    std::string text(int kind, Amount amount) const;
 
     CurrencyFormat format_;
     int digits_;
@@ -59,9 +65,11 @@ private:
     std::string zeroPlain_, zeroCurrency_;
     // [0] plain, [1] currency of a negative amount, [2] of a positive one; by whole digits.
     mutable std::array<std::array<std::optional<Shape>, maxWhole + 1>, 3> shapes_;
-    // A query without digits: its answer per sign and count of whole digits.
-    mutable std::string lastQuery_;
+    // The query, its digits and, when it has none, its answer per sign and count of whole digits.
+    std::string query_;
+    std::string queryDigits_;
     mutable std::array<std::array<std::int8_t, maxWhole + 1>, 2> answers_{};
+    mutable std::string scratch_;
 };
 
 class LineSearch {

@@ -42,14 +42,16 @@ TEST(AmountTexts, FindAQueryExactlyWhereTheTextsHoldIt)
     for (const auto& [code, locale] : std::vector<std::pair<const char*, const char*>>{
              {"USD", "en_US"}, {"EUR", "de_DE"}, {"JPY", "ja_JP"}}) {
         const CurrencyFormat format(code, locale);
-        const AmountTexts texts(format);
-        for (const std::string& query : queries)
+        AmountTexts texts(format);
+        for (const std::string& query : queries) {
+            texts.setQuery(query);
             for (Amount amount : amounts) {
                 const bool expected =
                     format.editText(MoneyMath::abs(amount)).find(query) != std::string::npos ||
                     OpsText::payeeKey(format.string(amount)).find(query) != std::string::npos;
-                EXPECT_EQ(texts.found(amount, query), expected) << locale << " '" << query << "' " << amount;
+                EXPECT_EQ(texts.found(amount), expected) << locale << " '" << query << "' " << amount;
             }
+        }
     }
 }
 
