@@ -72,6 +72,12 @@ std::string makeStatement(const Budget& budget)
     return text;
 }
 
+const Budget& largeBudget()
+{
+    static const Budget budget = makeBudget(Size::large);
+    return budget;
+}
+
 Budget oneAccountBudget(Budget budget)
 {
     for (Transaction& line : budget.transactions) {

@@ -16,15 +16,9 @@ using namespace zentavo;
 
 namespace {
 
-const Budget& largeBudget()
-{
-    static const Budget budget = bench::makeBudget(bench::Size::large);
-    return budget;
-}
-
 const std::string& statement()
 {
-    static const std::string made = bench::makeStatement(largeBudget());
+    static const std::string made = bench::makeStatement(bench::largeBudget());
     return made;
 }
 
@@ -65,7 +59,7 @@ void BM_MarkDuplicates(benchmark::State& state)
     const auto table = CSVImporter::table(*CSV::text(statement()));
     const auto mapping = CSVImporter::guessMapping(*table, false);
     const auto rows = CSVImporter::rows(*table, *mapping, 2).rows;
-    const auto& existing = largeBudget().transactions;
+    const auto& existing = bench::largeBudget().transactions;
 
     std::size_t duplicates = 0;
     for (auto _ : state) {

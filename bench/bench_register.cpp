@@ -15,16 +15,9 @@ using namespace zentavo;
 using namespace zentavo::bench;
 using zentavo::testing::ScreenFixture;
 
-// The generator's last day with data.
-constexpr Day today{2026, 12, 15};
+constexpr Day today = largeBudgetLastDay;
 
 namespace {
-
-const Budget& largeBudget()
-{
-    static const Budget budget = makeBudget(Size::large);
-    return budget;
-}
 
 ScreenFixture& registers()
 {

@@ -30,14 +30,6 @@ struct StatementBudget {
     }
 };
 
-Account accountOf(const ScreenFixture& f, const std::string& name)
-{
-    for (const Account& account : f.budget().accounts)
-        if (account.name == name)
-            return account;
-    throw std::runtime_error("no account " + name);
-}
-
 std::vector<bool> ticks(const ImportView& view)
 {
     std::vector<bool> list;
@@ -52,7 +44,7 @@ TEST(ImportView, SmallStatementBecomesClearedLinesAndRemembersItsColumns)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Bank"));
+    ImportView view(*f.context, f.account("Bank"));
     EXPECT_FALSE(view.loaded());
     EXPECT_EQ(view.chooseTitle(), "Choose a CSV file from your bank");
     EXPECT_EQ(view.importTitle(), "Import 0");
@@ -103,7 +95,7 @@ TEST(ImportView, SmallStatementBecomesClearedLinesAndRemembersItsColumns)
     EXPECT_EQ(budget.csvMappings.at(setup.b["Bank"].text()), *view.mapping());
 
     // The same file again: the remembered columns, and every line already there.
-    ImportView again(*f.context, accountOf(f, "Bank"));
+    ImportView again(*f.context, f.account("Bank"));
     again.load(statement, "march.csv");
     EXPECT_TRUE(again.remembered());
     EXPECT_EQ(again.columnsFooter(), "These columns were remembered from the last import into this account.");
@@ -128,14 +120,14 @@ TEST(ImportView, RememberedColumnsAreUsedAsStoredOnlyWhileTheyFit)
     setup.b.budget().csvMappings[setup.b["Wallet"].text()] = elsewhere;
     ScreenFixture f(setup.b.build());
 
-    ImportView bank(*f.context, accountOf(f, "Bank"));
+    ImportView bank(*f.context, f.account("Bank"));
     bank.load(statement, "march.csv");
     EXPECT_TRUE(bank.remembered());
     EXPECT_EQ(*bank.mapping(), stored);
     EXPECT_TRUE(bank.rows().empty());
     EXPECT_EQ(bank.previewHeader(), "0 lines read");
 
-    ImportView wallet(*f.context, accountOf(f, "Wallet"));
+    ImportView wallet(*f.context, f.account("Wallet"));
     wallet.load(statement, "march.csv");
     EXPECT_FALSE(wallet.remembered());
     EXPECT_EQ(wallet.mapping()->payeeColumn, "Description");
@@ -146,7 +138,7 @@ TEST(ImportView, UnnamedColumnsAreTakenByPositionWithANoteThatStays)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Bank"));
+    ImportView view(*f.context, f.account("Bank"));
     view.load("When,Who,Ref,How much\n03/04/2025,Cafe,x1,\"-4,50\"\n", "odd.csv");
     ASSERT_TRUE(view.loaded());
     const CSVMapping& mapping = *view.mapping();
@@ -185,7 +177,7 @@ TEST(ImportView, ColumnEditsDetectFormatsOnlyForNewDateAndMoneyColumns)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Wallet"));
+    ImportView view(*f.context, f.account("Wallet"));
     view.load("Date,Booked,Description,Out,In\n"
               "2025-03-01,01/03/2025,Cafe,\"4,50\",\n"
               "2025-03-13,13/03/2025,Pay,,\"2000,00\"\n",
@@ -235,7 +227,7 @@ TEST(ImportView, WarnsWhileDayAndMonthCouldGoEitherWay)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Bank"));
+    ImportView view(*f.context, f.account("Bank"));
     view.load("Date,Payee,Amount\n03/04/2025,Cafe,-4.50\n05/06/2025,Shop,-1.00\n", "short.csv");
     EXPECT_EQ(view.ambiguityWarning(), "Day and month could be either way round in this file (no day is above 12). "
                                        "Check the dates below and change the date layout if they are wrong.");
@@ -246,7 +238,7 @@ TEST(ImportView, PreloadedBytesAreReadOnceWhenTheSheetAppears)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Bank"), std::string(statement));
+    ImportView view(*f.context, f.account("Bank"), std::string(statement));
     EXPECT_FALSE(view.loaded());
     view.appear();
     EXPECT_TRUE(view.loaded());
@@ -260,7 +252,7 @@ TEST(ImportView, NothingIsImportedIntoAnAccountThatIsGone)
 {
     StatementBudget setup;
     ScreenFixture f(setup.b.build());
-    ImportView view(*f.context, accountOf(f, "Bank"));
+    ImportView view(*f.context, f.account("Bank"));
     view.load(statement, "march.csv");
     f.store->change([&](Budget& budget) { budget.deleteAccount(setup.b["Bank"]); });
     const std::size_t lines = f.budget().transactions.size();

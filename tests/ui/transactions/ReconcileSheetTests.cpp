@@ -9,18 +9,6 @@
 using namespace zentavo;
 using namespace zentavo::testing;
 
-namespace {
-
-Account accountOf(const ScreenFixture& f, const std::string& name)
-{
-    for (const Account& account : f.budget().accounts)
-        if (account.name == name)
-            return account;
-    throw std::runtime_error("no account " + name);
-}
-
-} // namespace
-
 TEST(ReconcileSheet, ReadsTheStatementAsTheAccountKindMeansIt)
 {
     BudgetBuilder b;
@@ -40,7 +28,7 @@ TEST(ReconcileSheet, ReadsTheStatementAsTheAccountKindMeansIt)
                                            {"Bank", "30", false, 30'000},
                                            {"Bank", "", true, std::nullopt},
                                            {"Bank", "thirty", true, std::nullopt}}) {
-        ReconcileSheet sheet(*f.context, accountOf(f, c.account));
+        ReconcileSheet sheet(*f.context, f.account(c.account));
         sheet.statement = c.typed;
         sheet.owed = c.owed;
         EXPECT_EQ(sheet.statementValue(), c.value) << c.account << " " << c.typed;
@@ -57,7 +45,7 @@ TEST(ReconcileSheet, MatchingBalanceLocksTheClearedLinesWithoutAnAdjustment)
     b.line("Bank", dayOf(2025, 3, 2), -20'000, "To assign", "Shop", Cleared::reconciled);
     b.line("Bank", dayOf(2025, 3, 3), -5'000, "To assign", "Later");
     ScreenFixture f(b.build());
-    ReconcileSheet sheet(*f.context, accountOf(f, "Bank"));
+    ReconcileSheet sheet(*f.context, f.account("Bank"));
     EXPECT_EQ(sheet.title(), "Reconcile Bank");
     EXPECT_EQ(sheet.clearedBalance(), 80'000);
     sheet.statement = "80.00";
@@ -74,7 +62,7 @@ TEST(ReconcileSheet, MatchingBalanceLocksTheClearedLinesWithoutAnAdjustment)
     BudgetBuilder empty;
     empty.account("Bank");
     ScreenFixture g(empty.build());
-    ReconcileSheet zero(*g.context, accountOf(g, "Bank"));
+    ReconcileSheet zero(*g.context, g.account("Bank"));
     zero.statement = "0";
     EXPECT_TRUE(zero.matches());
 }
@@ -85,7 +73,7 @@ TEST(ReconcileSheet, AdjustmentLineMakesTheClearedBalanceTheStatements)
     b.account("Bank");
     b.line("Bank", dayOf(2025, 3, 1), 100'000, "To assign", "Pay", Cleared::cleared);
     ScreenFixture f(b.build());
-    ReconcileSheet sheet(*f.context, accountOf(f, "Bank"));
+    ReconcileSheet sheet(*f.context, f.account("Bank"));
     sheet.statement = "87.66";
     EXPECT_EQ(sheet.difference(), -12'340);
     EXPECT_FALSE(sheet.matches());
@@ -122,7 +110,7 @@ TEST(ReconcileSheet, SumsOutOfRangeShowAProblemAndSaveNothing)
         b.account("Bank");
         b.line("Bank", dayOf(2025, 3, 1), c.line, "To assign", "Big", c.state);
         ScreenFixture f(b.build());
-        ReconcileSheet sheet(*f.context, accountOf(f, "Bank"));
+        ReconcileSheet sheet(*f.context, f.account("Bank"));
         sheet.statement = c.typed;
         ASSERT_TRUE(sheet.statementValue()) << c.name;
         EXPECT_FALSE(sheet.difference()) << c.name;
