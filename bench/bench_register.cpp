@@ -87,6 +87,25 @@ void BM_ImportStatement(benchmark::State& state)
 }
 BENCHMARK(BM_ImportStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same work through the import engine alone, for comparison: what the sheet
+// adds is the difference.
+void BM_ImportEngineAlone(benchmark::State& state)
+{
+    Import& data = importing();
+    const std::vector<Transaction>& existing = data.bench.store->budget().transactions;
+    std::vector<ImportRow> rows;
+    for (auto _ : state) {
+        auto text = CSV::text(data.statement);
+        auto table = CSVImporter::table(*text);
+        text.reset();
+        const auto mapping = CSVImporter::guessMapping(*table, false);
+        rows = CSVImporter::markDuplicates(CSVImporter::rows(*table, *mapping, 2).rows, existing);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows.size());
+}
+BENCHMARK(BM_ImportEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // A column change that re-reads every row and marks the duplicates again; the
 // money column also finds its decimal mark again.
 void BM_ImportColumnChange(benchmark::State& state)

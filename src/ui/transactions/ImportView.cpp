@@ -247,10 +247,10 @@ const std::vector<Transaction>& ImportView::existing()
 
 void ImportView::recompute()
 {
-    if (!table_ || !mapping_) {
-        rows_.clear();
+    // The old lines go first, so that the new ones can take their memory.
+    rows_ = {};
+    if (!table_ || !mapping_)
         return;
-    }
     CSVImporter::Result result = readRows();
     // Every pass rebuilds the ticks from the duplicate marks.
     rows_ = CSVImporter::markDuplicates(std::move(result.rows), existing());
