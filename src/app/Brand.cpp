@@ -69,6 +69,14 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"exclamationmark.circle.fill", "error"},
         {"plus.circle", "list-add"},
         {"folder.badge.plus", "folder-new"},
+        {"line.3.horizontal.decrease.circle", "view-filter"},
+        {"line.3.horizontal.decrease.circle.fill", "filter-symbolic"},
+        {"checkmark.seal", "dialog-ok-apply"},
+        {"square.and.arrow.down", "document-import"},
+        {"archivebox", "archive-insert"},
+        {"trash", "edit-delete"},
+        {"checkmark.circle", "dialog-ok"},
+        {"doc.badge.plus", "document-open"},
     };
     return table;
 }

@@ -3,6 +3,7 @@
 #include "Bridge.h"
 #include "Controls.h"
 #include "budget/BudgetScreenWidget.h"
+#include "transactions/RegisterWidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,49 +35,15 @@ void PlaceholderScreen::setTitle(const QString& title)
     setAccessibleName(title);
 }
 
-namespace {
-
-// The register's title follows its account's name; an id that is not in the
-// budget still gets its register.
-class RegisterPlaceholder : public PlaceholderScreen {
-public:
-    RegisterPlaceholder(Bridge& bridge, std::optional<Uuid> account, QWidget* parent)
-        : PlaceholderScreen(QStringLiteral("RegisterView"), QString(), parent), bridge_(bridge), account_(account)
-    {
-        refresh();
-        connect(&bridge_, &Bridge::storeChanged, this, [this] { refresh(); }, Qt::QueuedConnection);
-    }
-
-private:
-    void refresh()
-    {
-        if (!account_) {
-            setTitle(QStringLiteral("All transactions"));
-            return;
-        }
-        for (const Account& account : bridge_.store().budget().accounts)
-            if (account.id == *account_) {
-                setTitle(QString::fromStdString(account.name));
-                return;
-            }
-        setTitle(QString());
-    }
-
-    Bridge& bridge_;
-    std::optional<Uuid> account_;
-};
-
-} // namespace
-
 QWidget* makeScreen(Bridge& bridge, const SidebarItem& section, QWidget* parent)
 {
     switch (section.kind) {
     case SidebarItem::Kind::budget:
         return new BudgetScreenWidget(bridge, parent);
     case SidebarItem::Kind::allTransactions:
-        return new RegisterPlaceholder(bridge, std::nullopt, parent);
+        return new RegisterWidget(bridge, std::nullopt, parent);
     case SidebarItem::Kind::account:
-        return new RegisterPlaceholder(bridge, section.accountID, parent);
+        return new RegisterWidget(bridge, section.accountID, parent);
     case SidebarItem::Kind::reports:
         return new PlaceholderScreen(QStringLiteral("ReportsScreen"), QStringLiteral("Reports"), parent);
     case SidebarItem::Kind::scheduled:

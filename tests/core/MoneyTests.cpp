@@ -96,6 +96,16 @@ TEST(MoneyMath, CheckedArithmeticSaturatesAtTheBounds)
     EXPECT_EQ(MoneyMath::abs(-7), 7);
 }
 
+TEST(MoneyMath, ExactArithmeticGivesNothingOutsideTheRange)
+{
+    EXPECT_EQ(MoneyMath::checkedAdd(maxAmount, 1), std::nullopt);
+    EXPECT_EQ(MoneyMath::checkedAdd(minAmount, -1), std::nullopt);
+    EXPECT_EQ(MoneyMath::checkedAdd(maxAmount, minAmount), -1);
+    EXPECT_EQ(MoneyMath::checkedSub(0, minAmount), std::nullopt);
+    EXPECT_EQ(MoneyMath::checkedSub(minAmount, 1), std::nullopt);
+    EXPECT_EQ(MoneyMath::checkedSub(-5, -8), 3);
+}
+
 // ---- AmountParser -------------------------------------------------------
 
 TEST(AmountParser, GuessesTheDecimalSeparatorOfOneText)

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -47,6 +48,14 @@ public:
     ScreenFixture& operator=(const ScreenFixture&) = delete;
 
     const Budget& budget() const { return store->budget(); }
+    // The store's account with this name, as it is now.
+    Account account(const std::string& name) const
+    {
+        for (const Account& account : budget().accounts)
+            if (account.name == name)
+                return account;
+        throw std::runtime_error("no account named " + name);
+    }
     const std::filesystem::path& folder() const { return folder_; }
     // Moves the store's clock; screens read today through the context.
     void setToday(Day day) { today_ = day; }

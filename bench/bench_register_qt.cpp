@@ -1,0 +1,82 @@
+// The register screen and the statement import sheet as widgets, on the
+// offscreen platform, over the large budget: opening "All transactions" (made,
+// laid out and drawn once), and the import sheet reading a 30 MB statement
+// file into an account of 200,000 lines until its preview is drawn.
+#include "support/Generator.h"
+#include "Statement.h"
+#include "support/ScreenFixture.h"
+#include "app/Bridge.h"
+#include "app/transactions/ImportDialog.h"
+#include "app/transactions/RegisterWidget.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace zentavo;
+using namespace zentavo::bench;
+using zentavo::testing::ScreenFixture;
+
+constexpr Day today = largeBudgetLastDay;
+
+namespace {
+
+void BM_OpenAllTransactions(benchmark::State& state)
+{
+    ScreenFixture bench(largeBudget(), today);
+    Bridge bridge(*bench.store, bench.ui, bench.lock);
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        auto* screen = new RegisterWidget(bridge, std::nullopt);
+        screen->resize(610, 560);
+        screen->show();
+        benchmark::DoNotOptimize(screen->grab());
+        rows = std::size_t(screen->view().lines().size());
+        state.PauseTiming();
+        delete screen;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_OpenAllTransactions)->Unit(benchmark::kMillisecond);
+
+void BM_ImportSheetReadsAStatementFile(benchmark::State& state)
+{
+    ScreenFixture bench(oneAccountBudget(largeBudget()), today);
+    Bridge bridge(*bench.store, bench.ui, bench.lock);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("statement.csv"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("the statement could not be written");
+            return;
+        }
+        const std::string statement = makeStatement(largeBudget());
+        file.write(statement.data(), qint64(statement.size()));
+    }
+    ImportDialog sheet(bridge, nullptr, bench.store->budget().accounts.front());
+    sheet.show();
+    for (auto _ : state) {
+        sheet.openFile(path);
+        benchmark::DoNotOptimize(sheet.grab());
+    }
+    state.counters["rows"] = double(sheet.view().rows().size());
+}
+BENCHMARK(BM_ImportSheetReadsAStatementFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,478 @@
+#include "RegisterWidget.h"
+
+#include "ImportDialog.h"
+#include "Labels.h"
+#include "ReconcileSheetDialog.h"
+#include "RegisterModel.h"
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/Controls.h"
+
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+namespace {
+
+// A label and an amount on one line, the amount on the far end.
+QWidget* amountRow(const QString& title, AmountText* amount, const QFont& font, QWidget* parent)
+{
+    auto* row = new QWidget(parent);
+    auto* label = new QLabel(title, row);
+    label->setFont(font);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(label);
+    layout->addStretch();
+    layout->addWidget(amount);
+    amount->setParent(row);
+    return row;
+}
+
+// The list: Return or Enter on a line opens it, like a click.
+class LineList : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void(const QModelIndex&)> open;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid() && open) {
+            open(currentIndex());
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+};
+
+QToolButton* toolButton(const QString& name, const QString& label, std::string_view symbol, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText(label);
+    button->setToolTip(label);
+    button->setAccessibleName(label);
+    button->setIcon(symbolIcon(symbol));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+} // namespace
+
+// ---- SummaryCard -------------------------------------------------------------
+
+SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("summaryCard"));
+    const QFont headline = scaledFont(font(), 1.0, true);
+    const QFont title2 = scaledFont(font(), 1.4, true);
+    const QFont callout = scaledFont(font(), 0.95, false);
+    const QFont caption = scaledFont(font(), 0.85, false);
+
+    netWorth_ = new AmountText(true);
+    netWorth_->setObjectName(QStringLiteral("netWorth"));
+    netWorth_->setFont(title2);
+    netWorthRow_ = amountRow(QStringLiteral("Net worth"), netWorth_, headline, this);
+
+    accountRows_ = new QWidget(this);
+    auto* kindRow = new QWidget(accountRows_);
+    kindIcon_ = new QLabel(kindRow);
+    kind_ = new QLabel(kindRow);
+    setTextColor(kind_, Brand::accent());
+    closed_ = new QLabel(QStringLiteral("Closed"), kindRow);
+    closed_->setObjectName(QStringLiteral("accountClosed"));
+    setTextColor(closed_, Brand::warning());
+    auto* kindLayout = new QHBoxLayout(kindRow);
+    kindLayout->setContentsMargins(0, 0, 0, 0);
+    kindLayout->setSpacing(6);
+    kindLayout->addWidget(kindIcon_);
+    kindLayout->addWidget(kind_);
+    kindLayout->addStretch();
+    kindLayout->addWidget(closed_);
+
+    balance_ = new AmountText(true);
+    balance_->setObjectName(QStringLiteral("balance"));
+    balance_->setFont(title2);
+    cleared_ = new AmountText(false);
+    cleared_->setObjectName(QStringLiteral("clearedBalance"));
+    cleared_->setFont(callout);
+    uncleared_ = new AmountText(false);
+    uncleared_->setObjectName(QStringLiteral("unclearedBalance"));
+    uncleared_->setFont(callout);
+    lastReconciled_ = new QLabel(accountRows_);
+    lastReconciled_->setObjectName(QStringLiteral("lastReconciled"));
+    lastReconciled_->setFont(caption);
+    setTextColor(lastReconciled_, Brand::accent());
+    ready_ = new AmountText(true);
+    ready_->setObjectName(QStringLiteral("readyToPay"));
+    ready_->setFont(callout);
+    readyRow_ = amountRow(QStringLiteral("Ready to pay the card"), ready_, callout, accountRows_);
+    debt_ = new QLabel(accountRows_);
+    debt_->setObjectName(QStringLiteral("uncoveredDebt"));
+    debt_->setFont(callout);
+    debt_->setWordWrap(true);
+    setTextColor(debt_, Brand::warning());
+
+    auto* rows = new QVBoxLayout(accountRows_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    rows->addWidget(kindRow);
+    rows->addWidget(amountRow(QStringLiteral("Balance"), balance_, headline, accountRows_));
+    rows->addWidget(amountRow(QStringLiteral("Cleared"), cleared_, callout, accountRows_));
+    rows->addWidget(amountRow(QStringLiteral("Not cleared"), uncleared_, callout, accountRows_));
+    rows->addWidget(lastReconciled_);
+    rows->addWidget(readyRow_);
+    rows->addWidget(debt_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(netWorthRow_);
+    layout->addWidget(accountRows_);
+}
+
+void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& format)
+{
+    netWorthRow_->setVisible(header.netWorthCard);
+    accountRows_->setVisible(!header.netWorthCard);
+    if (header.netWorthCard) {
+        netWorth_->setAmount(header.netWorth, format);
+        setAccessibleName(QStringLiteral("Net worth ") + netWorth_->text());
+        return;
+    }
+    kindIcon_->setPixmap(tintedSymbol(header.kindSymbol, Brand::accent(), 16).pixmap(16, 16));
+    kind_->setText(QString::fromStdString(header.kindLabel));
+    closed_->setVisible(header.closed);
+    balance_->setAmount(header.balance, format);
+    cleared_->setAmount(header.cleared, format);
+    uncleared_->setAmount(header.uncleared, format);
+    lastReconciled_->setText(QString::fromStdString(header.lastReconciled));
+    lastReconciled_->setVisible(!header.lastReconciled.empty());
+    readyRow_->setVisible(header.card);
+    ready_->setAmount(header.ready, format);
+    debt_->setText(QString::fromStdString(header.debt));
+    debt_->setVisible(!header.debt.empty());
+    setAccessibleName(kind_->text() + QStringLiteral(", balance ") + balance_->text());
+}
+
+void SummaryCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(path, Brand::soft());
+}
+
+// ---- RegisterWidget ------------------------------------------------------------
+
+RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent)
+    : QWidget(parent), bridge_(bridge), view_(bridge.context(), accountID)
+{
+    setObjectName(QStringLiteral("RegisterView"));
+    view_.dismiss = [this] { emit dismissed(); };
+
+    title_ = new ElidedLabel(QString(), this);
+    title_->setObjectName(QStringLiteral("screenTitle"));
+    title_->setFont(scaledFont(title_->font(), 1.8, true));
+
+    auto* add = toolButton(QStringLiteral("addTransaction"), QStringLiteral("Add transaction"), "plus", this);
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    filterButton_ = toolButton(QStringLiteral("filterMenu"), QStringLiteral("Filter"), view_.filterSymbol(), this);
+    filterButton_->setPopupMode(QToolButton::InstantPopup);
+    filterMenu_ = new QMenu(filterButton_);
+    filterButton_->setMenu(filterMenu_);
+    accountButton_ = toolButton(QStringLiteral("accountMenu"), QStringLiteral("Account"), "ellipsis.circle", this);
+    accountButton_->setPopupMode(QToolButton::InstantPopup);
+    accountMenu_ = new QMenu(accountButton_);
+    accountButton_->setMenu(accountMenu_);
+
+    auto* bar = new QHBoxLayout;
+    bar->setSpacing(4);
+    bar->addWidget(title_, 1);
+    bar->addWidget(add);
+    bar->addWidget(filterButton_);
+    bar->addWidget(accountButton_);
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("search"));
+    search_->setPlaceholderText(QStringLiteral("Payee, memo, category or amount"));
+    search_->setAccessibleName(QStringLiteral("Search"));
+    search_->setClearButtonEnabled(true);
+
+    card_ = new SummaryCard(this);
+
+    auto* list = new LineList(this);
+    list_ = list;
+    list_->setObjectName(QStringLiteral("registerList"));
+    list_->setAccessibleName(QStringLiteral("Transactions"));
+    model_ = new RegisterModel(bridge_.store(), view_, this);
+    list_->setModel(model_);
+    list_->setItemDelegate(new RegisterDelegate(list_));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setMouseTracking(true);
+    list_->setFrameShape(QFrame::NoFrame);
+    list->open = [this](const QModelIndex& index) {
+        if (const Transaction* line = model_->line(index))
+            view_.edit(*line);
+    };
+
+    empty_ = new QLabel(this);
+    empty_->setObjectName(QStringLiteral("registerEmpty"));
+    empty_->setWordWrap(true);
+    empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    footnote_ = new QLabel(this);
+    footnote_->setObjectName(QStringLiteral("registerFootnote"));
+    footnote_->setFont(scaledFont(footnote_->font(), 0.85, false));
+    footnote_->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 14, 20, 12);
+    layout->setSpacing(10);
+    layout->addLayout(bar);
+    layout->addWidget(search_);
+    layout->addWidget(card_);
+    layout->addWidget(list_, 1);
+    layout->addWidget(empty_, 1);
+    layout->addWidget(footnote_);
+
+    connect(add, &QToolButton::clicked, this, [this] { view_.add(); });
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        model_->reset([&] { view_.setSearch(typed.toStdString()); });
+        showList();
+    });
+    connect(list_, &QListView::clicked, this, list->open);
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QModelIndex index = list_->indexAt(position);
+        if (!index.isValid())
+            index = list_->currentIndex();
+        if (QMenu* menu = lineMenu(index)) {
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(list_->viewport()->mapToGlobal(list_->visualRect(index).contains(position)
+                                                           ? position
+                                                           : list_->visualRect(index).center()));
+        }
+    });
+    connect(&bridge_, &Bridge::storeChanged, this, &RegisterWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &RegisterWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
+    // The logic has just worked its lines out.
+    redraw();
+}
+
+void RegisterWidget::refresh()
+{
+    // The selection follows its line across the redraw.
+    const QString selected = list_->currentIndex().data(RegisterModel::IdRole).toString();
+    model_->reset([this] { view_.refresh(); });
+    if (const QModelIndex again = model_->indexOf(selected); again.isValid())
+        list_->setCurrentIndex(again);
+    redraw();
+}
+
+void RegisterWidget::redraw()
+{
+    const QString title = QString::fromStdString(view_.title());
+    title_->setText(title);
+    setAccessibleName(title);
+    card_->show(view_.header(), bridge_.store().format());
+    accountButton_->setVisible(view_.hasAccountMenu());
+    fillFilterMenu();
+    fillAccountMenu();
+    showList();
+}
+
+void RegisterWidget::showList()
+{
+    const QString empty = QString::fromStdString(view_.emptyText());
+    empty_->setText(empty);
+    empty_->setVisible(!empty.isEmpty());
+    list_->setVisible(empty.isEmpty());
+    const QString footnote = QString::fromStdString(view_.footnote());
+    footnote_->setText(footnote);
+    footnote_->setVisible(!footnote.isEmpty());
+    filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
+}
+
+void RegisterWidget::refreshList()
+{
+    fillFilterMenu();
+    showList();
+}
+
+void RegisterWidget::fillFilterMenu()
+{
+    filterMenu_->clear();
+    QMenu* cleared = filterMenu_->addMenu(QStringLiteral("Cleared"));
+    auto* clearedGroup = new QActionGroup(cleared);
+    for (const auto& [state, name] : RegisterView::clearedChoices()) {
+        QAction* choice = cleared->addAction(QString::fromStdString(name));
+        choice->setCheckable(true);
+        choice->setChecked(state == view_.clearedFilter());
+        clearedGroup->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, state] {
+            model_->reset([&] { view_.setClearedFilter(state); });
+            refreshList();
+        });
+    }
+    QMenu* category = filterMenu_->addMenu(QStringLiteral("Category"));
+    auto* categoryGroup = new QActionGroup(category);
+    for (const auto& [id, name] : view_.categoryChoices()) {
+        QAction* choice = category->addAction(QString::fromStdString(name));
+        choice->setCheckable(true);
+        choice->setChecked(id == view_.categoryFilter());
+        categoryGroup->addAction(choice);
+        connect(choice, &QAction::triggered, this, [this, id] {
+            model_->reset([&] { view_.setCategoryFilter(id); });
+            refreshList();
+        });
+    }
+    QAction* needs = filterMenu_->addAction(QStringLiteral("Only lines that need a category"));
+    needs->setCheckable(true);
+    needs->setChecked(view_.onlyNeedsCategory());
+    connect(needs, &QAction::toggled, this, [this](bool on) {
+        model_->reset([&] { view_.setOnlyNeedsCategory(on); });
+        refreshList();
+    });
+    if (view_.filterIsOn()) {
+        QAction* clear = filterMenu_->addAction(QStringLiteral("Clear filters"));
+        connect(clear, &QAction::triggered, this, [this] {
+            model_->reset([&] { view_.clearFilters(); });
+            refreshList();
+        });
+    }
+}
+
+void RegisterWidget::fillAccountMenu()
+{
+    accountMenu_->clear();
+    if (!view_.hasAccountMenu())
+        return;
+    const auto item = [this](const QString& name, std::string_view symbol, void (RegisterWidget::*action)()) {
+        QAction* entry = accountMenu_->addAction(symbolIcon(symbol), name);
+        connect(entry, &QAction::triggered, this, action);
+        return entry;
+    };
+    item(QStringLiteral("Reconcile"), "checkmark.seal", &RegisterWidget::reconcile);
+    item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterWidget::import);
+    accountMenu_->addSeparator();
+    item(QStringLiteral("Rename account"), "pencil", &RegisterWidget::rename);
+    QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), QString::fromStdString(view_.closeTitle()));
+    connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
+    item(QStringLiteral("Delete account"), "trash", &RegisterWidget::confirmDelete);
+}
+
+QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
+{
+    const Transaction* listed = model_->line(index);
+    if (!listed)
+        return nullptr;
+    const Transaction line = *listed;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("lineMenu"));
+    connect(menu->addAction(QStringLiteral("Edit")), &QAction::triggered, this, [this, line] { view_.edit(line); });
+    connect(menu->addAction(symbolIcon("checkmark.circle"), qtext(RegisterView::markClearedTitle(line))),
+            &QAction::triggered, this,
+            [this, line] { view_.toggleCleared(line); });
+    connect(menu->addAction(symbolIcon("trash"), QStringLiteral("Delete")), &QAction::triggered, this,
+            [this, line] { view_.deleteLine(line); });
+    return menu;
+}
+
+void RegisterWidget::reconcile()
+{
+    view_.beginReconcile();
+    const Account* account = view_.account();
+    if (!view_.reconciling || !account)
+        return;
+    auto* sheet = ReconcileSheetDialog::present(bridge_, window(), *account);
+    connect(sheet, &QDialog::finished, this, [this] { view_.reconciling = false; });
+}
+
+void RegisterWidget::import()
+{
+    view_.beginImport();
+    const Account* account = view_.account();
+    if (!view_.importing || !account)
+        return;
+    auto* sheet = ImportDialog::present(bridge_, window(), *account);
+    connect(sheet, &QDialog::finished, this, [this] { view_.importing = false; });
+}
+
+void RegisterWidget::rename()
+{
+    view_.beginRename();
+    if (!view_.renaming)
+        return;
+    auto* alert = new QInputDialog(window());
+    alert->setObjectName(QStringLiteral("renameAccount"));
+    alert->setWindowTitle(QStringLiteral("Rename account"));
+    alert->setLabelText(QStringLiteral("Rename account"));
+    alert->setOkButtonText(QStringLiteral("Save"));
+    alert->setCancelButtonText(QStringLiteral("Cancel"));
+    alert->setTextValue(QString::fromStdString(view_.newName));
+    if (auto* field = alert->findChild<QLineEdit*>()) {
+        field->setPlaceholderText(QStringLiteral("Name"));
+        field->setAccessibleName(QStringLiteral("Name"));
+    }
+    alert->setWindowModality(Qt::WindowModal);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    renameAlert_ = alert;
+    connect(alert, &QInputDialog::textValueChanged, this,
+            [this](const QString& typed) { view_.newName = typed.toStdString(); });
+    connect(alert, &QInputDialog::accepted, this, [this] { view_.saveRename(); });
+    connect(alert, &QInputDialog::finished, this, [this] { view_.renaming = false; });
+    alert->open();
+}
+
+void RegisterWidget::confirmDelete()
+{
+    view_.beginDelete();
+    if (!view_.confirmDelete)
+        return;
+    auto* dialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete account"),
+                                   QString::fromStdString(view_.deleteTitle()), QMessageBox::NoButton, window());
+    dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
+    dialog->setTextFormat(Qt::PlainText);
+    dialog->setInformativeText(qtext(RegisterView::deleteMessage()));
+    QPushButton* remove = dialog->addButton(QStringLiteral("Delete account"), QMessageBox::DestructiveRole);
+    remove->setObjectName(QStringLiteral("deleteAccount"));
+    dialog->addButton(QMessageBox::Cancel);
+    dialog->setDefaultButton(QMessageBox::Cancel);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    deleteDialog_ = dialog;
+    connect(remove, &QPushButton::clicked, this, [this] { view_.deleteAccount(); });
+    connect(dialog, &QMessageBox::finished, this, [this] { view_.confirmDelete = false; });
+    dialog->open();
+}
+
+void RegisterWidget::closeAlertsWhenLocked()
+{
+    // Nothing of the budget stays on show behind the lock.
+    if (!bridge_.lock().locked())
+        return;
+    if (renameAlert_)
+        renameAlert_->reject();
+    if (deleteDialog_)
+        deleteDialog_->reject();
+}
+
+} // namespace zentavo

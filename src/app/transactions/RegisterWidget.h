@@ -1,0 +1,111 @@
+// The register screen: title and toolbar ("Add transaction", the filter menu,
+// the account menu), the search field, the summary card, the list of lines and
+// its footnote. Lays out and forwards to RegisterView, which holds the state.
+#pragma once
+
+#include "ui/transactions/RegisterView.h"
+
+#include <QFrame>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
+
+namespace zentavo {
+
+class AmountText;
+class ElidedLabel;
+class Bridge;
+class RegisterModel;
+
+// The card at the top: net worth, or the account's kind, balances and, for a
+// card, what is ready to pay it.
+class SummaryCard : public QFrame {
+    Q_OBJECT
+public:
+    explicit SummaryCard(QWidget* parent = nullptr);
+    void show(const RegisterHeader& header, const CurrencyFormat& format);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* netWorthRow_;
+    AmountText* netWorth_;
+    QWidget* accountRows_;
+    QLabel* kindIcon_;
+    QLabel* kind_;
+    QLabel* closed_;
+    AmountText* balance_;
+    AmountText* cleared_;
+    AmountText* uncleared_;
+    QLabel* lastReconciled_;
+    QWidget* readyRow_;
+    AmountText* ready_;
+    QLabel* debt_;
+};
+
+class RegisterWidget : public QWidget {
+    Q_OBJECT
+public:
+    RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent = nullptr);
+
+    RegisterView& view() { return view_; }
+    QListView* list() const { return list_; }
+    RegisterModel* model() const { return model_; }
+    QLineEdit* searchField() const { return search_; }
+    QMenu* filterMenu() const { return filterMenu_; }
+    QMenu* accountMenu() const { return accountMenu_; }
+    QToolButton* accountButton() const { return accountButton_; }
+    // The context menu of a listed line, as it would open.
+    QMenu* lineMenu(const QModelIndex& index);
+    // The open rename alert and delete confirmation, if any.
+    QInputDialog* renameAlert() const { return renameAlert_; }
+    QMessageBox* deleteDialog() const { return deleteDialog_; }
+
+signals:
+    // The register's account was deleted from its menu.
+    void dismissed();
+
+private:
+    // After a change of the store: the logic again, then everything drawn from it.
+    void refresh();
+    void redraw();
+    // After a change of the search or a filter.
+    void refreshList();
+    void showList();
+    void fillFilterMenu();
+    void fillAccountMenu();
+    void reconcile();
+    void import();
+    void rename();
+    void confirmDelete();
+    void closeAlertsWhenLocked();
+
+    Bridge& bridge_;
+    RegisterView view_;
+    ElidedLabel* title_;
+    QLineEdit* search_;
+    QToolButton* filterButton_;
+    QMenu* filterMenu_;
+    QToolButton* accountButton_;
+    QMenu* accountMenu_;
+    SummaryCard* card_;
+    QListView* list_;
+    RegisterModel* model_;
+    QLabel* empty_;
+    QLabel* footnote_;
+    QPointer<QInputDialog> renameAlert_;
+    QPointer<QMessageBox> deleteDialog_;
+};
+
+} // namespace zentavo

@@ -1,0 +1,90 @@
+#include "ReconcileSheet.h"
+
+namespace zentavo {
+
+ReconcileSheet::ReconcileSheet(const ScreenContext& context, Account account)
+    : context_(context), account_(std::move(account))
+{
+}
+
+std::string_view ReconcileSheet::footer()
+{
+    return "Mark the lines that appear on your statement as cleared (swipe or tap the circle), then enter the "
+           "statement's balance.";
+}
+
+std::string_view ReconcileSheet::lookText()
+{
+    return "Look for lines that are missing, or not marked cleared, or typed with a different amount.";
+}
+
+Amount ReconcileSheet::clearedBalance() const { return context_.budget().clearedBalance(account_.id); }
+
+std::optional<Amount> ReconcileSheet::statementValue() const
+{
+    const std::optional<Amount> typed = context_.format().parse(statement);
+    if (!typed)
+        return std::nullopt;
+    if (account_.kind == AccountKind::creditCard && owed)
+        return MoneyMath::neg(MoneyMath::abs(*typed));
+    return typed;
+}
+
+std::optional<Amount> ReconcileSheet::checkedDifference(Amount value) const
+{
+    // The balances exactly, so that a sum the budget would have cut off at the
+    // bound is not taken for the real one.
+    Amount cleared = 0;
+    Amount balance = 0;
+    for (const Transaction& line : context_.budget().transactions) {
+        if (line.accountID != account_.id)
+            continue;
+        const auto total = MoneyMath::checkedAdd(balance, line.amount);
+        if (!total)
+            return std::nullopt;
+        balance = *total;
+        if (line.cleared != Cleared::uncleared) {
+            const auto sum = MoneyMath::checkedAdd(cleared, line.amount);
+            if (!sum)
+                return std::nullopt;
+            cleared = *sum;
+        }
+    }
+    const auto difference = MoneyMath::checkedSub(value, cleared);
+    // The adjustment line joins the account's balance.
+    if (!difference || !MoneyMath::checkedAdd(balance, *difference))
+        return std::nullopt;
+    return difference;
+}
+
+std::optional<Amount> ReconcileSheet::difference() const
+{
+    const auto value = statementValue();
+    return value ? checkedDifference(*value) : std::nullopt;
+}
+
+std::string ReconcileSheet::problem() const
+{
+    const auto value = statementValue();
+    if (!value || checkedDifference(*value))
+        return {};
+    return "That balance is too large to reconcile against this account.";
+}
+
+std::string ReconcileSheet::adjustTitle() const
+{
+    const auto gap = difference();
+    return "Add an adjustment of " + context_.format().string(gap.value_or(0)) + " and finish";
+}
+
+bool ReconcileSheet::finish(Amount value, bool adjust)
+{
+    if (!checkedDifference(value))
+        return false;
+    const Uuid id = account_.id;
+    const Day today = context_.today();
+    context_.store().change([=](Budget& budget) { budget.reconcile(id, value, today, adjust); });
+    return true;
+}
+
+} // namespace zentavo
