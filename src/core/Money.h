@@ -28,6 +28,10 @@ Amount add(Amount a, Amount b);
 Amount sub(Amount a, Amount b);
 Amount neg(Amount a);
 Amount abs(Amount a);
+// Exact arithmetic for sums of typed amounts: nothing when the result leaves the
+// 64-bit range, so the caller can refuse the whole change.
+std::optional<Amount> checkedAdd(Amount a, Amount b);
+std::optional<Amount> checkedSub(Amount a, Amount b);
 
 } // namespace MoneyMath
 

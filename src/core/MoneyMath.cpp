@@ -26,6 +26,22 @@ Amount sub(Amount a, Amount b)
     return r;
 }
 
+std::optional<Amount> checkedAdd(Amount a, Amount b)
+{
+    Amount r;
+    if (__builtin_add_overflow(a, b, &r))
+        return std::nullopt;
+    return r;
+}
+
+std::optional<Amount> checkedSub(Amount a, Amount b)
+{
+    Amount r;
+    if (__builtin_sub_overflow(a, b, &r))
+        return std::nullopt;
+    return r;
+}
+
 Amount neg(Amount a) { return a == minAmount ? maxAmount : -a; }
 
 Amount abs(Amount a) { return a < 0 ? neg(a) : a; }

@@ -96,6 +96,25 @@ TEST(MoneyMath, CheckedArithmeticSaturatesAtTheBounds)
     EXPECT_EQ(MoneyMath::abs(-7), 7);
 }
 
+TEST(MoneyMath, ExactArithmeticGivesNothingOutsideTheRange)
+{
+    struct Case {
+        Amount a, b;
+        std::optional<Amount> sum, difference;
+    };
+    for (const Case& c : std::vector<Case>{
+             {-5, 3, -2, -8},
+             {maxAmount, 0, maxAmount, maxAmount},
+             {maxAmount, 1, std::nullopt, maxAmount - 1},
+             {minAmount, -1, std::nullopt, minAmount + 1},
+             {0, minAmount, minAmount, std::nullopt},
+             {-1, maxAmount, maxAmount - 1, minAmount},
+         }) {
+        EXPECT_EQ(MoneyMath::checkedAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(MoneyMath::checkedSub(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
+}
+
 // ---- AmountParser -------------------------------------------------------
 
 TEST(AmountParser, GuessesTheDecimalSeparatorOfOneText)
