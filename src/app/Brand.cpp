@@ -57,6 +57,8 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"questionmark.circle.fill", "help-contents"},
         {"questionmark.circle", "help-contents"},
         {"envelope", "mail-message-new"},
+        {"minus.circle.fill", "list-remove"},
+        {"plus.circle", "list-add"},
     };
     return table;
 }
