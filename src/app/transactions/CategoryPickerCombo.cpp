@@ -43,25 +43,44 @@ void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, s
     const QSignalBlocker blocker(this);
     if (revision != revision_ || selection != filledFor_ || selection != picker_.selection()) {
         picker_ = CategoryPicker(picker_.title(), selection);
-        rows_ = picker_.rows(budget);
+        std::vector<CategoryPicker::Row> rows = picker_.rows(budget);
         revision_ = revision;
         filledFor_ = selection;
-        model_->clear();
-        for (const CategoryPicker::Row& row : rows_) {
-            auto* item = new QStandardItem(QString::fromStdString(row.title));
-            if (!row.choosable()) {
-                item->setFlags(Qt::NoItemFlags);
-                QFont bold = font();
-                bold.setBold(true);
-                item->setFont(bold);
-            }
-            item->setData(row.kind == CategoryPicker::Row::Kind::category, indentRole);
-            model_->appendRow(item);
-        }
         setPlaceholderText(QString::fromStdString(budget.categoryName(selection)));
+        if (rows != rows_) {
+            rows_ = std::move(rows);
+            refill();
+        }
     }
     const auto row = picker_.selectedRow(rows_);
     setCurrentIndex(row ? int(*row) : -1);
+}
+
+void CategoryPickerCombo::refill()
+{
+    // Filled aside and swapped in at once: one reset instead of a signal per row.
+    auto* model = new QStandardItemModel(this);
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(rows_.size()));
+    for (const CategoryPicker::Row& row : rows_) {
+        auto* item = new QStandardItem(QString::fromStdString(row.title));
+        if (!row.choosable()) {
+            item->setFlags(Qt::NoItemFlags);
+            QFont bold = font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+        item->setData(row.kind == CategoryPicker::Row::Kind::category, indentRole);
+        items << item;
+    }
+    model->appendColumn(items);
+    // setModel deletes a model it owns at once, and the click that chose a row of
+    // it may still be running: the old one goes later.
+    QStandardItemModel* old = model_;
+    old->setParent(nullptr);
+    setModel(model);
+    old->deleteLater();
+    model_ = model;
 }
 
 void CategoryPickerCombo::choose(int index)

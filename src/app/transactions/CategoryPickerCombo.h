@@ -31,6 +31,7 @@ signals:
 
 private:
     void choose(int index);
+    void refill();
 
     CategoryPicker picker_;
     QStandardItemModel* model_;

@@ -238,7 +238,17 @@ std::optional<Amount> TransactionEditor::restToSplit() const
 
 const Transaction* TransactionEditor::storedLine() const
 {
-    return request_.transaction ? budget().transaction(request_.transaction->id) : nullptr;
+    if (!request_.transaction)
+        return nullptr;
+    const Uuid id = request_.transaction->id;
+    const auto& lines = budget().transactions;
+    // Ids are unique, so the line at the hint is the one a search would find.
+    if (lineHint_ < lines.size() && lines[lineHint_].id == id)
+        return &lines[lineHint_];
+    const Transaction* found = budget().transaction(id);
+    if (found)
+        lineHint_ = std::size_t(found - lines.data());
+    return found;
 }
 
 std::string TransactionEditor::title() const

@@ -183,6 +183,9 @@ private:
 
     const ScreenContext& context_;
     const EditorRequest request_;
+    // Where the stored line was last found: the form asks for it at every redraw,
+    // and a walk through a long list each time would show in the typing.
+    mutable std::size_t lineHint_ = 0;
 
     bool outflow_ = true;
     std::string amountText_;

@@ -78,6 +78,14 @@ private slots:
             QVERIFY2(control && control->isVisible(), name);
             QVERIFY2(!control->accessibleName().isEmpty(), name);
         }
+        auto* category = child<QComboBox>(sheet, "categoryPicker");
+        QStringList rows;
+        for (int i = 0; i < category->count(); ++i)
+            rows << category->itemText(i);
+        QCOMPARE(rows, (QStringList{QStringLiteral("Needs a category"), QStringLiteral("To assign (income)"),
+                                    QStringLiteral("Everyday"), QStringLiteral("Groceries"), QStringLiteral("Fun")}));
+        QCOMPARE(category->currentIndex(), 0);
+        QVERIFY(!(category->model()->flags(category->model()->index(2, 0)) & Qt::ItemIsEnabled)); // a header
         QVERIFY(!child<QWidget>(sheet, "deleteTransaction")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "endsToggle")->isVisible());
         QVERIFY(!child<QWidget>(sheet, "problemLine")->isVisible());

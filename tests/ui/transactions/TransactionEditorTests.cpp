@@ -614,13 +614,16 @@ TEST_F(EditorTest, SavingAnEditedLineKeepsItsIdentityAndReconciledState)
 
     TransactionEditor editor = open(EditorRequest::edit(imported));
     editor.setAmountText("9.50");
+    // Lines before it go while the editor is open: it is still found by its id.
+    f.store->change([](Budget& budget) { budget.transactions.erase(budget.transactions.begin()); });
+    EXPECT_EQ(editor.title(), "Edit transaction");
     ASSERT_TRUE(editor.save());
     const Transaction* line = f.budget().transaction(imported.id);
     ASSERT_TRUE(line);
     EXPECT_EQ(line->amount, -9'500);
     EXPECT_EQ(line->cleared, Cleared::reconciled);
     EXPECT_EQ(line->importKey, imported.importKey);
-    EXPECT_EQ(f.budget().transactions.size(), b.build().transactions.size() + 1);
+    EXPECT_EQ(f.budget().transactions.size(), b.build().transactions.size());
 
     TransactionEditor off = open(EditorRequest::edit(imported));
     off.setCleared(false);
