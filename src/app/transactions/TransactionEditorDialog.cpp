@@ -244,6 +244,8 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     account_ = new QComboBox(box);
     account_->setObjectName(QStringLiteral("accountPicker"));
     account_->setAccessibleName(QStringLiteral("Account"));
+    // Sized by the form, not by measuring every account's name.
+    account_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QStringList kinds;
     for (Kind kind : {Kind::category, Kind::split, Kind::transfer})
         kinds << qt(TransactionEditor::title(kind));
@@ -253,6 +255,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     transferLabel_ = new QLabel(box);
     transfer_ = new QComboBox(box);
     transfer_->setObjectName(QStringLiteral("transferPicker"));
+    transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     paymentNote_ = footnote(QStringLiteral("paymentNote"), box);
 
     second_->addRow(QStringLiteral("Account"), account_);
