@@ -2,84 +2,20 @@
 // keystroke in the payee field, and saving a new line set against the store's
 // own change for the same line. Everything the form reads when it draws is read
 // here too, so the figures are what a redraw costs.
-#include "Generator.h"
-#include "core/Codec.h"
-#include "store/Store.h"
-#include "ui/ScreenContext.h"
+#include "EditorSession.h"
 #include "ui/transactions/CategoryPicker.h"
 #include "ui/transactions/TransactionEditor.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <map>
-#include <memory>
 
 namespace {
 
 using namespace zentavo;
+using bench::Session;
 using bench::Size;
-namespace fs = std::filesystem;
-
-struct NoPreferences : LockPreferences {
-    bool lockEnabled() const override { return false; }
-    void setLockEnabled(bool) override {}
-};
-struct NoAuthenticator : OwnerAuthenticator {
-    bool canEvaluate() override { return false; }
-    void evaluate(const std::string&, std::function<void(bool)>) override {}
-};
-
-// A store holding the generated budget in a temporary folder, with the context
-// the editor is made from. Made once per size.
-class Session {
-public:
-    explicit Session(Size size)
-    {
-        const char* base = std::getenv("ZENTAVO_BENCH_DIR"); // a disk other than /tmp, if wanted
-        std::string pattern = (base ? fs::path(base) : fs::temp_directory_path()) / "zentavo-editor-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            folder_ = pattern;
-        std::ofstream(folder_ / "budget.json", std::ios::binary) << BudgetCodec::encode(bench::makeBudget(size));
-        StoreOptions options;
-        options.folder = folder_;
-        options.locale = "en_US";
-        // The generator's last day with data, so that the store finds what a user would.
-        options.clock = [] { return Day{2026, 12, 15}.date(); };
-        store = std::make_unique<BudgetStore>(options);
-        context = std::make_unique<ScreenContext>(*store, ui, lock);
-    }
-    ~Session()
-    {
-        context.reset();
-        store.reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    static Session& of(Size size)
-    {
-        static std::map<Size, std::unique_ptr<Session>> sessions;
-        auto& session = sessions[size];
-        if (!session)
-            session = std::make_unique<Session>(size);
-        return *session;
-    }
-
-    NoPreferences preferences;
-    NoAuthenticator authenticator;
-    AppLock lock{preferences, authenticator};
-    UIState ui{lock};
-    std::unique_ptr<BudgetStore> store;
-    std::unique_ptr<ScreenContext> context;
-
-private:
-    fs::path folder_;
-};
 
 // What the form reads each time it draws.
 void readForm(const TransactionEditor& editor, const Budget& budget)
@@ -154,6 +90,16 @@ Transaction newLine(const Budget& budget)
     return line;
 }
 
+// A new entry for `line`, filled as the user types it.
+void fillAsTyped(TransactionEditor& editor, const Transaction& line)
+{
+    editor.load();
+    editor.setAmountText("42.99");
+    editor.setPayee(line.payee);
+    editor.setCategoryID(line.categoryID);
+    editor.setDate(line.date);
+}
+
 // Both in each iteration, one after the other, so that the machine's noise (the
 // disk above all) falls on both alike. Counters: milliseconds per save, wall
 // clock and this thread's processor time.
@@ -174,11 +120,7 @@ void saveVersusStoreChange(benchmark::State& state, Size size)
         auto wall = Clock::now();
         double cpu = threadSeconds();
         TransactionEditor editor(*session.context, EditorRequest::newTransaction(line.accountID));
-        editor.load();
-        editor.setAmountText("42.99");
-        editor.setPayee(line.payee);
-        editor.setCategoryID(line.categoryID);
-        editor.setDate(line.date);
+        fillAsTyped(editor, line);
         if (!editor.save())
             state.SkipWithError("not saved");
         editorWall += std::chrono::duration<double>(Clock::now() - wall).count();
@@ -208,11 +150,7 @@ void editorPartOfSave(benchmark::State& state, Size size)
     const Transaction line = newLine(session.store->budget());
     for (auto _ : state) {
         TransactionEditor editor(*session.context, EditorRequest::newTransaction(line.accountID));
-        editor.load();
-        editor.setAmountText("42.99");
-        editor.setPayee(line.payee);
-        editor.setCategoryID(line.categoryID);
-        editor.setDate(line.date);
+        fillAsTyped(editor, line);
         benchmark::DoNotOptimize(editor.problems());
         benchmark::DoNotOptimize(editor.amount());
     }
