@@ -18,13 +18,7 @@ using zentavo::BudgetScreen;
 using zentavo::CategorySheet;
 using zentavo::Month;
 using zentavo::Uuid;
-using zentavo::bench::LargeStore;
-
-LargeStore& large()
-{
-    static LargeStore store;
-    return store;
-}
+zentavo::testing::ScreenFixture& large() { return zentavo::bench::storeOf(zentavo::testing::Size::large); }
 
 // The category with the most lines in the store's month.
 Uuid busiestCategory()

@@ -16,7 +16,7 @@ namespace {
 using namespace zentavo;
 
 struct Screen {
-    bench::LargeStore large;
+    testing::ScreenFixture& large = bench::storeOf(testing::Size::large);
     Bridge bridge{*large.store, large.ui, large.lock};
     BudgetScreenWidget widget{bridge};
     Screen()

@@ -77,6 +77,7 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"trash", "edit-delete"},
         {"checkmark.circle", "dialog-ok"},
         {"doc.badge.plus", "document-open"},
+        {"minus.circle.fill", "list-remove"},
     };
     return table;
 }

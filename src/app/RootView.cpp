@@ -3,7 +3,7 @@
 #include "Alert.h"
 #include "Brand.h"
 #include "Bridge.h"
-#include "EditorDialog.h"
+#include "transactions/TransactionEditorDialog.h"
 #include "LockCover.h"
 #include "SplitRoot.h"
 
@@ -36,13 +36,13 @@ void RootView::syncEditor()
     const auto& request = bridge_.ui().editor();
     if (editor_ && (!request || request->id != editor_->requestID())) {
         // Replaced or withdrawn: the open sheet goes, without touching the state.
-        QPointer<EditorDialog> old = editor_;
+        QPointer<TransactionEditorDialog> old = editor_;
         editor_ = nullptr;
         old->done(QDialog::Rejected);
     }
     if (editor_ || !request)
         return;
-    auto* sheet = new EditorDialog(bridge_, *request, window());
+    auto* sheet = new TransactionEditorDialog(bridge_, *request, window());
     sheet->setWindowModality(Qt::WindowModal);
     editor_ = sheet;
     connect(sheet, &QDialog::finished, this, [this, sheet] {

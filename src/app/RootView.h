@@ -3,7 +3,7 @@
 // that shows the store's problem text.
 #pragma once
 
-#include "EditorDialog.h"
+#include "transactions/TransactionEditorDialog.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -22,7 +22,7 @@ public:
 
     SplitRoot* splitRoot() const { return split_; }
     LockCover* cover() const { return cover_; }
-    EditorDialog* editor() const { return editor_; }
+    TransactionEditorDialog* editor() const { return editor_; }
     QMessageBox* alert() const { return alert_; }
 
 private:
@@ -32,7 +32,7 @@ private:
     Bridge& bridge_;
     SplitRoot* split_;
     LockCover* cover_;
-    QPointer<EditorDialog> editor_;
+    QPointer<TransactionEditorDialog> editor_;
     QPointer<QMessageBox> alert_;
 };
 

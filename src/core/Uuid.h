@@ -22,7 +22,15 @@ struct Uuid {
     std::string text() const;
 
     auto operator<=>(const Uuid&) const = default;
-    bool operator==(const Uuid&) const = default;
+    // Two word compares: lookups by id walk long lists, and the byte-wise
+    // default calls memcmp for every record.
+    bool operator==(const Uuid& other) const noexcept
+    {
+        std::uint64_t a[2], b[2];
+        std::memcpy(a, bytes.data(), 16);
+        std::memcpy(b, other.bytes.data(), 16);
+        return ((a[0] ^ b[0]) | (a[1] ^ b[1])) == 0;
+    }
 };
 
 } // namespace zentavo

@@ -5,7 +5,7 @@
 #include "AppHarness.h"
 
 #include "app/AddAccountDialog.h"
-#include "app/EditorDialog.h"
+#include "app/transactions/TransactionEditorDialog.h"
 #include "app/LockCover.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
@@ -98,8 +98,8 @@ private slots:
         QTest::keyClicks(sheet->findChild<QLineEdit*>("accountName"), "Holiday fund");
         QTest::keyClicks(sheet->findChild<QLineEdit*>("accountBalance"), "77.25");
         harness.ui().newTransaction();
-        EditorDialog* editor = nullptr;
-        QTRY_VERIFY((editor = harness.openSheet<EditorDialog>("transactionEditor")));
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
 
         const QStringList secrets{"Main bank", "Visa", "$1,250.00", "-$300.00", "$950.00", "Holiday fund", "77.25"};
         // Unlocked, the walk reaches every one of them: it would see them under the lock too.

@@ -4,12 +4,12 @@
 
 #include "app/AddAccountDialog.h"
 #include "app/Brand.h"
-#include "app/EditorDialog.h"
 #include "app/LockCover.h"
 #include "app/RootView.h"
 #include "app/Screens.h"
 #include "app/SidebarModel.h"
 #include "app/SplitRoot.h"
+#include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -315,15 +315,15 @@ private slots:
         command->trigger();
         QVERIFY(harness.ui().editor().has_value());
         QVERIFY(!harness.ui().editor()->accountID);
-        EditorDialog* first = nullptr;
-        QTRY_VERIFY((first = harness.openSheet<EditorDialog>("transactionEditor")));
+        TransactionEditorDialog* first = nullptr;
+        QTRY_VERIFY((first = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
         QCOMPARE(first->requestID(), harness.ui().editor()->id);
 
-        QPointer<EditorDialog> old = first;
+        QPointer<TransactionEditorDialog> old = first;
         harness.ui().setEditor(EditorRequest::newTransaction());
         QTRY_VERIFY(old.isNull());
-        EditorDialog* second = nullptr;
-        QTRY_VERIFY((second = harness.openSheet<EditorDialog>("transactionEditor")));
+        TransactionEditorDialog* second = nullptr;
+        QTRY_VERIFY((second = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
         QCOMPARE(second->requestID(), harness.ui().editor()->id);
 
         second->reject();
@@ -348,9 +348,9 @@ private slots:
         addAccountButton(harness)->click();
         harness.ui().newTransaction();
         AddAccountDialog* sheet = nullptr;
-        EditorDialog* editor = nullptr;
+        TransactionEditorDialog* editor = nullptr;
         QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
-        QTRY_VERIFY((editor = harness.openSheet<EditorDialog>("transactionEditor")));
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
 
         harness.preferences.setLockEnabled(true);
         harness.lock().engageAtStart();

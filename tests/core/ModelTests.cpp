@@ -33,6 +33,18 @@ TEST(Uuid, RandomIdsAreVersionFourAndDistinct)
     }
 }
 
+TEST(Uuid, EqualExactlyWhenEveryByteIs)
+{
+    const Uuid id = *Uuid::parse("0A1B2C3D-4E5F-6789-ABCD-EF0123456789");
+    EXPECT_EQ(id, *Uuid::parse("0a1b2c3d-4e5f-6789-abcd-ef0123456789"));
+    for (std::size_t byte : {0u, 7u, 8u, 15u}) {
+        Uuid other = id;
+        other.bytes[byte] ^= 0x80;
+        EXPECT_NE(id, other) << byte;
+        EXPECT_NE(id <=> other, std::strong_ordering::equal) << byte;
+    }
+}
+
 TEST(Model, ToAssignHasItsFixedText)
 {
     EXPECT_EQ(BudgetCategory::toAssign.text(), "00000000-0000-0000-0000-0000000000A1");

@@ -98,12 +98,21 @@ TEST(MoneyMath, CheckedArithmeticSaturatesAtTheBounds)
 
 TEST(MoneyMath, ExactArithmeticGivesNothingOutsideTheRange)
 {
-    EXPECT_EQ(MoneyMath::checkedAdd(maxAmount, 1), std::nullopt);
-    EXPECT_EQ(MoneyMath::checkedAdd(minAmount, -1), std::nullopt);
-    EXPECT_EQ(MoneyMath::checkedAdd(maxAmount, minAmount), -1);
-    EXPECT_EQ(MoneyMath::checkedSub(0, minAmount), std::nullopt);
-    EXPECT_EQ(MoneyMath::checkedSub(minAmount, 1), std::nullopt);
-    EXPECT_EQ(MoneyMath::checkedSub(-5, -8), 3);
+    struct Case {
+        Amount a, b;
+        std::optional<Amount> sum, difference;
+    };
+    for (const Case& c : std::vector<Case>{
+             {-5, 3, -2, -8},
+             {maxAmount, 0, maxAmount, maxAmount},
+             {maxAmount, 1, std::nullopt, maxAmount - 1},
+             {minAmount, -1, std::nullopt, minAmount + 1},
+             {0, minAmount, minAmount, std::nullopt},
+             {-1, maxAmount, maxAmount - 1, minAmount},
+         }) {
+        EXPECT_EQ(MoneyMath::checkedAdd(c.a, c.b), c.sum) << c.a << " + " << c.b;
+        EXPECT_EQ(MoneyMath::checkedSub(c.a, c.b), c.difference) << c.a << " - " << c.b;
+    }
 }
 
 // ---- AmountParser -------------------------------------------------------

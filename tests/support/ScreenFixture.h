@@ -24,10 +24,13 @@ namespace zentavo::testing {
 // A store in a fresh temporary folder holding `budget`, at noon UTC of `today`
 // (tests run with TZ=UTC), in en_US; with the navigation state, a lock whose
 // questions the test answers, and the context the screens are made from.
+// `parent` is where the folder is made: the system's temporary folder unless
+// given (benchmarks give a memory-backed one, so a change's write costs little).
 class ScreenFixture {
 public:
-    explicit ScreenFixture(const Budget& budget, Day today = dayOf(2025, 3, 7))
-        : folder_(makeFolder()), today_(today)
+    explicit ScreenFixture(const Budget& budget, Day today = dayOf(2025, 3, 7),
+                           const std::filesystem::path& parent = {})
+        : folder_(makeFolder(parent)), today_(today)
     {
         std::ofstream(folder_ / "budget.json", std::ios::binary) << BudgetCodec::encode(budget);
         StoreOptions options;
@@ -59,6 +62,9 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
     // Moves the store's clock; screens read today through the context.
     void setToday(Day day) { today_ = day; }
+    // A change that edits nothing: the store drops its engine and summaries, as
+    // after any real change.
+    void touch() { store->change([](Budget&) {}); }
     // Engages the lock as a locked start would.
     void engageLock()
     {
@@ -74,9 +80,10 @@ public:
     std::unique_ptr<ScreenContext> context;
 
 private:
-    static std::filesystem::path makeFolder()
+    static std::filesystem::path makeFolder(const std::filesystem::path& parent)
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zentavo-screen-XXXXXX").string();
+        const auto base = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+        std::string pattern = (base / "zentavo-screen-XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             throw std::system_error(errno, std::generic_category());
         return pattern;

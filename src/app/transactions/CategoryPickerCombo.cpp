@@ -1,0 +1,93 @@
+#include "CategoryPickerCombo.h"
+
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+namespace zentavo {
+
+namespace {
+
+constexpr int indentRole = Qt::UserRole + 1;
+
+// Categories sit indented under their group's header.
+class IndentingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(indentRole).toBool())
+            option->rect.adjust(option->fontMetrics.averageCharWidth() * 3, 0, 0, 0);
+    }
+};
+
+} // namespace
+
+CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
+    : QComboBox(parent), picker_(title.toStdString(), std::nullopt), model_(new QStandardItemModel(this))
+{
+    setObjectName(QStringLiteral("categoryPicker"));
+    setAccessibleName(title);
+    setModel(model_);
+    setItemDelegate(new IndentingDelegate(this));
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(16);
+    connect(this, &QComboBox::activated, this, &CategoryPickerCombo::choose);
+}
+
+void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, std::optional<Uuid> selection)
+{
+    const QSignalBlocker blocker(this);
+    if (revision != revision_ || selection != filledFor_ || selection != picker_.selection()) {
+        picker_ = CategoryPicker(picker_.title(), selection);
+        std::vector<CategoryPicker::Row> rows = picker_.rows(budget);
+        revision_ = revision;
+        filledFor_ = selection;
+        setPlaceholderText(QString::fromStdString(budget.categoryName(selection)));
+        if (rows != rows_) {
+            rows_ = std::move(rows);
+            refill();
+        }
+    }
+    const auto row = picker_.selectedRow(rows_);
+    setCurrentIndex(row ? int(*row) : -1);
+}
+
+void CategoryPickerCombo::refill()
+{
+    // Filled aside and swapped in at once: one reset instead of a signal per row.
+    auto* model = new QStandardItemModel(this);
+    QList<QStandardItem*> items;
+    items.reserve(qsizetype(rows_.size()));
+    for (const CategoryPicker::Row& row : rows_) {
+        auto* item = new QStandardItem(QString::fromStdString(row.title));
+        if (!row.choosable()) {
+            item->setFlags(Qt::NoItemFlags);
+            QFont bold = font();
+            bold.setBold(true);
+            item->setFont(bold);
+        }
+        item->setData(row.kind == CategoryPicker::Row::Kind::category, indentRole);
+        items << item;
+    }
+    model->appendColumn(items);
+    // setModel deletes a model it owns at once, and the click that chose a row of
+    // it may still be running: the old one goes later.
+    QStandardItemModel* old = model_;
+    old->setParent(nullptr);
+    setModel(model);
+    old->deleteLater();
+    model_ = model;
+}
+
+void CategoryPickerCombo::choose(int index)
+{
+    if (index < 0 || std::size_t(index) >= rows_.size() || !picker_.choose(rows_[std::size_t(index)]))
+        return;
+    emit chosen();
+}
+
+} // namespace zentavo

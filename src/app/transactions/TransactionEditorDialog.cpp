@@ -1,0 +1,610 @@
+#include "TransactionEditorDialog.h"
+
+#include "CategoryPickerCombo.h"
+#include "EditorControls.h"
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/Controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+namespace {
+
+using Kind = TransactionEditor::Kind;
+
+QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
+Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
+QString idText(const std::optional<Uuid>& id) { return id ? qt(id->text()) : QString(); }
+std::optional<Uuid> idFrom(const QVariant& data)
+{
+    const QString text = data.toString();
+    return text.isEmpty() ? std::nullopt : Uuid::parse(text.toStdString());
+}
+
+void setText(QLineEdit* field, const std::string& text)
+{
+    const QString value = qt(text);
+    if (field->text() == value)
+        return;
+    const QSignalBlocker blocker(field);
+    field->setText(value);
+}
+
+void setDate(QDateEdit* field, Day day)
+{
+    const QSignalBlocker blocker(field);
+    field->setDate(toQDate(day));
+}
+
+void setChecked(QCheckBox* box, bool checked)
+{
+    const QSignalBlocker blocker(box);
+    box->setChecked(checked);
+}
+
+QFont scaled(QFont font, qreal factor)
+{
+    font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+QLabel* footnote(const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setWordWrap(true);
+    label->setFont(scaled(label->font(), 0.85));
+    return label;
+}
+
+QDateEdit* dateField(const QString& objectName, const QString& title, QWidget* parent)
+{
+    auto* field = new QDateEdit(parent);
+    field->setObjectName(objectName);
+    field->setAccessibleName(title);
+    field->setCalendarPopup(true);
+    field->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    return field;
+}
+
+void colour(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+// One label column for every section, wide enough for any title a label takes,
+// labels centred on their controls.
+void alignLabels(std::initializer_list<QFormLayout*> forms)
+{
+    int width = 0;
+    for (QFormLayout* form : forms)
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget()) {
+                const QFontMetrics metrics(item->widget()->font());
+                for (const char* title : {"From account", "First date"})
+                    width = std::max(width, metrics.horizontalAdvance(QString::fromLatin1(title)));
+                width = std::max(width, item->widget()->sizeHint().width());
+            }
+    for (QFormLayout* form : forms) {
+        form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        for (int row = 0; row < form->rowCount(); ++row)
+            if (QLayoutItem* item = form->itemAt(row, QFormLayout::LabelRole); item && item->widget())
+                item->widget()->setMinimumWidth(width);
+    }
+}
+
+} // namespace
+
+TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest request, QWidget* parent)
+    : Sheet(bridge, parent, QStringLiteral("transactionEditor"), QString(), QSize(540, 680)),
+      editor_(bridge.context(), std::move(request))
+{
+    editor_.load();
+
+    auto* form = new QWidget;
+    auto* column = new QVBoxLayout(form);
+    column->setSpacing(12);
+    alignLabels({buildFirstSection(column), buildSecondSection(column), buildThirdSection(column)});
+
+    problem_ = new QLabel(form);
+    problem_->setObjectName(QStringLiteral("problemLine"));
+    problem_->setWordWrap(true);
+    colour(problem_, Brand::warning());
+    column->addWidget(problem_);
+
+    deleteSection_ = section(column);
+    auto* deleteRow = new QVBoxLayout(deleteSection_);
+    delete_ = new QPushButton(deleteSection_);
+    delete_->setObjectName(QStringLiteral("deleteTransaction"));
+    delete_->setAutoDefault(false);
+    delete_->setFlat(true);
+    colour(delete_, Brand::negative());
+    deleteRow->addWidget(delete_);
+    column->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("editorForm"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(form);
+
+    heading_ = new QLabel;
+    heading_->setObjectName(QStringLiteral("editorTitle"));
+    QFont headingFont = scaled(heading_->font(), 1.2);
+    headingFont.setBold(true);
+    heading_->setFont(headingFont);
+    heading_->setAlignment(Qt::AlignCenter);
+
+    auto* buttons = new QDialogButtonBox;
+    QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    cancel->setAccessibleName(QStringLiteral("Cancel"));
+    saveButton_ = buttons->addButton(QStringLiteral("Save"), QDialogButtonBox::AcceptRole);
+    saveButton_->setObjectName(QStringLiteral("saveTransaction"));
+    saveButton_->setAccessibleName(QStringLiteral("Save"));
+    saveButton_->setDefault(true);
+
+    auto* page = new QVBoxLayout(content());
+    page->setContentsMargins(12, 12, 12, 12);
+    page->addWidget(heading_);
+    page->addWidget(scroll, 1);
+    page->addWidget(buttons);
+
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(saveButton_, &QPushButton::clicked, this, &TransactionEditorDialog::save);
+    connect(delete_, &QPushButton::clicked, this, &TransactionEditorDialog::askDelete);
+    connect(&bridge, &Bridge::storeChanged, this, &TransactionEditorDialog::refresh, Qt::QueuedConnection);
+    // Nothing of the budget stays reachable under the lock: the confirmation goes.
+    connect(&bridge, &Bridge::lockChanged, this, [this] {
+        if (confirmation_ && this->bridge().lock().locked())
+            confirmation_->reject();
+    }, Qt::QueuedConnection);
+    refresh();
+}
+
+template <class Edit> void TransactionEditorDialog::edit(Edit&& change)
+{
+    change(editor_);
+    refresh();
+}
+
+// ---- Layout ------------------------------------------------------------------------
+
+QGroupBox* TransactionEditorDialog::section(QVBoxLayout* column)
+{
+    auto* box = new QGroupBox(column->parentWidget());
+    column->addWidget(box);
+    return box;
+}
+
+QFormLayout* TransactionEditorDialog::buildFirstSection(QVBoxLayout* column)
+{
+    QGroupBox* box = section(column);
+    auto* rows = new QFormLayout(box);
+
+    direction_ = new SegmentedPicker(QStringLiteral("Direction"), QStringLiteral("directionPicker"),
+                                     {QStringLiteral("Money out"), QStringLiteral("Money in")}, box);
+    amount_ = new AmountField(QStringLiteral("Amount"), QStringLiteral("amountField"), box);
+    QFont big = scaled(amount_->font(), 1.35);
+    big.setWeight(QFont::DemiBold);
+    amount_->setFont(big);
+    payee_ = new QLineEdit(box);
+    payee_->setObjectName(QStringLiteral("payeeField"));
+    payee_->setAccessibleName(QStringLiteral("Payee"));
+    payee_->setPlaceholderText(QStringLiteral("Payee"));
+    payee_->installEventFilter(this);
+    suggestions_ = new SuggestionStrip(box);
+
+    rows->addRow(QStringLiteral("Direction"), direction_);
+    rows->addRow(QStringLiteral("Amount"), amount_);
+    rows->addRow(QStringLiteral("Payee"), payee_);
+    rows->addRow(suggestions_);
+
+    connect(direction_, &SegmentedPicker::picked, this,
+            [this](int segment) { edit([segment](auto& e) { e.setOutflow(segment == 0); }); });
+    connect(amount_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([&](auto& e) { e.setAmountText(text.toStdString()); }); });
+    connect(payee_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([&](auto& e) { e.setPayee(text.toStdString()); }); });
+    connect(suggestions_, &SuggestionStrip::chosen, this, [this](const QString& payee) {
+        edit([&](auto& e) { e.chooseSuggestion(payee.toStdString()); });
+        // The focus leaves the payee for the next field, as the strip has gone.
+        account_->setFocus(Qt::OtherFocusReason);
+    });
+    return rows;
+}
+
+QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
+{
+    QGroupBox* box = section(column);
+    second_ = new QFormLayout(box);
+
+    account_ = new QComboBox(box);
+    account_->setObjectName(QStringLiteral("accountPicker"));
+    account_->setAccessibleName(QStringLiteral("Account"));
+    // Sized by the form, not by measuring every account's name.
+    account_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QStringList kinds;
+    for (Kind kind : {Kind::category, Kind::split, Kind::transfer})
+        kinds << qt(TransactionEditor::title(kind));
+    type_ = new SegmentedPicker(QStringLiteral("Type"), QStringLiteral("typePicker"), kinds, box);
+    category_ = new CategoryPickerCombo(QStringLiteral("Category"), box);
+    splitBlock_ = buildSplitBlock();
+    transferLabel_ = new QLabel(box);
+    transfer_ = new QComboBox(box);
+    transfer_->setObjectName(QStringLiteral("transferPicker"));
+    transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    paymentNote_ = footnote(QStringLiteral("paymentNote"), box);
+
+    second_->addRow(QStringLiteral("Account"), account_);
+    second_->addRow(QStringLiteral("Type"), type_);
+    second_->addRow(QStringLiteral("Category"), category_);
+    second_->addRow(splitBlock_);
+    second_->addRow(transferLabel_, transfer_);
+    second_->addRow(paymentNote_);
+
+    connect(account_, &QComboBox::activated, this, [this](int index) {
+        const std::optional<Uuid> id = idFrom(account_->itemData(index));
+        edit([id](auto& e) { e.setAccountID(id); });
+    });
+    connect(type_, &SegmentedPicker::picked, this,
+            [this](int segment) { edit([segment](auto& e) { e.setKind(Kind(segment)); }); });
+    connect(category_, &CategoryPickerCombo::chosen, this,
+            [this] { edit([this](auto& e) { e.setCategoryID(category_->selection()); }); });
+    connect(transfer_, &QComboBox::activated, this, [this](int index) {
+        const std::optional<Uuid> id = idFrom(transfer_->itemData(index));
+        edit([id](auto& e) { e.setTransferTo(id); });
+    });
+    return second_;
+}
+
+QWidget* TransactionEditorDialog::buildSplitBlock()
+{
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("splitBlock"));
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    partsColumn_ = new QVBoxLayout;
+    layout->addLayout(partsColumn_);
+
+    addPart_ = new QPushButton(symbolIcon("plus.circle"), QStringLiteral("Add a part"), block);
+    addPart_->setObjectName(QStringLiteral("addPart"));
+    addPart_->setAccessibleName(addPart_->text());
+    addPart_->setAutoDefault(false);
+    addPart_->setFlat(true);
+    layout->addWidget(addPart_, 0, Qt::AlignLeft);
+
+    auto* left = new QHBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Left to split"), block));
+    left->addStretch();
+    leftToSplit_ = new AmountText(false, block);
+    leftToSplit_->setObjectName(QStringLiteral("leftToSplit"));
+    leftToSplit_->setAccessibleName(QStringLiteral("Left to split"));
+    left->addWidget(leftToSplit_);
+    layout->addLayout(left);
+
+    connect(addPart_, &QPushButton::clicked, this, [this] { edit([](auto& e) { e.addPart(); }); });
+    return block;
+}
+
+QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
+{
+    QGroupBox* box = section(column);
+    third_ = new QFormLayout(box);
+
+    dateLabel_ = new QLabel(box);
+    date_ = dateField(QStringLiteral("datePicker"), QString(), box);
+    memo_ = new QLineEdit(box);
+    memo_->setObjectName(QStringLiteral("memoField"));
+    memo_->setAccessibleName(QStringLiteral("Memo"));
+    memo_->setPlaceholderText(QStringLiteral("Memo"));
+    cleared_ = new QCheckBox(QStringLiteral("Cleared (shows on the bank statement)"), box);
+    cleared_->setObjectName(QStringLiteral("clearedToggle"));
+    cleared_->setAccessibleName(cleared_->text());
+    repeat_ = new QComboBox(box);
+    repeat_->setObjectName(QStringLiteral("repeatPicker"));
+    repeat_->setAccessibleName(QStringLiteral("Repeat"));
+    for (const auto& row : editor_.repeatRows())
+        repeat_->addItem(qt(row.title), int(row.frequency));
+    ends_ = new QCheckBox(QStringLiteral("Ends"), box);
+    ends_->setObjectName(QStringLiteral("endsToggle"));
+    ends_->setAccessibleName(ends_->text());
+    lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), box);
+    scheduleNote_ = footnote(QStringLiteral("scheduleNote"), box);
+
+    third_->addRow(dateLabel_, date_);
+    third_->addRow(QStringLiteral("Memo"), memo_);
+    third_->addRow(cleared_);
+    third_->addRow(QStringLiteral("Repeat"), repeat_);
+    third_->addRow(ends_);
+    third_->addRow(QStringLiteral("Last date"), lastDate_);
+    third_->addRow(scheduleNote_);
+
+    connect(date_, &QDateEdit::dateChanged, this,
+            [this](QDate date) { edit([date](auto& e) { e.setDate(fromQDate(date)); }); });
+    connect(memo_, &QLineEdit::textEdited, this,
+            [this](const QString& text) { edit([&](auto& e) { e.setMemo(text.toStdString()); }); });
+    connect(cleared_, &QCheckBox::toggled, this, [this](bool on) { edit([on](auto& e) { e.setCleared(on); }); });
+    connect(repeat_, &QComboBox::activated, this, [this](int index) {
+        const Frequency frequency = Frequency(repeat_->itemData(index).toInt());
+        edit([frequency](auto& e) { e.setRepeatEvery(frequency); });
+    });
+    connect(ends_, &QCheckBox::toggled, this, [this](bool on) { edit([on](auto& e) { e.setHasEnd(on); }); });
+    connect(lastDate_, &QDateEdit::dateChanged, this,
+            [this](QDate date) { edit([date](auto& e) { e.setEndDate(fromQDate(date)); }); });
+    return third_;
+}
+
+// ---- Drawing -----------------------------------------------------------------------
+
+void TransactionEditorDialog::refresh()
+{
+    const QString title = qt(editor_.title());
+    heading_->setText(title);
+    setWindowTitle(title);
+    setAccessibleName(title);
+
+    direction_->setCurrent(editor_.outflow() ? 0 : 1);
+    setText(amount_, editor_.amountText());
+    setText(payee_, editor_.payee());
+    QStringList suggestions;
+    for (const std::string& payee : editor_.payeeSuggestions())
+        suggestions << qt(payee);
+    suggestions_->setSuggestions(suggestions);
+    suggestions_->setVisible(!suggestions.isEmpty());
+
+    refreshAccounts();
+    refreshKind();
+    refreshSchedule();
+
+    const std::optional<std::string> problem = editor_.problems();
+    problem_->setVisible(editor_.showsProblem());
+    problem_->setText(problem ? qt(*problem) : QString());
+
+    deleteSection_->setVisible(editor_.canDelete());
+    delete_->setText(qt(editor_.deleteTitle()));
+    delete_->setAccessibleName(delete_->text());
+    saveButton_->setEnabled(!problem);
+}
+
+void TransactionEditorDialog::fillAccounts(QComboBox* combo, const std::vector<TransactionEditor::AccountRow>& rows,
+                                           const std::optional<Uuid>& held)
+{
+    const QSignalBlocker blocker(combo);
+    bool same = combo->count() == int(rows.size());
+    for (int i = 0; same && i < combo->count(); ++i)
+        same = combo->itemText(i) == qt(rows[std::size_t(i)].name) &&
+               combo->itemData(i).toString() == idText(rows[std::size_t(i)].id);
+    if (!same) {
+        combo->clear();
+        for (const auto& row : rows)
+            combo->addItem(qt(row.name), idText(row.id));
+    }
+    int current = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id == held)
+            current = int(i);
+    // A held account without a row (closed, or deleted meanwhile) shows its name
+    // greyed until another row is picked.
+    const Account* account = bridge().store().budget().account(held);
+    combo->setPlaceholderText(current < 0 && account ? qt(account->name) : QString());
+    combo->setCurrentIndex(current);
+}
+
+void TransactionEditorDialog::refreshAccounts()
+{
+    fillAccounts(account_, editor_.accountRows(), editor_.accountID());
+}
+
+void TransactionEditorDialog::refreshKind()
+{
+    const Kind kind = editor_.kind();
+    const auto kinds = editor_.kinds();
+    type_->setSegmentVisible(int(Kind::split),
+                             std::find(kinds.begin(), kinds.end(), Kind::split) != kinds.end());
+    type_->setCurrent(int(kind));
+
+    second_->setRowVisible(category_, kind == Kind::category);
+    if (kind == Kind::category)
+        category_->display(bridge().store().budget(), bridge().store().revision(), editor_.categoryID());
+
+    second_->setRowVisible(splitBlock_, kind == Kind::split);
+    if (kind == Kind::split)
+        refreshParts();
+
+    second_->setRowVisible(transfer_, kind == Kind::transfer);
+    const QString transferTitle = qt(editor_.transferTitle());
+    transferLabel_->setText(transferTitle);
+    transfer_->setAccessibleName(transferTitle);
+    if (kind == Kind::transfer)
+        fillAccounts(transfer_, editor_.transferRows(), editor_.transferTo());
+    const std::optional<std::string> note = editor_.paymentNote();
+    paymentNote_->setText(note ? qt(*note) : QString());
+    second_->setRowVisible(paymentNote_, note.has_value());
+}
+
+void TransactionEditorDialog::refreshParts()
+{
+    const auto& drafts = editor_.splits();
+    bool same = drafts.size() == parts_.size();
+    for (std::size_t i = 0; same && i < drafts.size(); ++i)
+        same = drafts[i].id == parts_[i].id;
+    if (!same)
+        rebuildParts();
+    const Budget& budget = bridge().store().budget();
+    for (std::size_t i = 0; i < drafts.size(); ++i) {
+        setText(parts_[i].amount, drafts[i].amount);
+        parts_[i].category->display(budget, bridge().store().revision(), drafts[i].category);
+        setText(parts_[i].memo, drafts[i].memo);
+    }
+    const std::optional<Amount> rest = editor_.restToSplit();
+    if (rest) {
+        leftToSplit_->setAmount(*rest, bridge().store().format());
+        colour(leftToSplit_, *rest == 0 ? Brand::positive() : Brand::warning());
+    } else {
+        leftToSplit_->clear();
+    }
+}
+
+void TransactionEditorDialog::rebuildParts()
+{
+    for (PartRow& row : parts_) {
+        // The remove button of this very row may be the one whose click is running.
+        QWidget* frame = row.amount->parentWidget();
+        frame->hide();
+        frame->deleteLater();
+    }
+    parts_.clear();
+
+    QWidget* previous = type_->segment(int(Kind::transfer));
+    for (const TransactionEditor::SplitDraft& draft : editor_.splits()) {
+        auto* frame = new QFrame(splitBlock_);
+        frame->setObjectName(QStringLiteral("splitPart"));
+        frame->setFrameShape(QFrame::StyledPanel);
+        auto* rows = new QFormLayout(frame);
+
+        auto* amount = new AmountField(QStringLiteral("Amount"), QStringLiteral("splitAmount"), frame);
+        auto* remove = new QToolButton(frame);
+        remove->setObjectName(QStringLiteral("removePart"));
+        remove->setAccessibleName(QStringLiteral("Remove this part"));
+        remove->setToolTip(QStringLiteral("Remove this part"));
+        remove->setIcon(tintedSymbol("minus.circle.fill", Brand::negative()));
+        remove->setAutoRaise(true);
+        auto* amountRow = new QHBoxLayout;
+        amountRow->addWidget(amount, 1);
+        amountRow->addWidget(remove);
+        auto* category = new CategoryPickerCombo(QStringLiteral("Category"), frame);
+        auto* memo = new QLineEdit(frame);
+        memo->setObjectName(QStringLiteral("partMemo"));
+        memo->setAccessibleName(QStringLiteral("Memo for this part"));
+        memo->setPlaceholderText(QStringLiteral("Memo for this part"));
+        memo->setFont(scaled(memo->font(), 0.95));
+
+        rows->addRow(QStringLiteral("Amount"), amountRow);
+        rows->addRow(QStringLiteral("Category"), category);
+        rows->addRow(QStringLiteral("Memo"), memo);
+        partsColumn_->addWidget(frame);
+        frame->show();
+
+        const Uuid id = draft.id;
+        connect(amount, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { edit([&](auto& e) { e.setPartAmount(id, text.toStdString()); }); });
+        connect(remove, &QToolButton::clicked, this, [this, id] {
+            addPart_->setFocus(Qt::OtherFocusReason);
+            edit([id](auto& e) { e.removePart(id); });
+        });
+        connect(category, &CategoryPickerCombo::chosen, this, [this, id, category] {
+            const std::optional<Uuid> chosen = category->selection();
+            edit([&](auto& e) { e.setPartCategory(id, chosen); });
+        });
+        connect(memo, &QLineEdit::textEdited, this,
+                [this, id](const QString& text) { edit([&](auto& e) { e.setPartMemo(id, text.toStdString()); }); });
+
+        // New parts come after the "Type" picker in the keyboard order, not at the end.
+        for (QWidget* next : std::initializer_list<QWidget*>{amount, remove, category, memo}) {
+            setTabOrder(previous, next);
+            previous = next;
+        }
+        parts_.push_back(PartRow{id, amount, category, memo});
+    }
+    setTabOrder(previous, addPart_);
+}
+
+void TransactionEditorDialog::refreshSchedule()
+{
+    const QString dateTitle = qt(editor_.dateTitle());
+    dateLabel_->setText(dateTitle);
+    date_->setAccessibleName(dateTitle);
+    setDate(date_, editor_.date());
+    setText(memo_, editor_.memo());
+
+    third_->setRowVisible(cleared_, editor_.showsCleared());
+    setChecked(cleared_, editor_.cleared());
+
+    third_->setRowVisible(repeat_, editor_.showsRepeat());
+    repeat_->setEnabled(editor_.repeatEnabled());
+    {
+        const QSignalBlocker blocker(repeat_);
+        repeat_->setCurrentIndex(repeat_->findData(int(editor_.repeatEvery())));
+    }
+    third_->setRowVisible(ends_, editor_.showsEnd());
+    setChecked(ends_, editor_.hasEnd());
+    third_->setRowVisible(lastDate_, editor_.showsLastDate());
+    setDate(lastDate_, editor_.endDate());
+    third_->setRowVisible(scheduleNote_, editor_.showsEnd());
+    scheduleNote_->setText(qt(editor_.scheduleNote()));
+}
+
+// ---- Focus, saving and deleting ---------------------------------------------------------
+
+bool TransactionEditorDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == payee_) {
+        if (event->type() == QEvent::FocusIn) {
+            edit([](auto& e) { e.setPayeeFocused(true); });
+        } else if (event->type() == QEvent::FocusOut) {
+            // A window or popup taking over is no move of the focus to another field.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                edit([](auto& e) { e.setPayeeFocused(false); });
+        }
+    }
+    return Sheet::eventFilter(watched, event);
+}
+
+void TransactionEditorDialog::save()
+{
+    // A failed write shows through the store's problem alert; the sheet closes anyway.
+    if (editor_.save())
+        accept();
+}
+
+void TransactionEditorDialog::askDelete()
+{
+    if (confirmation_ || !editor_.canDelete())
+        return;
+    editor_.setConfirmDelete(true);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete?"), QStringLiteral("Delete?"),
+                                QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("confirmDelete"));
+    QPushButton* confirm = box->addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
+    confirm->setObjectName(QStringLiteral("confirmDeleteButton"));
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setWindowModality(Qt::WindowModal);
+    confirmation_ = box;
+    connect(box, &QMessageBox::finished, this, [this, box, confirm] {
+        editor_.setConfirmDelete(false);
+        const bool confirmed = box->clickedButton() == confirm;
+        box->deleteLater();
+        if (!confirmed)
+            return;
+        editor_.deleteEntry();
+        accept();
+    });
+    box->open();
+}
+
+} // namespace zentavo
