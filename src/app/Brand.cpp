@@ -57,6 +57,13 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"questionmark.circle.fill", "help-contents"},
         {"questionmark.circle", "help-contents"},
         {"envelope", "mail-message-new"},
+        {"trash", "edit-delete"},
+        {"externaldrive.badge.plus", "document-save-as"},
+        {"clock.arrow.circlepath", "document-revert"},
+        {"clock.badge.checkmark", "view-history"},
+        {"tablecells", "table"},
+        {"doc.text", "text-x-generic"},
+        {"checkmark", "checkmark"},
     };
     return table;
 }

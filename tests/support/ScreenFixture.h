@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace zentavo::testing {
 
@@ -52,6 +54,13 @@ public:
             return found->second;
         return categories_[name] = budget_.addCategory(name, group(groupName))->id;
     }
+    // A category known by its own key, for a name that another group also uses.
+    Uuid category(const std::string& groupName, const std::string& name, const std::string& key)
+    {
+        if (auto found = categories_.find(key); found != categories_.end())
+            return found->second;
+        return categories_[key] = budget_.addCategory(name, group(groupName))->id;
+    }
     // A category made earlier, by name.
     Uuid operator[](const std::string& name) const
     {
@@ -77,6 +86,25 @@ public:
             line.categoryID = BudgetCategory::toAssign;
         else if (!category.empty())
             line.categoryID = categories_.at(category);
+        budget_.addTransaction(line);
+        return budget_.transactions.back();
+    }
+
+    // A split line through the budget's own operation: one part per (category, amount).
+    Transaction& split(const std::string& account, Day date, const std::vector<std::pair<std::string, Amount>>& parts,
+                       const std::string& payee = "Shop")
+    {
+        Transaction line;
+        line.accountID = accounts_.at(account);
+        line.date = date;
+        line.payee = payee;
+        for (const auto& [category, amount] : parts) {
+            Split part;
+            part.categoryID = category == "To assign" ? BudgetCategory::toAssign : categories_.at(category);
+            part.amount = amount;
+            line.amount += amount;
+            line.splits.push_back(part);
+        }
         budget_.addTransaction(line);
         return budget_.transactions.back();
     }
