@@ -40,6 +40,7 @@ QLinearGradient verticalGradient(const QColor& top, const QColor& bottom)
 
 void plainChart(QChart* chart)
 {
+    chart->setLocalizeNumbers(true);
     chart->setBackgroundVisible(false);
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setMargins(QMargins(4, 4, 4, 4));
@@ -52,6 +53,10 @@ QBarCategoryAxis* monthAxis(QChart* chart, const std::vector<std::string>& label
     auto* axis = new QBarCategoryAxis(chart);
     axis->append(uniqueAxisLabels(labels));
     axis->setLabelsColor(QApplication::palette().color(QPalette::WindowText));
+    axis->setLabelsFont(styledFont(QApplication::font(), TextStyle::caption));
+    // A year of months does not fit side by side on a narrow window.
+    if (labels.size() > 6)
+        axis->setLabelsAngle(-90);
     chart->addAxis(axis, Qt::AlignBottom);
     return axis;
 }
@@ -61,8 +66,16 @@ QValueAxis* valueAxis(QChart* chart)
     auto* axis = new QValueAxis(chart);
     axis->setLabelsColor(QApplication::palette().color(QPalette::WindowText));
     axis->setLabelFormat(QStringLiteral("%.0f"));
+    axis->setLabelsFont(styledFont(QApplication::font(), TextStyle::caption));
     chart->addAxis(axis, Qt::AlignLeft);
     return axis;
+}
+
+// Round tick values, when there is a range to round (all-zero data has none).
+void niceNumbers(QValueAxis* axis)
+{
+    if (axis->min() < axis->max())
+        axis->applyNiceNumbers();
 }
 
 template <class Point, class Label> std::vector<std::string> labelsOf(const std::vector<Point>& points, Label label)
@@ -104,10 +117,11 @@ SpendingChart::SpendingChart(const std::vector<ReportsScreen::SpendingBar>& bars
         return gradient;
     }()));
     set->setPen(Qt::NoPen);
+    // The bar axis counts from the bottom: the first row goes in last.
     std::vector<std::string> labels;
-    for (const auto& bar : bars) {
-        set->append(bar.spent);
-        labels.push_back(bar.label);
+    for (auto bar = bars.rbegin(); bar != bars.rend(); ++bar) {
+        set->append(bar->spent);
+        labels.push_back(bar->label);
     }
     auto* series = new QHorizontalBarSeries(this);
     series->setBarWidth(spendingBarWidth);
@@ -116,7 +130,6 @@ SpendingChart::SpendingChart(const std::vector<ReportsScreen::SpendingBar>& bars
 
     auto* rows = new QBarCategoryAxis(this);
     rows->append(uniqueAxisLabels(labels));
-    rows->setReverse(true); // the largest at the top
     rows->setVisible(false);
     addAxis(rows, Qt::AlignLeft);
     series->attachAxis(rows);
@@ -179,13 +192,16 @@ QChart* makeFlowChart(const std::vector<ReportsScreen::FlowPoint>& points)
     series->append(spending);
     chart->addSeries(series);
     series->attachAxis(monthAxis(chart, labelsOf(points, [](const auto& p) { return p.month; })));
-    series->attachAxis(valueAxis(chart));
+    QValueAxis* values = valueAxis(chart);
+    series->attachAxis(values);
+    niceNumbers(values);
     chart->legend()->setAlignment(Qt::AlignBottom);
     return chart;
 }
 
-QChart* makeWorthChart(const std::vector<ReportsScreen::WorthPoint>& points)
+QChart* makeWorthChart(const ReportsScreen::Worth& worth)
 {
+    const auto& points = worth.chart;
     auto* chart = new QChart;
     plainChart(chart);
     chart->legend()->hide();
@@ -224,6 +240,11 @@ QChart* makeWorthChart(const std::vector<ReportsScreen::WorthPoint>& points)
         series->attachAxis(months);
         series->attachAxis(values);
     }
+    // Each series alone would give the axis its own range: one range holds them all.
+    if (worth.low < worth.high) {
+        values->setRange(worth.low, worth.high);
+        values->applyNiceNumbers();
+    }
     return chart;
 }
 
@@ -241,7 +262,9 @@ QChart* makeAgeChart(const std::vector<ReportsScreen::AgeChartPoint>& points)
     line->setMarkerSize(7);
     chart->addSeries(line);
     line->attachAxis(monthAxis(chart, labelsOf(points, [](const auto& p) { return p.month; })));
-    line->attachAxis(valueAxis(chart));
+    QValueAxis* values = valueAxis(chart);
+    line->attachAxis(values);
+    niceNumbers(values);
     return chart;
 }
 

@@ -34,7 +34,7 @@ private:
 // Income and spending side by side per month, coloured by kind, with a legend.
 QChart* makeFlowChart(const std::vector<ReportsScreen::FlowPoint>& points);
 // Net worth as an area and a line with points, debts as thin bars below zero.
-QChart* makeWorthChart(const std::vector<ReportsScreen::WorthPoint>& points);
+QChart* makeWorthChart(const ReportsScreen::Worth& worth);
 // The age of money month by month, a line with points.
 QChart* makeAgeChart(const std::vector<ReportsScreen::AgeChartPoint>& points);
 

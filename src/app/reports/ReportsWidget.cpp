@@ -304,7 +304,7 @@ void ReportsWidget::showWorth()
     worth_.title->setText(QString::fromStdString(report.title));
     worth_.summary->setVisible(report.summary.has_value());
     worth_.summary->setText(QString::fromStdString(report.summary.value_or(std::string())));
-    replaceChart(worthChart_, makeWorthChart(report.chart));
+    replaceChart(worthChart_, makeWorthChart(report));
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(QString::fromStdString(report.footnote));
 }
 

@@ -87,7 +87,7 @@ void ScheduledModel::setRows(std::vector<ScheduledScreen::Row> rows)
 
 const ScheduledScreen::Row* ScheduledModel::row(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return nullptr;
     return &rows_[std::size_t(index.row())];
 }

@@ -34,7 +34,7 @@ void CurrencyModel::recheck()
 
 QString CurrencyModel::code(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     return QString::fromStdString(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
 }

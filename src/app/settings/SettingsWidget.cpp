@@ -53,9 +53,8 @@ public:
         layout->addStretch(1);
         detail_ = new QLabel(this);
         detail_->setObjectName(QStringLiteral("detail"));
-        QPalette palette = detail_->palette();
-        palette.setColor(QPalette::WindowText, Brand::accent());
-        detail_->setPalette(palette);
+        // The row's style sheet rules its labels' colours.
+        detail_->setStyleSheet(QStringLiteral("color: %1").arg(Brand::accent().name()));
         detail_->hide();
         layout->addWidget(detail_);
         if (link)

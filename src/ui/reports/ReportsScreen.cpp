@@ -128,8 +128,11 @@ ReportsScreen::Worth ReportsScreen::worth() const
 
     Worth report;
     report.title = "Net worth";
-    for (const auto& row : rows)
+    for (const auto& row : rows) {
         report.chart.push_back({row.month.shortTitle(locale), units(row.net), units(row.debts)});
+        report.low = std::min({report.low, report.chart.back().net, report.chart.back().debts});
+        report.high = std::max(report.high, report.chart.back().net);
+    }
     if (!rows.empty()) {
         const auto& last = rows.back();
         report.summary = format.string(last.net) + " at the end of " + last.month.title(locale) + ": "

@@ -91,6 +91,9 @@ public:
         std::string title;
         std::optional<std::string> summary;
         std::vector<WorthPoint> chart;
+        // The value range that holds every net worth, every debt and zero.
+        double low = 0;
+        double high = 0;
         std::string footnote;
     };
 

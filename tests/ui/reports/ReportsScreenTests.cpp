@@ -237,6 +237,8 @@ TEST(ReportsScreen, NetWorthSumsUpTheLastMonthAndChartsEveryMonth)
         EXPECT_DOUBLE_EQ(report.chart[i].debts, points[i].second) << i;
     }
     EXPECT_EQ(report.chart[1].month, "Feb 25");
+    EXPECT_DOUBLE_EQ(report.low, -370.0);
+    EXPECT_DOUBLE_EQ(report.high, 1951.0);
     EXPECT_EQ(report.footnote, "The line is net worth; the red bars below zero are debts such as credit cards.");
 
     BudgetBuilder debts;
@@ -244,7 +246,10 @@ TEST(ReportsScreen, NetWorthSumsUpTheLastMonthAndChartsEveryMonth)
     debts.category("Bills", "Rent");
     debts.line("Visa", dayOf(2025, 1, 2), -75 * unit, "Rent");
     Screen d(debts.build(), 1);
-    EXPECT_EQ(d.screen.worth().summary, "-$75.00 at the end of March 2025: $0.00 owned, $75.00 owed.");
+    const auto owing = d.screen.worth();
+    EXPECT_EQ(owing.summary, "-$75.00 at the end of March 2025: $0.00 owned, $75.00 owed.");
+    EXPECT_DOUBLE_EQ(owing.low, -75.0);
+    EXPECT_DOUBLE_EQ(owing.high, 0.0);
 }
 
 TEST(ReportsScreen, AgeOfMoneyTextAndColourFollowTheDays)
