@@ -1,4 +1,4 @@
-#include "support/ScreenFixture.h"
+#include "support/ReportBudgets.h"
 #include "ui/reports/ReportsScreen.h"
 
 #include <gtest/gtest.h>
@@ -9,38 +9,6 @@ using namespace zentavo::testing;
 namespace {
 
 constexpr Amount unit = 1000;
-
-// Worked by hand for January to March 2025 (today is 2025-03-07):
-//   spending  Rent 3,000 · Food (Fun) 250 · Games 250 · Food (Home) 200 = 3,700
-//   cash flow Jan +3,000/-1,050 · Feb 0/-1,370 · Mar +2,000/-1,280
-//   net worth Jan 1,951 · Feb 951 - 370 · Mar 1,401 - 100
-// Two categories are called "Food", one in each group.
-Budget handWorked()
-{
-    BudgetBuilder b;
-    b.account("Bank");
-    b.account("Wallet", AccountKind::cash);
-    b.account("Visa", AccountKind::creditCard);
-    b.category("Home", "Rent");
-    b.category("Home", "Food", "Home food");
-    b.category("Fun", "Food", "Fun food");
-    b.category("Fun", "Games");
-
-    b.line("Bank", dayOf(2024, 12, 20), -999 * unit, "Rent"); // before the span
-    b.line("Bank", dayOf(2025, 1, 1), 1000 * unit, "To assign", "Starting balance").startingBalance = true;
-    b.line("Bank", dayOf(2025, 1, 2), 3000 * unit, "To assign", "Employer");
-    b.line("Bank", dayOf(2025, 1, 5), -1000 * unit, "Rent", "Landlord");
-    b.line("Bank", dayOf(2025, 1, 15), -50 * unit, "Games");
-    b.line("Bank", dayOf(2025, 2, 5), -1000 * unit, "Rent", "Landlord");
-    b.line("Wallet", dayOf(2025, 2, 10), -120 * unit, "Home food");
-    b.line("Visa", dayOf(2025, 2, 20), -250 * unit, "Fun food");
-    b.line("Bank", dayOf(2025, 3, 1), 2000 * unit, "To assign", "Employer");
-    b.line("Wallet", dayOf(2025, 3, 1), 20 * unit, "Home food", "Refund");
-    b.transfer("Bank", "Visa", dayOf(2025, 3, 4), -250 * unit);
-    b.line("Bank", dayOf(2025, 3, 5), -1000 * unit, "Rent", "Landlord");
-    b.split("Bank", dayOf(2025, 3, 6), {{"Games", -200 * unit}, {"Home food", -100 * unit}});
-    return b.build();
-}
 
 struct Screen {
     explicit Screen(const Budget& budget, int span = 3) : fixture(budget), screen(*fixture.context)
@@ -66,7 +34,7 @@ Budget oneIncomeOnePayment(int daysBefore)
 
 TEST(ReportsScreen, StartsOnSpendingOverSixMonthsAndKeepsTheSpanThroughTheAgeReport)
 {
-    Screen s(handWorked());
+    Screen s(handWorkedReportsBudget());
     ReportsScreen fresh(*s.fixture.context);
     EXPECT_EQ(fresh.report(), ReportsScreen::Report::spending);
     EXPECT_EQ(fresh.span(), 6);
@@ -104,7 +72,7 @@ TEST(ReportsScreen, ReportsAreMadeOnlyFromTheirExactTitles)
 
 TEST(ReportsScreen, SpendingListsEveryCategoryWithItsShareAndChartsOneBarPerRowEvenForRepeatedNames)
 {
-    Screen s(handWorked());
+    Screen s(handWorkedReportsBudget());
     const auto report = s.screen.spending();
     const Budget& budget = s.fixture.budget();
     const auto food = [&](const char* group) {
@@ -186,7 +154,7 @@ TEST(ReportsScreen, NoSpendingShowsAZeroTotalAndTheEmptyTextWithoutChartOrRows)
 
 TEST(ReportsScreen, CashFlowHasOneRowAndOnePairOfBarsPerMonth)
 {
-    Screen s(handWorked());
+    Screen s(handWorkedReportsBudget());
     const auto report = s.screen.flow();
     EXPECT_EQ(report.title, "Income vs spending");
     EXPECT_EQ(report.summary, "Income $5,000.00 \u00b7 spending $3,700.00 \u00b7 saved $1,300.00");
@@ -226,7 +194,7 @@ TEST(ReportsScreen, CashFlowSummarySaysSavedOrShortByTheDifference)
 
 TEST(ReportsScreen, NetWorthSumsUpTheLastMonthAndChartsEveryMonth)
 {
-    Screen s(handWorked());
+    Screen s(handWorkedReportsBudget());
     const auto report = s.screen.worth();
     EXPECT_EQ(report.title, "Net worth");
     EXPECT_EQ(report.summary, "$1,301.00 at the end of March 2025: $1,401.00 owned, $100.00 owed.");
@@ -316,7 +284,7 @@ TEST(ReportsScreen, AgeHistoryHasAPointPerMonthWithAnAgeAndSkipsTheOthers)
 
 TEST(ReportsScreen, EveryCallReadsTheBudgetAsItIsNow)
 {
-    Screen s(handWorked(), 1);
+    Screen s(handWorkedReportsBudget(), 1);
     EXPECT_EQ(s.screen.spending().rows.size(), 3u);
     s.fixture.store->change([](Budget& budget) { budget.transactions.clear(); });
     EXPECT_TRUE(s.screen.spending().rows.empty());
