@@ -5,6 +5,7 @@
 #include "SegmentedControl.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
+#include "app/Pages.h"
 #include "app/TextStyles.h"
 
 #include <QChartView>
@@ -46,20 +47,9 @@ ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("reportsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* canvas = new QWidget;
-    auto* centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto* column = new QWidget(canvas);
-    column->setMaximumWidth(900);
-    centre->addStretch(0);
-    centre->addWidget(column, 1);
-    centre->addStretch(0);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(20, 16, 20, 20);
-    layout->setSpacing(16);
-    scroll->setWidget(canvas);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QVBoxLayout* layout = scrolledColumn(scroll, 900, true, 16);
+    QWidget* column = layout->parentWidget();
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(scroll);
@@ -148,6 +138,7 @@ ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
     big.setBold(true);
     ageText_->setFont(big);
     ageText_->setAlignment(Qt::AlignCenter);
+    ageText_->setWordWrap(true);
     auto* explanation = styledLabel(QString(), TextStyle::callout, ageCard_);
     explanation->setObjectName(QStringLiteral("ageExplanation"));
     explanation->setAlignment(Qt::AlignCenter);

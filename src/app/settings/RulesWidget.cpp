@@ -1,6 +1,7 @@
 #include "RulesWidget.h"
 
 #include "app/Brand.h"
+#include "app/Pages.h"
 #include "app/TextStyles.h"
 #include "ui/settings/RulesView.h"
 
@@ -13,21 +14,9 @@ RulesWidget::RulesWidget(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("RulesView"));
     setAccessibleName(qtext(RulesView::title));
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    auto* canvas = new QWidget;
-    auto* row = new QHBoxLayout(canvas);
-    row->setContentsMargins(20, 16, 20, 20);
-    auto* column = new QWidget(canvas);
-    column->setMaximumWidth(720);
-    row->addWidget(column, 1);
-    row->addStretch(0);
-
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(14);
+    QVBoxLayout* layout = scrolledColumn(this, 720, false, 14);
+    QWidget* column = layout->parentWidget();
     auto* title = styledLabel(qtext(RulesView::title), TextStyle::title2, column);
     title->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(title);
@@ -44,7 +33,6 @@ RulesWidget::RulesWidget(QWidget* parent) : QScrollArea(parent)
         layout->addLayout(block);
     }
     layout->addStretch(1);
-    setWidget(canvas);
 }
 
 } // namespace zentavo

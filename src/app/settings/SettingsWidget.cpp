@@ -6,6 +6,7 @@
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Confirmation.h"
+#include "app/Pages.h"
 #include "app/PhoneTabs.h"
 #include "app/PickedFiles.h"
 #include "app/TextStyles.h"
@@ -132,21 +133,10 @@ QWidget* SettingsWidget::buildForm()
 {
     form_ = new QScrollArea;
     form_->setObjectName(QStringLiteral("settingsForm"));
-    form_->setWidgetResizable(true);
-    form_->setFrameShape(QFrame::NoFrame);
     // The form appears and disappears with its page: opening a page over it counts.
     form_->installEventFilter(this);
-
-    auto* canvas = new QWidget;
-    auto* centre = new QHBoxLayout(canvas);
-    centre->setContentsMargins(20, 16, 20, 20);
-    auto* page = new QWidget(canvas);
-    page->setMaximumWidth(720);
-    centre->addWidget(page, 1);
-    centre->addStretch(0);
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    QVBoxLayout* column = scrolledColumn(form_, 720, false, 8);
+    QWidget* page = column->parentWidget();
     auto* title = styledLabel(qtext(SettingsScreen::title), TextStyle::title, page);
     title->setObjectName(QStringLiteral("screenTitle"));
     column->addWidget(title);
@@ -248,8 +238,6 @@ QWidget* SettingsWidget::buildForm()
     over->addWidget(startOver);
     column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
     column->addStretch(1);
-
-    form_->setWidget(canvas);
     return form_;
 }
 

@@ -53,19 +53,31 @@ QStringList categories(QChart* chart)
 class ReportsWidgetTest : public QObject {
     Q_OBJECT
 
+    // Each test starts on the reports screen of the hand-worked budget.
+    std::unique_ptr<AppHarness> harness_;
+    ReportsWidget* widget = nullptr;
+    SegmentedControl* reports = nullptr;
+    SegmentedControl* period = nullptr;
+
 private slots:
     void initTestCase() { redirectSettings(); }
 
+    void init()
+    {
+        harness_ = std::make_unique<AppHarness>();
+        harness_->writeBudget(handWorkedReportsBudget());
+        harness_->start();
+        widget = harness_->showSection<ReportsWidget>(SidebarItem::reports());
+        QVERIFY(widget);
+        reports = widget->findChild<SegmentedControl*>(QStringLiteral("reportPicker"));
+        period = widget->findChild<SegmentedControl*>(QStringLiteral("periodPicker"));
+        QVERIFY(reports && period);
+    }
+
+    void cleanup() { harness_.reset(); }
+
     void theSpendingChartHasOneBarPerRowEvenWhenTwoCategoriesShareAName()
     {
-        AppHarness harness;
-        harness.writeBudget(handWorkedReportsBudget());
-        harness.start();
-        ReportsWidget* widget = harness.showSection<ReportsWidget>(SidebarItem::reports());
-        QVERIFY(widget);
-        auto* reports = widget->findChild<SegmentedControl*>(QStringLiteral("reportPicker"));
-        auto* period = widget->findChild<SegmentedControl*>(QStringLiteral("periodPicker"));
-        QVERIFY(reports && period);
         QCOMPARE(reports->accessibleName(), QStringLiteral("Report"));
         QCOMPARE(reports->current(), 0);
         QCOMPARE(period->current(), 2); // 6 months
@@ -95,7 +107,7 @@ private slots:
         QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("81 %"));
 
         // A change of the budget draws the report again.
-        harness.store().change([](Budget& budget) { budget.transactions.clear(); });
+        harness_->store().change([](Budget& budget) { budget.transactions.clear(); });
         QTRY_VERIFY(widget->findChild<QLabel*>(QStringLiteral("spendingEmpty"))->isVisible());
         QVERIFY(!chartOf(widget, "spendingChart"));
         QVERIFY(!list->isVisible());
@@ -103,13 +115,6 @@ private slots:
 
     void eachReportDrawsItsPointsAndTheAgeOfMoneyKeepsThePeriod()
     {
-        AppHarness harness;
-        harness.writeBudget(handWorkedReportsBudget());
-        harness.start();
-        ReportsWidget* widget = harness.showSection<ReportsWidget>(SidebarItem::reports());
-        QVERIFY(widget);
-        auto* reports = widget->findChild<SegmentedControl*>(QStringLiteral("reportPicker"));
-        auto* period = widget->findChild<SegmentedControl*>(QStringLiteral("periodPicker"));
         period->segment(1)->click();
 
         reports->segment(1)->click();

@@ -19,6 +19,15 @@ Scheduled schedule(Uuid account, Day next, const std::string& payee, Amount amou
     return s;
 }
 
+// A bank account with one schedule, due after the fixture's today.
+Budget oneSchedule()
+{
+    BudgetBuilder b;
+    const Uuid bank = b.account("Bank");
+    b.budget().scheduled = {schedule(bank, dayOf(2025, 4, 1), "Rent", -5)};
+    return b.build();
+}
+
 std::vector<std::string> payees(const ScheduledScreen& screen)
 {
     std::vector<std::string> texts;
@@ -95,10 +104,7 @@ TEST(ScheduledScreen, RowTextsNameTheRepeatTheDateTheAccountAndTheCategoryOrTran
 
 TEST(ScheduledScreen, OpeningAndAddingSetAFreshEditorRequestEachTimeUnlessLocked)
 {
-    BudgetBuilder b;
-    const Uuid bank = b.account("Bank");
-    b.budget().scheduled = {schedule(bank, dayOf(2025, 4, 1), "Rent", -5)};
-    ScreenFixture f(b.build());
+    ScreenFixture f(oneSchedule());
     ScheduledScreen screen(*f.context);
     const Uuid id = screen.rows().front().id;
 
@@ -131,10 +137,7 @@ TEST(ScheduledScreen, OpeningAndAddingSetAFreshEditorRequestEachTimeUnlessLocked
 
 TEST(ScheduledScreen, DeletingIsOneChangeWrittenToTheFileAndTheEmptyListShowsItsText)
 {
-    BudgetBuilder b;
-    const Uuid bank = b.account("Bank");
-    b.budget().scheduled = {schedule(bank, dayOf(2025, 4, 1), "Rent", -5)};
-    ScreenFixture f(b.build());
+    ScreenFixture f(oneSchedule());
     ScheduledScreen screen(*f.context);
     const auto revision = f.store->revision();
 
