@@ -251,6 +251,9 @@ void ReportsWidget::refresh()
     }
     for (const Page* page : {&spending_, &flow_, &worth_, &age_})
         page->page->setVisible(page == shown);
+    // Charts are named for screen readers by their report's title.
+    for (QChartView* view : shown->page->findChildren<QChartView*>())
+        view->setAccessibleName(shown->title->text());
 }
 
 void ReportsWidget::showSpending()
