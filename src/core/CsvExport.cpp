@@ -1,10 +1,11 @@
 // Every transaction as CSV text for a spreadsheet.
+#include "IdTable.h"
 #include "JsonWriter.h"
 #include "Model.h"
 
 #include <algorithm>
 #include <charconv>
-#include <unordered_map>
+#include <cstdint>
 
 namespace zentavo {
 
@@ -65,14 +66,23 @@ void appendProtected(std::string& out, std::string_view field)
 }
 
 // The first record of each id, as the budget's own lookups find it.
-template <class Record> std::unordered_map<Uuid, const Record*> firstByID(const std::vector<Record>& records)
-{
-    std::unordered_map<Uuid, const Record*> table;
-    table.reserve(records.size());
-    for (const auto& record : records)
-        table.emplace(record.id, &record);
-    return table;
-}
+template <class Record> class FirstByID {
+public:
+    explicit FirstByID(const std::vector<Record>& records) : records_(records)
+    {
+        for (std::size_t i = 0; i < records.size(); ++i)
+            table_.insert(records[i].id, std::int32_t(i));
+    }
+    const Record* operator()(const std::optional<Uuid>& id) const
+    {
+        const std::int32_t at = id ? table_.find(*id) : -1;
+        return at < 0 ? nullptr : &records_[std::size_t(at)];
+    }
+
+private:
+    const std::vector<Record>& records_;
+    IdTable table_;
+};
 
 // "%04d-%02d-%02d" without the formatting machinery (years of a Day are 1...9999).
 void appendDate(std::string& out, const Day& day)
@@ -91,40 +101,40 @@ void appendDate(std::string& out, const Day& day)
     out.append(text, sizeof text);
 }
 
-template <class Record>
-const Record* lookUp(const std::unordered_map<Uuid, const Record*>& table, const std::optional<Uuid>& id)
-{
-    if (!id)
-        return nullptr;
-    const auto found = table.find(*id);
-    return found == table.end() ? nullptr : found->second;
-}
-
 } // namespace
 
 std::string Budget::exportCSV(const CurrencyFormat& format) const
 {
     const int digits = format.digits();
     // The lookups of account(), category() and group(), made once for all lines.
-    const auto accountByID = firstByID(accounts);
-    const auto categoryByID = firstByID(categories);
-    const auto groupByID = firstByID(groups);
+    const FirstByID<Account> accountByID(accounts);
+    const FirstByID<BudgetCategory> categoryByID(categories);
+    const FirstByID<CategoryGroup> groupByID(groups);
 
-    // Oldest first; one day's lines by id text (upper-case hex compares like the bytes).
-    // The keys sit beside the pointers, so sorting does not visit the lines.
+    // Oldest first; one day's lines by id text (upper-case hex compares like the
+    // bytes, so like the id read as a big-endian number). The keys sit beside the
+    // pointers as integers, so sorting neither visits the lines nor compares bytes.
     struct Key {
-        Day date;
-        Uuid id;
+        std::int64_t day;
+        std::uint64_t high;
+        std::uint64_t low;
         const Transaction* line;
+    };
+    const auto bigEndian = [](const std::uint8_t* bytes) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < 8; ++i)
+            value = value << 8 | bytes[i];
+        return value;
     };
     std::vector<Key> ordered;
     ordered.reserve(transactions.size());
     for (const auto& t : transactions)
-        ordered.push_back({t.date, t.id, &t});
+        ordered.push_back({std::int64_t(t.date.year) * 512 + t.date.month * 32 + t.date.day,
+                           bigEndian(t.id.bytes.data()), bigEndian(t.id.bytes.data() + 8), &t});
     std::stable_sort(ordered.begin(), ordered.end(), [](const Key& a, const Key& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        return a.id < b.id;
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.high != b.high ? a.high < b.high : a.low < b.low;
     });
 
     // Room for the usual line lengths, so the text is not moved while it grows.
@@ -135,8 +145,8 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
     out += '\n';
     const auto writeLine = [&](const Transaction& t, std::string_view accountName, std::string_view cleared,
                                const std::optional<Uuid>& category, Amount amount) {
-        const BudgetCategory* found = lookUp(categoryByID, category);
-        const CategoryGroup* inGroup = found ? lookUp(groupByID, found->groupID) : nullptr;
+        const BudgetCategory* found = categoryByID(category);
+        const CategoryGroup* inGroup = found ? groupByID(found->groupID) : nullptr;
         // As categoryName() names it.
         std::string_view categoryText;
         if (t.isTransfer())
@@ -150,7 +160,7 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
 
         const std::string* memo = &t.memo;
         for (const Split& split : t.splits)
-            if (split.categoryID == category && split.amount == amount) {
+            if (split.amount == amount && split.categoryID == category) {
                 memo = &split.memo;
                 break;
             }
@@ -171,7 +181,7 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
 
     for (const Key& key : ordered) {
         const Transaction& t = *key.line;
-        const Account* owner = lookUp(accountByID, t.accountID);
+        const Account* owner = accountByID(t.accountID);
         const std::string_view name = owner ? std::string_view(owner->name) : std::string_view();
         const std::string_view cleared = title(t.cleared);
         // The portions, without building their list.
