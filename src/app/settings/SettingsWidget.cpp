@@ -292,21 +292,30 @@ void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
     refresh();
     if (!screen_.exporting())
         return;
-    auto* dialog = new QFileDialog(this, kind == SettingsScreen::ExportKind::backup
+    QFileDialog* dialog = openFileDialog(QStringLiteral("exportDialog"),
+                                         kind == SettingsScreen::ExportKind::backup
                                              ? QStringLiteral("Back up to a file")
-                                             : QStringLiteral("Export all transactions (CSV)"));
-    dialog->setObjectName(QStringLiteral("exportDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setMimeTypeFilters({mimeType(kind)});
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+                                             : QStringLiteral("Export all transactions (CSV)"),
+                                         QFileDialog::AcceptSave, {mimeType(kind)});
     dialog->selectFile(QString::fromStdString(screen_.exportDoc()->fileName));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::saveExport);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.exportCancelled(); });
+}
+
+QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& title,
+                                            QFileDialog::AcceptMode mode, const QStringList& types)
+{
+    auto* dialog = new QFileDialog(this, title);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setMimeTypeFilters(types);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
     dialog->open();
+    return dialog;
 }
 
 void SettingsWidget::saveExport(const QString& path)
@@ -327,18 +336,12 @@ void SettingsWidget::chooseRestoreFile()
     screen_.chooseRestoreFile();
     if (!screen_.restoring())
         return;
-    auto* dialog = new QFileDialog(this, QStringLiteral("Restore from a backup file"));
-    dialog->setObjectName(QStringLiteral("restoreDialog"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setMimeTypeFilters({QStringLiteral("application/json"), QStringLiteral("application/octet-stream")});
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QFileDialog* dialog =
+        openFileDialog(QStringLiteral("restoreDialog"), QStringLiteral("Restore from a backup file"),
+                       QFileDialog::AcceptOpen,
+                       {QStringLiteral("application/json"), QStringLiteral("application/octet-stream")});
     connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::restoreFrom);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.pickCancelled(); });
-    dialog_ = dialog;
-    dialog->open();
 }
 
 void SettingsWidget::restoreFrom(const QString& path)

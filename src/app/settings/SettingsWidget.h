@@ -7,6 +7,7 @@
 #include "ui/settings/SettingsScreen.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -47,6 +48,9 @@ private:
     QWidget* buildForm();
     void refresh();
     void showRulesWhenAsked();
+    // A window-modal file dialog in the documents folder, open, deleted when closed.
+    QFileDialog* openFileDialog(const QString& name, const QString& title, QFileDialog::AcceptMode mode,
+                                const QStringList& types);
     void saveExport(const QString& path);
     void restoreFrom(const QString& path);
     void confirmRestore();
