@@ -78,6 +78,12 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"checkmark.circle", "dialog-ok"},
         {"doc.badge.plus", "document-open"},
         {"minus.circle.fill", "list-remove"},
+        {"externaldrive.badge.plus", "document-save-as"},
+        {"clock.arrow.circlepath", "document-revert"},
+        {"clock.badge.checkmark", "view-history"},
+        {"tablecells", "table"},
+        {"doc.text", "text-x-generic"},
+        {"checkmark", "checkmark"},
     };
     return table;
 }

@@ -4,6 +4,10 @@
 #include "Controls.h"
 #include "budget/BudgetScreenWidget.h"
 #include "transactions/RegisterWidget.h"
+#include "reports/ReportsWidget.h"
+#include "scheduled/ScheduledWidget.h"
+#include "settings/RulesWidget.h"
+#include "settings/SettingsWidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,18 +49,15 @@ QWidget* makeScreen(Bridge& bridge, const SidebarItem& section, QWidget* parent)
     case SidebarItem::Kind::account:
         return new RegisterWidget(bridge, section.accountID, parent);
     case SidebarItem::Kind::reports:
-        return new PlaceholderScreen(QStringLiteral("ReportsScreen"), QStringLiteral("Reports"), parent);
+        return new ReportsWidget(bridge, parent);
     case SidebarItem::Kind::scheduled:
-        return new PlaceholderScreen(QStringLiteral("ScheduledScreen"), QStringLiteral("Scheduled"), parent);
+        return new ScheduledWidget(bridge, parent);
     case SidebarItem::Kind::settings:
-        return new PlaceholderScreen(QStringLiteral("SettingsScreen"), QStringLiteral("Settings"), parent);
+        return new SettingsWidget(bridge, parent);
     }
     return nullptr;
 }
 
-QWidget* makeRulesScreen(Bridge&, QWidget* parent)
-{
-    return new PlaceholderScreen(QStringLiteral("RulesView"), QStringLiteral("How the money works"), parent);
-}
+QWidget* makeRulesScreen(Bridge&, QWidget* parent) { return new RulesWidget(parent); }
 
 } // namespace zentavo

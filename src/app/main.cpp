@@ -17,6 +17,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
     QApplication::setOrganizationName(QStringLiteral("Zentavo"));
+    // The installed desktop entry, zentavo.desktop, names the window's icon and group.
+    QGuiApplication::setDesktopFileName(QStringLiteral("zentavo"));
     installIconTheme();
 
     const std::filesystem::path folder = BudgetStore::defaultFolder();

@@ -11,6 +11,7 @@ void UIState::setEditor(std::optional<EditorRequest> request)
 void UIState::setSection(std::optional<SidebarItem> item)
 {
     section_ = item;
+    showsRules_ = false;
     changed.announce(Change::section);
 }
 
@@ -18,6 +19,13 @@ void UIState::setPhoneTab(PhoneTab tab)
 {
     phoneTab_ = tab;
     changed.announce(Change::phoneTab);
+}
+
+void UIState::showHelp()
+{
+    section_ = SidebarItem::settings();
+    showsRules_ = true;
+    changed.announce(Change::section);
 }
 
 void UIState::newTransaction()

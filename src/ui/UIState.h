@@ -32,8 +32,10 @@ public:
 
     // The "New Transaction" command: a new request with nothing preset, when allowed.
     void newTransaction();
-    // The Help menu's "How the money works".
-    void showHelp() { setSection(SidebarItem::settings()); }
+    // The Help menu's "How the money works": the settings section with its rules
+    // page open. Any other choice of section closes that request.
+    void showHelp();
+    bool showsRules() const { return showsRules_; }
 
     // Every set is announced, even one that keeps the value.
     Announcer<Change> changed;
@@ -42,6 +44,7 @@ private:
     const AppLock& lock_;
     std::optional<EditorRequest> editor_;
     std::optional<SidebarItem> section_ = SidebarItem::budget();
+    bool showsRules_ = false;
     PhoneTab phoneTab_ = PhoneTab::budget;
 };
 

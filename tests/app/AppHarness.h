@@ -7,6 +7,8 @@
 #include "app/Bridge.h"
 #include "app/MainWindow.h"
 #include "app/Platform.h"
+#include "app/RootView.h"
+#include "app/SplitRoot.h"
 #include "core/Codec.h"
 #include "ui/FakeLock.h"
 
@@ -74,6 +76,16 @@ struct AppHarness {
     AppLock& lock() const { return app->lock(); }
 
     QAction* action(const char* name) const { return window().findChild<QAction*>(QString::fromLatin1(name)); }
+
+    // Selects a section and waits for its screen; null when it is not a T.
+    template <class T> T* showSection(const SidebarItem& section) const
+    {
+        ui().setSection(section);
+        T* screen = nullptr;
+        const bool shown = QTest::qWaitFor(
+            [&] { return (screen = qobject_cast<T*>(window().root()->splitRoot()->screen())) != nullptr; });
+        return shown ? screen : nullptr;
+    }
 
     template <class T> T* openSheet(const char* name) const
     {

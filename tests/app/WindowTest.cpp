@@ -10,6 +10,9 @@
 #include "app/SidebarModel.h"
 #include "app/SplitRoot.h"
 #include "app/transactions/TransactionEditorDialog.h"
+#include "app/PhoneTabs.h"
+#include "app/settings/RulesWidget.h"
+#include "app/settings/SettingsWidget.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -47,9 +50,9 @@ Transaction makeLine(const Account& account, Amount amount, Day date = {2024, 5,
 
 SplitRoot* split(const AppHarness& harness) { return harness.window().root()->splitRoot(); }
 
+// Every screen is named for screen readers by its title.
 QString screenTitle(const AppHarness& harness)
 {
-    // Every screen is named for screen readers by its title.
     QWidget* screen = split(harness)->screen();
     return screen ? screen->accessibleName() : QString();
 }
@@ -330,14 +333,34 @@ private slots:
         QTRY_VERIFY(!harness.ui().editor().has_value());
     }
 
-    void howTheMoneyWorksSwitchesToSettings()
+    void howTheMoneyWorksOpensTheRulesPageOfTheSettings()
     {
         AppHarness harness;
         harness.start();
         harness.ui().setSection(SidebarItem::reports());
+        QTRY_COMPARE(screenTitle(harness), QStringLiteral("Reports"));
         harness.action("howTheMoneyWorks")->trigger();
         QCOMPARE(harness.ui().section(), SidebarItem::settings());
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("Settings"));
+        auto* settings = qobject_cast<SettingsWidget*>(split(harness)->screen());
+        QVERIFY(settings);
+        QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
+
+        // Back on the settings, the command opens the rules again on the same screen.
+        settings->pages()->pop();
+        QVERIFY(!qobject_cast<RulesWidget*>(settings->pages()->top()));
+        harness.action("howTheMoneyWorks")->trigger();
+        QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
+        QCOMPARE(split(harness)->screen(), settings);
+
+        // Choosing Settings in the sidebar shows the settings themselves.
+        QPointer<SettingsWidget> first = settings;
+        harness.ui().setSection(SidebarItem::budget());
+        QTRY_VERIFY(first.isNull());
+        harness.ui().setSection(SidebarItem::settings());
+        QTRY_VERIFY((settings = qobject_cast<SettingsWidget*>(split(harness)->screen())));
+        QCoreApplication::processEvents();
+        QCOMPARE(settings->pages()->depth(), 1);
         QVERIFY(harness.action("requestFeature"));
     }
 

@@ -156,9 +156,16 @@ TEST_F(ExportFixture, OrdersByDateThenByIdText)
     a.id = id("0A000000-0000-0000-0000-000000000000");
     Transaction early = line("Early", -1000, groceries.id);
     early.date = *Day::make(2025, 1, 1);
-    const std::string text = exportOf({late, b, a, early});
+    // Ids that differ only in their second half, one with a high byte there.
+    Transaction c = line("C", -1000, groceries.id);
+    c.id = id("0A000000-0000-0000-8000-000000000001");
+    Transaction d = line("D", -1000, groceries.id);
+    d.id = id("0A000000-0000-0000-0000-0000000000FF");
+    const std::string text = exportOf({late, c, b, a, d, early});
     const auto at = [&](const char* payee) { return text.find(std::string(",") + payee + ","); };
     EXPECT_LT(at("Early"), at("A"));
-    EXPECT_LT(at("A"), at("B"));
+    EXPECT_LT(at("A"), at("D"));
+    EXPECT_LT(at("D"), at("C"));
+    EXPECT_LT(at("C"), at("B"));
     EXPECT_LT(at("B"), at("Late"));
 }

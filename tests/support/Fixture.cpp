@@ -149,12 +149,34 @@ Uuid BudgetBuilder::category(std::string_view group, const std::string& name)
     return category(groupID, name);
 }
 
+Uuid BudgetBuilder::category(std::string_view group, const std::string& name, const std::string& key)
+{
+    for (const auto& [known, id] : keys_)
+        if (known == key)
+            return id;
+    const Uuid id = category(groupNamed(group), name);
+    keys_.emplace_back(key, id);
+    return id;
+}
+
 Uuid BudgetBuilder::operator[](std::string_view name) const
 {
-    for (const auto& c : budget_.categories)
-        if (c.name == name)
-            return c.id;
+    if (const auto found = categoryID(name))
+        return *found;
     return id(name);
+}
+
+std::optional<Uuid> BudgetBuilder::categoryID(std::string_view nameOrKey) const
+{
+    if (nameOrKey == "To assign")
+        return BudgetCategory::toAssign;
+    for (const auto& [key, id] : keys_)
+        if (key == nameOrKey)
+            return id;
+    for (const auto& c : budget_.categories)
+        if (c.name == nameOrKey)
+            return c.id;
+    return std::nullopt;
 }
 
 Transaction& BudgetBuilder::line(std::string_view account, Day date, Amount amount, std::string_view category,
@@ -166,10 +188,26 @@ Transaction& BudgetBuilder::line(std::string_view account, Day date, Amount amou
     t.amount = amount;
     t.payee = payee;
     t.cleared = cleared;
-    if (category == "To assign")
-        t.categoryID = BudgetCategory::toAssign;
-    else if (!category.empty())
+    if (!category.empty())
         t.categoryID = (*this)[category];
+    budget_.addTransaction(t);
+    return budget_.transactions.back();
+}
+
+Transaction& BudgetBuilder::split(std::string_view account, Day date,
+                                  const std::vector<std::pair<std::string, Amount>>& parts, const std::string& payee)
+{
+    Transaction t;
+    t.accountID = id(account);
+    t.date = date;
+    t.payee = payee;
+    for (const auto& [category, amount] : parts) {
+        Split part;
+        part.categoryID = (*this)[category];
+        part.amount = amount;
+        t.amount += amount;
+        t.splits.push_back(part);
+    }
     budget_.addTransaction(t);
     return budget_.transactions.back();
 }

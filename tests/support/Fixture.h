@@ -90,12 +90,19 @@ public:
     Uuid groupNamed(std::string_view name);
     // The category of that name in that group, made (with the group) when there is none.
     Uuid category(std::string_view group, const std::string& name);
+    // A category found by its own key rather than its name, for a name that
+    // another group also uses.
+    Uuid category(std::string_view group, const std::string& name, const std::string& key);
     // The category, then the account, then the group of that name.
     Uuid operator[](std::string_view name) const;
     // A line added with Budget::addTransaction: cleaned, its payee remembered.
     // `category` empty: no category; "To assign": income.
     Transaction& line(std::string_view account, Day date, Amount amount, std::string_view category = "",
                       const std::string& payee = "Shop", Cleared cleared = Cleared::uncleared);
+    // A split line added with Budget::addTransaction: one part per (category name
+    // or key, amount); its amount is the parts' sum.
+    Transaction& split(std::string_view account, Day date, const std::vector<std::pair<std::string, Amount>>& parts,
+                       const std::string& payee = "Shop");
     // A transfer line in `from` of `amount` (below 0: money leaves `from`), added
     // with Budget::addTransaction, which writes its other side.
     Transaction& transfer(std::string_view from, std::string_view to, Day date, Amount amount);
@@ -104,8 +111,10 @@ public:
 
 private:
     Uuid cardGroup();
+    std::optional<Uuid> categoryID(std::string_view nameOrKey) const;
 
     Budget budget_;
+    std::vector<std::pair<std::string, Uuid>> keys_;
 };
 
 // ---- Single records for the budget's operations (not added to any budget).

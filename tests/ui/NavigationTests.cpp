@@ -20,10 +20,16 @@ TEST(UIState, StartsWithNoEditorTheBudgetSectionAndTheBudgetTab)
     std::vector<UIState::Change> changes;
     ui.changed.subscribe([&](UIState::Change c) { changes.push_back(c); });
     ui.setSection(SidebarItem::reports());
+    EXPECT_FALSE(ui.showsRules());
     ui.showHelp();
     EXPECT_EQ(ui.section(), SidebarItem::settings());
+    EXPECT_TRUE(ui.showsRules());
     ui.setPhoneTab(PhoneTab::more);
-    EXPECT_EQ(changes, (std::vector{UIState::Change::section, UIState::Change::section, UIState::Change::phoneTab}));
+    EXPECT_TRUE(ui.showsRules());
+    ui.setSection(SidebarItem::settings()); // chosen in the sidebar: the settings themselves
+    EXPECT_FALSE(ui.showsRules());
+    EXPECT_EQ(changes, (std::vector{UIState::Change::section, UIState::Change::section, UIState::Change::phoneTab,
+                                    UIState::Change::section}));
 }
 
 TEST(SidebarItem, AccountsAreEqualByIdAndNeverEqualOtherSections)

@@ -1,0 +1,160 @@
+// The reports, settings and currency screens on the large synthetic budget
+// (200,000 lines over 20 years), with real widgets on the offscreen platform:
+// switching the report or the period (figures, rows and chart), a keystroke in
+// the currency search, and writing a backup and the CSV export to a file.
+#include "LargeStore.h"
+#include "app/Bridge.h"
+#include "app/PickedFiles.h"
+#include "app/reports/ReportsWidget.h"
+#include "app/settings/CurrencyWidget.h"
+#include "ui/settings/SettingsScreen.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeView>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+using namespace zentavo;
+
+// The window's objects on the large budget; today is the generator's last day with data.
+struct Window {
+    testing::ScreenFixture& fixture = bench::storeOf(testing::Size::large);
+    BudgetStore* store = fixture.store.get();
+    std::unique_ptr<Bridge> bridge = std::make_unique<Bridge>(*fixture.store, fixture.ui, fixture.lock);
+};
+
+Window& window()
+{
+    static Window shared;
+    return shared;
+}
+
+// The reports screen at the window's smallest detail size.
+ReportsWidget& reports()
+{
+    static ReportsWidget* widget = [] {
+        auto* made = new ReportsWidget(*window().bridge);
+        made->resize(610, 560);
+        made->show();
+        QCoreApplication::processEvents();
+        return made;
+    }();
+    return *widget;
+}
+
+// Every report with every period, in turn: each iteration is one switch.
+void switchReport(benchmark::State& state, bool paint)
+{
+    struct Choice {
+        ReportsScreen::Report report;
+        int span;
+    };
+    std::vector<Choice> choices;
+    for (auto report : ReportsScreen::reports())
+        for (const auto& span : ReportsScreen::spans())
+            choices.push_back({report, span.months});
+    ReportsWidget& widget = reports();
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const Choice& choice = choices[next++ % choices.size()];
+        widget.chooseSpan(choice.span);
+        widget.chooseReport(choice.report);
+        if (paint) {
+            // Lay out and draw the screen as the window would.
+            QCoreApplication::processEvents();
+            benchmark::DoNotOptimize(widget.grab());
+        }
+    }
+}
+
+// One report at twelve months: the worst case of each.
+void showReport(benchmark::State& state)
+{
+    const auto report = ReportsScreen::reports()[std::size_t(state.range(0))];
+    ReportsWidget& widget = reports();
+    widget.chooseSpan(12);
+    for (auto _ : state) {
+        widget.chooseReport(report);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(widget.grab());
+    }
+    state.SetLabel(std::string(ReportsScreen::rawValue(report)));
+}
+
+// Typing "e", "eu", "eur", "euro", then clearing, into the search: filtering,
+// the list's new rows, and drawing the list.
+void currencyKeystroke(benchmark::State& state)
+{
+    CurrencyWidget widget(*window().bridge);
+    widget.resize(610, 560);
+    widget.show();
+    QCoreApplication::processEvents();
+    const QStringList typed{"e", "eu", "eur", "euro", ""};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        widget.search()->setText(typed[int(next++ % typed.size())]);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(widget.list()->viewport()->grab());
+    }
+}
+
+void encodeBaseline(benchmark::State& state)
+{
+    const Budget& budget = window().store->budget();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string encoded = BudgetCodec::encode(budget);
+        bytes = encoded.size();
+        benchmark::DoNotOptimize(encoded.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+// The settings screen's export, then the save dialog's write, as one user action.
+void exportToFile(benchmark::State& state, SettingsScreen::ExportKind kind, bool write)
+{
+    SettingsScreen screen(window().bridge->context());
+    const QString path = QString::fromStdString((window().fixture.folder() / (kind == SettingsScreen::ExportKind::backup ? "backup.json" : "all.csv")).string());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        screen.exportFile(kind);
+        const auto& file = screen.exportDoc();
+        bytes = file->bytes.size();
+        if (write)
+            DataFile{QByteArray::fromRawData(file->bytes.data(), qsizetype(bytes))}.write(path);
+        screen.exportCancelled();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(switchReport, figuresAndChart, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(switchReport, figuresChartAndPainting, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(showReport)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(currencyKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(encodeBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportToFile, backup, SettingsScreen::ExportKind::backup, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportToFile, backupWritten, SettingsScreen::ExportKind::backup, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportToFile, csv, SettingsScreen::ExportKind::csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(exportToFile, csvWritten, SettingsScreen::ExportKind::csv, true)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,154 @@
+#include "CurrencyWidget.h"
+
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/TextStyles.h"
+
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+CurrencyModel::CurrencyModel(const CurrencyPicker& picker, QObject* parent)
+    : QAbstractTableModel(parent), picker_(picker), mono_(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
+      check_(tintedSymbol("checkmark", Brand::accent()))
+{
+}
+
+void CurrencyModel::reload()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void CurrencyModel::recheck()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 2), index(rowCount() - 1, 2), {Qt::DecorationRole, Qt::AccessibleTextRole});
+}
+
+QString CurrencyModel::code(const QModelIndex& index) const
+{
+    if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    return QString::fromStdString(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
+}
+
+int CurrencyModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(picker_.shown().size());
+}
+
+int CurrencyModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+
+QVariant CurrencyModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CurrencyName& currency = picker_.all()[picker_.shown()[std::size_t(index.row())]];
+    const bool current = picker_.isCurrent(currency.code);
+    switch (index.column()) {
+    case 0:
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(currency.code);
+        if (role == Qt::FontRole)
+            return mono_;
+        break;
+    case 1:
+        if (role == Qt::DisplayRole)
+            return QString::fromStdString(currency.name);
+        break;
+    case 2:
+        if (role == Qt::DecorationRole && current)
+            return check_;
+        if (role == Qt::AccessibleTextRole)
+            return current ? QStringLiteral("Chosen") : QString();
+        break;
+    }
+    if (role == Qt::AccessibleTextRole && index.column() < 2)
+        return data(index, Qt::DisplayRole);
+    return {};
+}
+
+CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
+    : QWidget(parent), bridge_(bridge),
+      picker_(bridge.context(), CurrencyFormat::allCurrencies(bridge.context().locale()))
+{
+    setObjectName(QStringLiteral("CurrencyPicker"));
+    setAccessibleName(qtext(CurrencyPicker::title));
+    auto* title = styledLabel(qtext(CurrencyPicker::title), TextStyle::title2, this);
+    title->setObjectName(QStringLiteral("pageTitle"));
+
+    search_ = new QLineEdit(this);
+    search_->setObjectName(QStringLiteral("currencySearch"));
+    search_->setPlaceholderText(qtext(CurrencyPicker::prompt));
+    search_->setAccessibleName(QStringLiteral("Search currencies"));
+    search_->setClearButtonEnabled(true);
+    search_->installEventFilter(this);
+
+    model_ = new CurrencyModel(picker_, this);
+    list_ = new QTreeView(this);
+    list_->setObjectName(QStringLiteral("currencyList"));
+    list_->setAccessibleName(qtext(CurrencyPicker::title));
+    list_->setModel(model_);
+    list_->setHeaderHidden(true);
+    list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->header()->setStretchLastSection(false);
+    list_->header()->setMinimumSectionSize(24);
+    list_->header()->setSectionResizeMode(0, QHeaderView::Fixed);
+    // The code's column holds three letters and room around them.
+    list_->header()->resizeSection(0, QFontMetrics(model_->data(model_->index(0, 0), Qt::FontRole).value<QFont>())
+                                              .horizontalAdvance(QStringLiteral("MMM"))
+                                          + 24);
+    list_->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list_->header()->setSectionResizeMode(2, QHeaderView::Fixed);
+    list_->header()->resizeSection(2, 32);
+    list_->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->addWidget(title);
+    layout->addWidget(search_);
+    layout->addWidget(list_, 1);
+
+    connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        picker_.setSearch(text.toStdString());
+        model_->reload();
+    });
+    connect(list_, &QTreeView::clicked, this, &CurrencyWidget::choose);
+    connect(&bridge_, &Bridge::storeChanged, model_, &CurrencyModel::recheck, Qt::QueuedConnection);
+}
+
+void CurrencyWidget::choose(const QModelIndex& index)
+{
+    const QString code = model_->code(index);
+    if (!code.isEmpty())
+        picker_.choose(code.toStdString());
+}
+
+bool CurrencyWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Down from the search goes into the list; Return in the list chooses.
+        if (watched == search_ && key == Qt::Key_Down && model_->rowCount() > 0) {
+            list_->setFocus();
+            list_->setCurrentIndex(model_->index(0, 0));
+            return true;
+        }
+        if (watched == list_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
+            choose(list_->currentIndex());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace zentavo

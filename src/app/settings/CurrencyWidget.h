@@ -1,0 +1,61 @@
+// The currency page: a search field over the list of currencies; a click on a
+// row sets the budget's currency and the checkmark follows it.
+#pragma once
+
+#include "ui/settings/CurrencyPicker.h"
+
+#include <QAbstractTableModel>
+#include <QWidget>
+
+class QLineEdit;
+class QTreeView;
+
+namespace zentavo {
+
+class Bridge;
+
+// Code, name and the checkmark of the budget's currency, for the shown entries.
+class CurrencyModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    CurrencyModel(const CurrencyPicker& picker, QObject* parent = nullptr);
+    // The shown entries changed.
+    void reload();
+    // The budget's currency changed.
+    void recheck();
+    QString code(const QModelIndex& index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    const CurrencyPicker& picker_;
+    QFont mono_;
+    QIcon check_;
+};
+
+class CurrencyWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CurrencyWidget(Bridge& bridge, QWidget* parent = nullptr);
+
+    const CurrencyPicker& picker() const { return picker_; }
+    QLineEdit* search() const { return search_; }
+    QTreeView* list() const { return list_; }
+    CurrencyModel* model() const { return model_; }
+    // What a click on a row does.
+    void choose(const QModelIndex& index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Bridge& bridge_;
+    CurrencyPicker picker_;
+    QLineEdit* search_;
+    QTreeView* list_;
+    CurrencyModel* model_;
+};
+
+} // namespace zentavo

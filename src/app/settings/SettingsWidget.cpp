@@ -1,0 +1,388 @@
+#include "SettingsWidget.h"
+
+#include "AutoBackupsWidget.h"
+#include "CurrencyWidget.h"
+#include "RulesWidget.h"
+#include "app/Brand.h"
+#include "app/Bridge.h"
+#include "app/Confirmation.h"
+#include "app/Pages.h"
+#include "app/PhoneTabs.h"
+#include "app/PickedFiles.h"
+#include "app/TextStyles.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zentavo {
+
+namespace {
+
+// A full-width row that acts as a button: symbol, title, an optional detail at
+// the right in the accent colour, and a chevron when it leads to a page.
+class RowButton : public QPushButton {
+public:
+    RowButton(const QString& title, std::string_view symbol, const QString& name, bool link, QWidget* parent)
+        : QPushButton(parent), title_(title)
+    {
+        setObjectName(name);
+        setFlat(true);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; }"
+                                     "QPushButton:focus { background: palette(midlight); }"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(4, 6, 4, 6);
+        if (!symbol.empty()) {
+            auto* icon = new QLabel(this);
+            icon->setPixmap(tintedSymbol(symbol, Brand::accent()).pixmap(16, 16));
+            layout->addWidget(icon);
+        }
+        auto* text = new QLabel(title, this);
+        layout->addWidget(text);
+        layout->addStretch(1);
+        detail_ = new QLabel(this);
+        detail_->setObjectName(QStringLiteral("detail"));
+        // The row's style sheet rules its labels' colours.
+        detail_->setStyleSheet(QStringLiteral("color: %1").arg(Brand::accent().name()));
+        detail_->hide();
+        layout->addWidget(detail_);
+        if (link)
+            layout->addWidget(new QLabel(QStringLiteral("\u203a"), this));
+        for (QLabel* label : findChildren<QLabel*>())
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        setMinimumHeight(layout->sizeHint().height());
+    }
+
+    void setDetail(const QString& detail)
+    {
+        detail_->setText(detail);
+        detail_->setVisible(!detail.isEmpty());
+        setAccessibleName(detail.isEmpty() ? title_ : title_ + QStringLiteral(", ") + detail);
+    }
+
+    QLabel* detail() const { return detail_; }
+
+private:
+    QString title_;
+    QLabel* detail_;
+};
+
+// A titled group of rows: the header in the accent colour above a framed box.
+QVBoxLayout* section(QVBoxLayout* column, const QString& header, QWidget* parent)
+{
+    if (!header.isEmpty())
+        column->addWidget(styledLabel(header, TextStyle::headline, parent, Brand::accent()));
+    auto* box = new QFrame(parent);
+    box->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QVBoxLayout(box);
+    rows->setContentsMargins(12, 8, 12, 10);
+    rows->setSpacing(6);
+    column->addWidget(box);
+    return rows;
+}
+
+QLabel* footnote(const QString& text, QWidget* parent)
+{
+    auto* label = styledLabel(text, TextStyle::footnote, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
+    label->setPalette(palette);
+    return label;
+}
+
+QString mimeType(SettingsScreen::ExportKind kind)
+{
+    return kind == SettingsScreen::ExportKind::backup ? QStringLiteral("application/json")
+                                                      : QStringLiteral("text/csv");
+}
+
+} // namespace
+
+SettingsWidget::SettingsWidget(Bridge& bridge, QWidget* parent)
+    : QWidget(parent), bridge_(bridge), screen_(bridge.context())
+{
+    setObjectName(QStringLiteral("SettingsScreen"));
+    setAccessibleName(qtext(SettingsScreen::title));
+    pages_ = new NavigationStack(this);
+    pages_->setRoot(buildForm());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(pages_);
+
+    connect(&bridge_, &Bridge::storeChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::sectionChanged, this, &SettingsWidget::showRulesWhenAsked, Qt::QueuedConnection);
+    screen_.appear();
+    refresh();
+    showRulesWhenAsked();
+}
+
+QWidget* SettingsWidget::buildForm()
+{
+    form_ = new QScrollArea;
+    form_->setObjectName(QStringLiteral("settingsForm"));
+    // The form appears and disappears with its page: opening a page over it counts.
+    form_->installEventFilter(this);
+    QVBoxLayout* column = scrolledColumn(form_, 720, false, 8);
+    QWidget* page = column->parentWidget();
+    auto* title = styledLabel(qtext(SettingsScreen::title), TextStyle::title, page);
+    title->setObjectName(QStringLiteral("screenTitle"));
+    column->addWidget(title);
+
+    // Budget
+    QVBoxLayout* budget = section(column, QStringLiteral("Budget"), page);
+    auto* nameRow = new QHBoxLayout;
+    auto* nameLabel = new QLabel(QStringLiteral("Budget name"), page);
+    name_ = new QLineEdit(page);
+    name_->setObjectName(QStringLiteral("budgetName"));
+    name_->setAccessibleName(QStringLiteral("Budget name"));
+    name_->setPlaceholderText(QStringLiteral("Budget name"));
+    nameLabel->setBuddy(name_);
+    nameRow->addWidget(nameLabel);
+    nameRow->addWidget(name_, 1);
+    budget->addLayout(nameRow);
+    connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { screen_.name = text.toStdString(); });
+    connect(name_, &QLineEdit::returnPressed, this, [this] {
+        screen_.name = name_->text().toStdString();
+        screen_.saveName();
+    });
+    auto* currency = new RowButton(QStringLiteral("Currency"), {}, QStringLiteral("currencyLink"), true, page);
+    currency_ = currency;
+    currencyDetail_ = currency->detail();
+    connect(currency_, &QPushButton::clicked, this, &SettingsWidget::openCurrency);
+    budget->addWidget(currency_);
+    budget->addWidget(footnote(
+        QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live exchange rates."),
+        page));
+
+    // Privacy and lock
+    QVBoxLayout* privacy = section(column, QStringLiteral("Privacy and lock"), page);
+    lock_ = new QCheckBox(page);
+    lock_->setObjectName(QStringLiteral("lockToggle"));
+    connect(lock_, &QCheckBox::clicked, this, [this](bool on) {
+        // The switch shows the stored preference only; the lock announces what it became.
+        lock_->setChecked(screen_.lockSwitch());
+        screen_.setLockSwitch(on);
+    });
+    privacy->addWidget(lock_);
+    lockMessage_ = styledLabel(QString(), TextStyle::callout, page, Brand::warning());
+    lockMessage_->setObjectName(QStringLiteral("lockWarning"));
+    privacy->addWidget(lockMessage_);
+    privacy->addWidget(footnote(
+        QStringLiteral("Your budget is kept only on this device, in one file. No account, no bank login, no servers, "
+                       "no tracking. It is included in your device's own backups. To move it to another device, back "
+                       "it up to a file and restore it there."),
+        page));
+
+    // Backup and export
+    QVBoxLayout* files = section(column, QStringLiteral("Backup and export"), page);
+    auto* backup = new RowButton(QStringLiteral("Back up to a file"), "externaldrive.badge.plus",
+                                 QStringLiteral("backupButton"), false, page);
+    connect(backup, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::backup); });
+    auto* restore = new RowButton(QStringLiteral("Restore from a backup file"), "clock.arrow.circlepath",
+                                  QStringLiteral("restoreButton"), false, page);
+    connect(restore, &QPushButton::clicked, this, &SettingsWidget::chooseRestoreFile);
+    auto* copies = new RowButton(QStringLiteral("Automatic backups"), "clock.badge.checkmark",
+                                 QStringLiteral("automaticBackupsLink"), true, page);
+    connect(copies, &QPushButton::clicked, this, &SettingsWidget::openBackups);
+    auto* csv = new RowButton(QStringLiteral("Export all transactions (CSV)"), "tablecells",
+                              QStringLiteral("exportCSVButton"), false, page);
+    connect(csv, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::csv); });
+    for (QWidget* row : std::initializer_list<QWidget*>{backup, restore, copies, csv})
+        files->addWidget(row);
+    note_ = styledLabel(QString(), TextStyle::callout, page, Brand::accent());
+    note_->setObjectName(QStringLiteral("settingsNote"));
+    files->addWidget(note_);
+    files->addWidget(
+        footnote(QStringLiteral("A copy is also kept automatically each day (the last 14 days) inside the app."), page));
+
+    // Help
+    QVBoxLayout* help = section(column, QStringLiteral("Help"), page);
+    auto* rules = new RowButton(QStringLiteral("How the money works"), "questionmark.circle",
+                                QStringLiteral("rulesLink"), true, page);
+    connect(rules, &QPushButton::clicked, this, &SettingsWidget::openRules);
+    auto* request = new RowButton(QStringLiteral("Request a feature"), "envelope", QStringLiteral("requestFeature"),
+                                  false, page);
+    connect(request, &QPushButton::clicked, this, &SettingsWidget::requestFeature);
+    help->addWidget(rules);
+    help->addWidget(request);
+    auto* support = footnote(QString::fromStdString(SettingsScreen::supportText()), page);
+    support->setObjectName(QStringLiteral("supportAddress"));
+    support->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    help->addWidget(support);
+    help->addWidget(footnote(QString::fromStdString(SettingsScreen::versionText()), page));
+
+    // Starting over
+    QVBoxLayout* over = section(column, QString(), page);
+    auto* startOver = new QPushButton(QStringLiteral("Start a new, empty budget"), page);
+    startOver->setObjectName(QStringLiteral("startOverButton"));
+    startOver->setFlat(true);
+    startOver->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 6px 4px; }"
+                                            "QPushButton:focus { background: palette(midlight); }"));
+    QPalette red = startOver->palette();
+    red.setColor(QPalette::ButtonText, Brand::negative());
+    startOver->setPalette(red);
+    connect(startOver, &QPushButton::clicked, this, &SettingsWidget::askStartOver);
+    over->addWidget(startOver);
+    column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
+    column->addStretch(1);
+    return form_;
+}
+
+bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Minimising the window is no leaving of the screen.
+    if (watched == form_ && !event->spontaneous()) {
+        if (event->type() == QEvent::Show) {
+            screen_.appear();
+            refresh();
+        } else if (event->type() == QEvent::Hide) {
+            screen_.disappear();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWidget::refresh()
+{
+    if (name_->text().toStdString() != screen_.name)
+        name_->setText(QString::fromStdString(screen_.name));
+    const QString detail =
+        QString::fromStdString(screen_.currencyCode()) + QStringLiteral(" \u00b7 ") + QString::fromStdString(screen_.currencySample());
+    static_cast<RowButton*>(currency_)->setDetail(detail);
+
+    lock_->setText(QString::fromStdString(screen_.lockLabel()));
+    lock_->setAccessibleName(lock_->text());
+    lock_->setChecked(screen_.lockSwitch());
+    lockMessage_->setText(QString::fromStdString(screen_.lockMessage()));
+    lockMessage_->setVisible(!screen_.lockMessage().empty());
+
+    note_->setText(QString::fromStdString(screen_.note()));
+    note_->setVisible(!screen_.note().empty());
+}
+
+void SettingsWidget::showRulesWhenAsked()
+{
+    const bool onRules = qobject_cast<RulesWidget*>(pages_->top()) != nullptr;
+    if (bridge_.ui().showsRules() && bridge_.ui().section() == SidebarItem::settings() && !onRules)
+        openRules();
+}
+
+void SettingsWidget::openCurrency() { pages_->push(new CurrencyWidget(bridge_)); }
+
+void SettingsWidget::openBackups() { pages_->push(new AutoBackupsWidget(bridge_)); }
+
+void SettingsWidget::openRules() { pages_->push(new RulesWidget); }
+
+void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
+{
+    screen_.exportFile(kind);
+    refresh();
+    if (!screen_.exporting())
+        return;
+    QFileDialog* dialog = openFileDialog(QStringLiteral("exportDialog"),
+                                         kind == SettingsScreen::ExportKind::backup
+                                             ? QStringLiteral("Back up to a file")
+                                             : QStringLiteral("Export all transactions (CSV)"),
+                                         QFileDialog::AcceptSave, {mimeType(kind)});
+    dialog->selectFile(QString::fromStdString(screen_.exportDoc()->fileName));
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::saveExport);
+    connect(dialog, &QFileDialog::rejected, this, [this] { screen_.exportCancelled(); });
+}
+
+QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& title,
+                                            QFileDialog::AcceptMode mode, const QStringList& types)
+{
+    auto* dialog = new QFileDialog(this, title);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setMimeTypeFilters(types);
+    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_ = dialog;
+    dialog->open();
+    return dialog;
+}
+
+void SettingsWidget::saveExport(const QString& path)
+{
+    const auto& file = screen_.exportDoc();
+    try {
+        // The bytes stay with the screen; the file is written from them without a copy.
+        DataFile{QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()))}.write(path);
+        screen_.exportSaved();
+    } catch (const std::exception& error) {
+        screen_.exportFailed(error.what());
+    }
+    refresh();
+}
+
+void SettingsWidget::chooseRestoreFile()
+{
+    screen_.chooseRestoreFile();
+    if (!screen_.restoring())
+        return;
+    QFileDialog* dialog =
+        openFileDialog(QStringLiteral("restoreDialog"), QStringLiteral("Restore from a backup file"),
+                       QFileDialog::AcceptOpen,
+                       {QStringLiteral("application/json"), QStringLiteral("application/octet-stream")});
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::restoreFrom);
+    connect(dialog, &QFileDialog::rejected, this, [this] { screen_.pickCancelled(); });
+}
+
+void SettingsWidget::restoreFrom(const QString& path)
+{
+    screen_.picked([&path] { return readPicked(path).toStdString(); });
+    refresh();
+    if (screen_.confirmsRestore())
+        confirmRestore();
+}
+
+void SettingsWidget::confirmRestore()
+{
+    dialog_ = confirmDestructive(this, QStringLiteral("restoreConfirmation"), qtext(SettingsScreen::restoreQuestion),
+                                 qtext(SettingsScreen::restoreMessage), qtext(SettingsScreen::restoreButton),
+                                 [this](bool confirmed) {
+                                     if (confirmed)
+                                         screen_.replaceWithBackup();
+                                     else
+                                         screen_.cancelRestore();
+                                     refresh();
+                                 });
+}
+
+void SettingsWidget::askStartOver()
+{
+    screen_.askStartOver();
+    if (!screen_.confirmsStartOver())
+        return;
+    dialog_ = confirmDestructive(this, QStringLiteral("startOverConfirmation"), qtext(SettingsScreen::startOverQuestion),
+                                 QString(), qtext(SettingsScreen::startOverButton), [this](bool confirmed) {
+                                     if (confirmed)
+                                         screen_.startOver();
+                                     else
+                                         screen_.cancelStartOver();
+                                     refresh();
+                                 });
+}
+
+void SettingsWidget::requestFeature()
+{
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(SettingsScreen::featureRequestURL())));
+}
+
+} // namespace zentavo

@@ -1,0 +1,39 @@
+#include "AutoBackupsView.h"
+
+#include "store/Files.h"
+#include "ui/ScreenContext.h"
+
+#include <limits>
+
+namespace zentavo {
+
+AutoBackupsView::AutoBackupsView(const ScreenContext& context) : context_(context) {}
+
+void AutoBackupsView::appear() { files_ = context_.store().automaticBackups(); }
+
+std::string AutoBackupsView::rowTitle(const std::filesystem::path& file) { return file.stem().string(); }
+
+void AutoBackupsView::choose(const std::filesystem::path& file)
+{
+    if (context_.lock().locked())
+        return;
+    pick_ = file;
+}
+
+void AutoBackupsView::replaceWithCopy()
+{
+    // The confirmation may outlive an engaged lock; it then replaces nothing.
+    if (pick_ && context_.ui().canEdit()) {
+        try {
+            const std::string bytes = FileOps::read(Files::system(), *pick_, std::numeric_limits<std::size_t>::max());
+            context_.store().restore(bytes);
+            note_ = "Restored. The budget before it was kept as another copy.";
+        } catch (const std::exception& error) {
+            note_ = std::string("This copy was not restored: ") + error.what();
+        }
+        appear();
+    }
+    pick_.reset();
+}
+
+} // namespace zentavo

@@ -1,0 +1,131 @@
+#include "SettingsScreen.h"
+
+#include "core/Codec.h"
+#include "core/Text.h"
+#include "store/Support.h"
+#include "ui/ScreenContext.h"
+
+namespace zentavo {
+
+SettingsScreen::SettingsScreen(const ScreenContext& context) : context_(context) {}
+
+void SettingsScreen::appear()
+{
+    name = context_.budget().name;
+    loadedName_ = name;
+}
+
+void SettingsScreen::saveName()
+{
+    const std::string trimmed = Text::trimmed(name);
+    // A name that was not edited since it was loaded is never written back: the
+    // budget may have been renamed or replaced since (a restore from a copy).
+    if (trimmed.empty() || trimmed == context_.budget().name || name == loadedName_)
+        return;
+    context_.store().change([&trimmed](Budget& budget) { budget.name = trimmed; });
+    loadedName_ = name;
+}
+
+std::string SettingsScreen::currencyCode() const { return context_.budget().currency; }
+
+std::string SettingsScreen::currencySample() const { return context_.format().string(1'234'500); }
+
+std::string SettingsScreen::lockLabel() const { return "Lock with " + AppLock::methodName(); }
+
+bool SettingsScreen::lockSwitch() const { return context_.lock().lockEnabled(); }
+
+void SettingsScreen::setLockSwitch(bool on) { context_.lock().setEnabled(on); }
+
+const std::string& SettingsScreen::lockMessage() const { return context_.lock().message(); }
+
+void SettingsScreen::exportFile(ExportKind kind)
+{
+    const std::string date = context_.today().description();
+    Export file;
+    file.kind = kind;
+    if (kind == ExportKind::backup) {
+        try {
+            file.bytes = BudgetCodec::encode(context_.budget());
+        } catch (const std::exception&) {
+            note_ = "The backup could not be made.";
+            return;
+        }
+        file.fileName = "Zentavo backup " + date + ".json";
+    } else {
+        file.bytes = context_.budget().exportCSV(context_.format());
+        file.fileName = "Zentavo transactions " + date + ".csv";
+    }
+    exportDoc_ = std::move(file);
+    exporting_ = true;
+}
+
+void SettingsScreen::exportSaved()
+{
+    exporting_ = false;
+    note_ = "Saved.";
+}
+
+void SettingsScreen::exportFailed(const std::string& description)
+{
+    exporting_ = false;
+    note_ = "Not saved: " + description;
+}
+
+void SettingsScreen::chooseRestoreFile()
+{
+    if (context_.lock().locked())
+        return;
+    restoring_ = true;
+}
+
+void SettingsScreen::picked(const std::function<std::string()>& read)
+{
+    restoring_ = false;
+    try {
+        std::string bytes = read();
+        BudgetCodec::decodeBackup(bytes);
+        pendingRestore_ = std::move(bytes);
+    } catch (const std::exception& error) {
+        note_ = error.what();
+    }
+}
+
+void SettingsScreen::replaceWithBackup()
+{
+    // The confirmation may outlive an engaged lock; it then replaces nothing.
+    if (pendingRestore_ && context_.ui().canEdit()) {
+        try {
+            context_.store().restore(*pendingRestore_);
+            appear();
+            note_ = "The backup was restored. The budget before it is kept in the app's backups.";
+        } catch (const std::exception& error) {
+            note_ = std::string("The backup was not restored: ") + error.what();
+        }
+    }
+    pendingRestore_.reset();
+}
+
+void SettingsScreen::askStartOver()
+{
+    if (!context_.ui().canEdit())
+        return;
+    confirmStartOver_ = true;
+}
+
+void SettingsScreen::startOver()
+{
+    confirmStartOver_ = false;
+    if (!context_.ui().canEdit())
+        return;
+    const std::string currency = context_.budget().currency;
+    context_.store().startOver(currency);
+    appear();
+}
+
+std::string SettingsScreen::featureRequestURL() { return Support::featureRequestURL(); }
+
+std::string SettingsScreen::supportText() { return "Support: " + Support::address(); }
+
+std::string SettingsScreen::versionText() { return "Zentavo " + Support::version() + " \u00b7 Vellmark"; }
+
+} // namespace zentavo

@@ -1,0 +1,160 @@
+// The reports screen on a real store: pickers, and charts drawn from the
+// points the screen's logic works out.
+#include "AppHarness.h"
+#include "support/ReportBudgets.h"
+
+#include "app/reports/ReportCharts.h"
+#include "app/reports/ReportRowsModel.h"
+#include "app/reports/ReportsWidget.h"
+#include "app/reports/SegmentedControl.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QAreaSeries>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTreeView>
+#include <QValueAxis>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+QChart* chartOf(ReportsWidget* widget, const char* name)
+{
+    auto* view = widget->findChild<QChartView*>(QLatin1String(name));
+    return view && view->isVisible() ? view->chart() : nullptr;
+}
+
+template <class Series> Series* seriesOf(QChart* chart)
+{
+    for (QAbstractSeries* series : chart->series())
+        if (auto* found = qobject_cast<Series*>(series))
+            return found;
+    return nullptr;
+}
+
+QStringList categories(QChart* chart)
+{
+    for (QAbstractAxis* axis : chart->axes())
+        if (auto* bars = qobject_cast<QBarCategoryAxis*>(axis))
+            return bars->categories();
+    return {};
+}
+
+} // namespace
+
+class ReportsWidgetTest : public QObject {
+    Q_OBJECT
+
+    // Each test starts on the reports screen of the hand-worked budget.
+    std::unique_ptr<AppHarness> harness_;
+    ReportsWidget* widget = nullptr;
+    SegmentedControl* reports = nullptr;
+    SegmentedControl* period = nullptr;
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void init()
+    {
+        harness_ = std::make_unique<AppHarness>();
+        harness_->writeBudget(handWorkedReportsBudget());
+        harness_->start();
+        widget = harness_->showSection<ReportsWidget>(SidebarItem::reports());
+        QVERIFY(widget);
+        reports = widget->findChild<SegmentedControl*>(QStringLiteral("reportPicker"));
+        period = widget->findChild<SegmentedControl*>(QStringLiteral("periodPicker"));
+        QVERIFY(reports && period);
+    }
+
+    void cleanup() { harness_.reset(); }
+
+    void theSpendingChartHasOneBarPerRowEvenWhenTwoCategoriesShareAName()
+    {
+        QCOMPARE(reports->accessibleName(), QStringLiteral("Report"));
+        QCOMPARE(reports->current(), 0);
+        QCOMPARE(period->current(), 2); // 6 months
+        period->segment(1)->click();
+        QCOMPARE(widget->screen().span(), 3);
+
+        const auto expected = widget->screen().spending();
+        auto* chart = qobject_cast<SpendingChart*>(chartOf(widget, "spendingChart"));
+        QVERIFY(chart);
+        QBarSet* bars = seriesOf<QHorizontalBarSeries>(chart)->barSets().front();
+        QCOMPARE(std::size_t(bars->count()), expected.chart.size());
+        // The bar axis counts from the bottom: the first row is the last bar.
+        for (std::size_t i = 0; i < expected.chart.size(); ++i)
+            QCOMPARE(bars->at(bars->count() - 1 - int(i)), expected.chart[i].spent);
+        QCOMPARE(categories(chart).size(), 4);
+        QCOMPARE(chart->annotations(), (QStringList{"Rent  $3,000.00", "Food  $250.00", "Games  $250.00",
+                                                    "Food  $200.00"}));
+        auto* spent = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).front());
+        QCOMPARE(spent->max(), expected.domainEnd);
+        QCOMPARE(widget->findChild<QChartView*>(QStringLiteral("spendingChart"))->height(), expected.chartHeight);
+
+        auto* list = widget->findChild<QTreeView*>(QStringLiteral("spendingRows"));
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(list->model()->index(3, 0).data().toString(), QStringLiteral("Food"));
+        QCOMPARE(list->model()->index(3, 1).data().toString(), QStringLiteral("Home"));
+        QCOMPARE(list->model()->index(0, 2).data().toString(), QStringLiteral("81 %"));
+
+        // A change of the budget draws the report again.
+        harness_->store().change([](Budget& budget) { budget.transactions.clear(); });
+        QTRY_VERIFY(widget->findChild<QLabel*>(QStringLiteral("spendingEmpty"))->isVisible());
+        QVERIFY(!chartOf(widget, "spendingChart"));
+        QVERIFY(!list->isVisible());
+    }
+
+    void eachReportDrawsItsPointsAndTheAgeOfMoneyKeepsThePeriod()
+    {
+        period->segment(1)->click();
+
+        reports->segment(1)->click();
+        QCOMPARE(widget->screen().report(), ReportsScreen::Report::flow);
+        const auto flow = widget->screen().flow();
+        QChart* chart = chartOf(widget, "flowChart");
+        QVERIFY(chart);
+        const QList<QBarSet*> sets = seriesOf<QBarSeries>(chart)->barSets();
+        QCOMPARE(sets.size(), 2);
+        QCOMPARE(sets[0]->label(), QStringLiteral("Income"));
+        QCOMPARE(sets[1]->label(), QStringLiteral("Spending"));
+        for (std::size_t i = 0; i < flow.chart.size(); ++i) {
+            QCOMPARE(sets[0]->at(int(i)), flow.chart[i].income);
+            QCOMPARE(sets[1]->at(int(i)), flow.chart[i].spending);
+        }
+        QCOMPARE(categories(chart), (QStringList{"Jan 25", "Feb 25", "Mar 25"}));
+        QCOMPARE(widget->findChild<QTreeView*>(QStringLiteral("flowRows"))->model()->rowCount(), 3);
+
+        reports->segment(2)->click();
+        const auto worth = widget->screen().worth();
+        chart = chartOf(widget, "worthChart");
+        QVERIFY(chart);
+        const QList<QPointF> line = seriesOf<QLineSeries>(chart)->points();
+        QCOMPARE(line.size(), 3);
+        for (std::size_t i = 0; i < worth.chart.size(); ++i) {
+            QCOMPARE(line[int(i)].y(), worth.chart[i].net);
+            QCOMPARE(seriesOf<QBarSeries>(chart)->barSets().front()->at(int(i)), worth.chart[i].debts);
+            QCOMPARE(seriesOf<QAreaSeries>(chart)->upperSeries()->at(int(i)).y(), worth.chart[i].net);
+        }
+
+        reports->segment(3)->click();
+        QVERIFY(!period->isVisible());
+        QCOMPARE(widget->findChild<QLabel*>(QStringLiteral("ageText"))->text(),
+                 QString::fromStdString(widget->screen().age().ageText));
+        reports->segment(0)->click();
+        QVERIFY(period->isVisible());
+        QCOMPARE(period->current(), 1);
+        QCOMPARE(widget->screen().span(), 3);
+    }
+};
+
+QTEST_MAIN(ReportsWidgetTest)
+#include "ReportsWidgetTest.moc"

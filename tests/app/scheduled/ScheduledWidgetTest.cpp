@@ -1,0 +1,90 @@
+// The scheduled-transactions screen on a real store: rows open the editor, the
+// add button starts a schedule, Delete removes one.
+#include "AppHarness.h"
+#include "support/ScreenFixture.h"
+
+#include "app/scheduled/ScheduledWidget.h"
+
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QListView>
+#include <QToolButton>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+Budget withSchedules()
+{
+    BudgetBuilder b;
+    const Uuid bank = b.account("Bank");
+    for (const auto& [payee, day] : {std::pair{"Rent", 20}, std::pair{"Salary", 10}}) {
+        Scheduled s;
+        s.accountID = bank;
+        s.payee = payee;
+        s.amount = -5'000;
+        s.next = dayOf(2025, 4, day);
+        s.anchorDay = day;
+        b.budget().scheduled.push_back(s);
+    }
+    return b.build();
+}
+
+} // namespace
+
+class ScheduledWidgetTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void rowsOpenTheEditorTheButtonAddsAndDeleteRemoves()
+    {
+        AppHarness harness;
+        harness.writeBudget(withSchedules());
+        harness.start();
+        auto* widget = harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+        QVERIFY(widget);
+        QListView* list = widget->findChild<QListView*>(QStringLiteral("scheduledList"));
+        QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->model()->index(0, 0).data(ScheduledModel::PayeeRole).toString(), QStringLiteral("Salary"));
+        QVERIFY(!widget->findChild<QLabel*>(QStringLiteral("scheduledEmpty"))->isVisible());
+
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+        QVERIFY(harness.ui().editor());
+        QCOMPARE(harness.ui().editor()->scheduled->payee, std::string("Salary"));
+        harness.ui().setEditor(std::nullopt);
+
+        widget->findChild<QToolButton*>(QStringLiteral("addScheduled"))->click();
+        QVERIFY(harness.ui().editor() && harness.ui().editor()->newSchedule);
+        harness.ui().setEditor(std::nullopt);
+
+        list->setCurrentIndex(list->model()->index(1, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(harness.store().budget().scheduled.size(), std::size_t(1));
+        QTRY_COMPARE(list->model()->rowCount(), 1);
+        QCOMPARE(list->model()->index(0, 0).data(ScheduledModel::PayeeRole).toString(), QStringLiteral("Salary"));
+
+        // Locked: nothing opens and nothing is deleted.
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        widget->open(list->model()->index(0, 0));
+        widget->remove(list->model()->index(0, 0));
+        QVERIFY(!harness.ui().editor());
+        QCOMPARE(harness.store().budget().scheduled.size(), std::size_t(1));
+        harness.lock().unlock();
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(list->isVisible());
+
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(list, Qt::Key_Delete);
+        QTRY_VERIFY(widget->findChild<QLabel*>(QStringLiteral("scheduledEmpty"))->isVisible());
+        QVERIFY(!list->isVisible());
+    }
+};
+
+QTEST_MAIN(ScheduledWidgetTest)
+#include "ScheduledWidgetTest.moc"
