@@ -2,6 +2,10 @@
 
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/settings/SettingsWidget.h"
+#include "app/transactions/ImportDialog.h"
+#include "app/transactions/ReconcileSheetDialog.h"
 
 #include <cstdio>
 
@@ -26,6 +30,50 @@ bool addAccount(const Stage& stage, const QString&)
     return true;
 }
 
+// The register of that account with one of its sheets over it.
+template <class SheetDialog> bool accountSheet(const Stage& stage, const QString& name)
+{
+    if (!account(stage, name))
+        return false;
+    const Account* shown = stage.store().budget().account(stage.account(name));
+    SheetDialog::present(stage.bridge(), &stage.window(), *shown);
+    return true;
+}
+
+bool categorySheet(const Stage& stage, const QString& name)
+{
+    stage.select(SidebarItem::budget());
+    for (const BudgetCategory& category : stage.store().budget().categories)
+        if (QString::fromStdString(category.name) == name) {
+            (new CategorySheetDialog(stage.bridge(), category.id, &stage.window()))->present();
+            return true;
+        }
+    std::fprintf(stderr, "No category named \"%s\" in this budget.\n", qPrintable(name));
+    return false;
+}
+
+// A page of the settings screen.
+bool settingsPage(const Stage& stage, void (SettingsWidget::*open)())
+{
+    stage.select(SidebarItem::settings());
+    auto* settings = qobject_cast<SettingsWidget*>(stage.window().root()->splitRoot()->screen());
+    if (!settings)
+        return false;
+    (settings->*open)();
+    return true;
+}
+
+bool editTransaction(const Stage& stage, const QString&)
+{
+    const auto& lines = stage.store().budget().transactions;
+    if (lines.empty()) {
+        std::fprintf(stderr, "This budget has no transactions.\n");
+        return false;
+    }
+    stage.ui().setEditor(EditorRequest::edit(lines.back()));
+    return true;
+}
+
 } // namespace
 
 // Add a scene with one line here: its name, what it shows, and the function
@@ -47,6 +95,29 @@ const std::vector<Scene>& scenes()
         {"addAccount", "the add-account sheet over the budget screen", &addAccount},
         {"newTransaction", "the transaction editor for a new transaction (File > New Transaction)",
          [](const Stage& stage, const QString&) { return stage.press(QStringLiteral("newTransaction")); }},
+        {"editTransaction", "the transaction editor for the budget's last line", &editTransaction},
+        {"newSchedule", "the transaction editor for a new schedule",
+         [](const Stage& stage, const QString&) {
+             stage.select(SidebarItem::scheduled());
+             stage.ui().setEditor(EditorRequest::addSchedule());
+             return true;
+         }},
+        {"categorySheet:NAME", "the sheet of the category named NAME over the budget screen", &categorySheet},
+        {"categoriesEditor", "the groups-and-categories editor over the budget screen",
+         [](const Stage& stage, const QString&) {
+             stage.select(SidebarItem::budget());
+             return stage.press(QStringLiteral("editCategories"));
+         }},
+        {"reconcile:NAME", "the reconcile sheet over the register of the account named NAME",
+         &accountSheet<ReconcileSheetDialog>},
+        {"import:NAME", "the statement import sheet over the register of the account named NAME",
+         &accountSheet<ImportDialog>},
+        {"currency", "the settings' currency page",
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openCurrency); }},
+        {"backups", "the settings' automatic backups page",
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openBackups); }},
+        {"rules", "how the money works (Help > How the money works)",
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openRules); }},
     };
     return table;
 }
