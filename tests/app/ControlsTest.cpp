@@ -1,4 +1,5 @@
 // The shared controls, the icon table and the picked-file reader.
+#include "AppTest.h"
 #include "app/Brand.h"
 #include "app/Controls.h"
 #include "app/PickedFiles.h"
@@ -229,5 +230,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ControlsTest)
+ZENTAVO_APP_TEST(ControlsTest)
 #include "ControlsTest.moc"

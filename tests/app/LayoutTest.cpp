@@ -1,6 +1,7 @@
 // The window as a desktop user and a screen reader meet it: named sidebar rows,
 // long names that end in "…", the window's place kept between runs, alerts and
 // sheets centred on the window, and the add-account sheet's form.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/AddAccountDialog.h"
@@ -201,5 +202,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LayoutTest)
+ZENTAVO_APP_TEST(LayoutTest)
 #include "LayoutTest.moc"

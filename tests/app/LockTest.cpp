@@ -2,6 +2,7 @@
 // of the budget in the accessibility tree while locked, and a locked start that
 // also has a problem to show asks for the password after the alert, on the
 // window.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/AddAccountDialog.h"
@@ -158,5 +159,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(LockTest)
+ZENTAVO_APP_TEST(LockTest)
 #include "LockTest.moc"

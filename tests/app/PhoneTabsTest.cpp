@@ -1,4 +1,5 @@
 // The compact tab layout, built on its own: the desktop window never shows it.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/PhoneTabs.h"
@@ -99,5 +100,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PhoneTabsTest)
+ZENTAVO_APP_TEST(PhoneTabsTest)
 #include "PhoneTabsTest.moc"

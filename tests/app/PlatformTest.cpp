@@ -1,4 +1,5 @@
 // The stored lock preference, the password question and one copy per folder.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/SingleInstance.h"
@@ -128,5 +129,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(PlatformTest)
+ZENTAVO_APP_TEST(PlatformTest)
 #include "PlatformTest.moc"

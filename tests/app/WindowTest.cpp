@@ -1,5 +1,6 @@
 // The real window on a real store: sidebar, sections, menu commands, sheets,
 // the problem alert and the lock.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/AddAccountDialog.h"
@@ -450,5 +451,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(WindowTest)
+ZENTAVO_APP_TEST(WindowTest)
 #include "WindowTest.moc"

@@ -1,5 +1,6 @@
 // The budget screen and its sheets on the real window: names, a click or two
 // through to the store, and the sheets' presentation.
+#include "AppTest.h"
 #include "AppHarness.h"
 #include "ui/budget/MarchBudget.h"
 
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(BudgetScreenTest)
+ZENTAVO_APP_TEST(BudgetScreenTest)
 #include "BudgetScreenTest.moc"

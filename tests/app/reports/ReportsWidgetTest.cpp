@@ -1,5 +1,6 @@
 // The reports screen on a real store: pickers, and charts drawn from the
 // points the screen's logic works out.
+#include "AppTest.h"
 #include "AppHarness.h"
 #include "support/ReportBudgets.h"
 
@@ -156,5 +157,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ReportsWidgetTest)
+ZENTAVO_APP_TEST(ReportsWidgetTest)
 #include "ReportsWidgetTest.moc"

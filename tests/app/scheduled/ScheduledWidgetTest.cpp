@@ -1,5 +1,6 @@
 // The scheduled-transactions screen on a real store: rows open the editor, the
 // add button starts a schedule, Delete removes one.
+#include "AppTest.h"
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
@@ -86,5 +87,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ScheduledWidgetTest)
+ZENTAVO_APP_TEST(ScheduledWidgetTest)
 #include "ScheduledWidgetTest.moc"

@@ -1,5 +1,6 @@
 // The settings screen and its pages on a real store: the name field, the file
 // dialogs, the confirmations, the lock switch, the mail link and the currency.
+#include "AppTest.h"
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
@@ -271,5 +272,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SettingsWidgetTest)
+ZENTAVO_APP_TEST(SettingsWidgetTest)
 #include "SettingsWidgetTest.moc"

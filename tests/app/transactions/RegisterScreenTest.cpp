@@ -1,5 +1,6 @@
 // The register, its reconcile and import sheets on the real window: controls
 // are there by name, a click or two reaches the logic and changes the store.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/LockCover.h"
@@ -246,5 +247,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RegisterScreenTest)
+ZENTAVO_APP_TEST(RegisterScreenTest)
 #include "RegisterScreenTest.moc"

@@ -1,5 +1,6 @@
 // The transaction editor's sheet in the real window: its controls, a save and a
 // delete reaching the store, the payee suggestions and the lock cover.
+#include "AppTest.h"
 #include "AppHarness.h"
 
 #include "app/LockCover.h"
@@ -211,5 +212,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TransactionEditorDialogTest)
+ZENTAVO_APP_TEST(TransactionEditorDialogTest)
 #include "TransactionEditorDialogTest.moc"
