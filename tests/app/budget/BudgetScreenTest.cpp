@@ -282,6 +282,25 @@ private slots:
         QTRY_VERIFY(!editor->editor().naming);
     }
 
+    void aLongToAssignAmountShrinksToHalfItsSizeOnOneLine()
+    {
+        ToAssignCardWidget card;
+        card.resize(300, 160);
+        ToAssignCardView view;
+        view.amountText = "$1.00";
+        card.setView(view);
+        auto* amount = child<QLabel>(&card, "toAssignAmount");
+        QCOMPARE(amount->font().pixelSize(), 34);
+        view.amountText = "-$9,223,372,036,854,775.81 and then some more";
+        card.setView(view);
+        QCOMPARE(amount->font().pixelSize(), 17);
+        QVERIFY(!amount->wordWrap());
+        view.amountText = "$123,456,789.00";
+        card.setView(view);
+        QVERIFY(amount->font().pixelSize() > 17 && amount->font().pixelSize() <= 34);
+        QVERIFY(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) <= card.width() - 24);
+    }
+
     void theEmptyStateOpensTheAddAccountSheet()
     {
         AppHarness harness;
