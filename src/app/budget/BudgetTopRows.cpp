@@ -153,7 +153,8 @@ void ToAssignCardWidget::fitAmount()
     QFont font = BudgetStyle::font(1.0, true);
     font.setPixelSize(34);
     const int room = std::max(1, width() - 24);
-    for (int size = 34; size > 17; --size) {
+    // Down to half the size (17), never smaller.
+    for (int size = 34; size >= 17; --size) {
         font.setPixelSize(size);
         if (QFontMetrics(font).horizontalAdvance(amount_->text()) <= room)
             break;

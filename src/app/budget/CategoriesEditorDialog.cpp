@@ -15,23 +15,29 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace zentavo {
 
 namespace {
 
-void fill(QMenu* menu, const std::vector<MenuEntry>& entries)
+// `after` runs once an entry's action has run (a rename asks for a name).
+void fill(QMenu* menu, const std::vector<MenuEntry>& entries, const std::function<void()>& after)
 {
     for (const MenuEntry& entry : entries) {
         const QString title = QString::fromStdString(entry.title);
         if (entry.submenu) {
             QMenu* inner = menu->addMenu(title);
-            fill(inner, entry.entries);
+            fill(inner, entry.entries, after);
             continue;
         }
         QAction* action = menu->addAction(title);
         if (entry.destructive)
             action->setIcon(tintedSymbol("exclamationmark.triangle.fill", Brand::negative()));
-        QObject::connect(action, &QAction::triggered, menu, [run = entry.action] { run(); });
+        QObject::connect(action, &QAction::triggered, menu, [run = entry.action, after] {
+            run();
+            after();
+        });
     }
 }
 
@@ -105,7 +111,7 @@ QMenu* CategoriesEditorDialog::menuFor(const QModelIndex& index)
     if (entries.empty())
         return nullptr;
     auto* menu = new QMenu(this);
-    fill(menu, entries);
+    fill(menu, entries, [this] { presentNaming(); });
     return menu;
 }
 

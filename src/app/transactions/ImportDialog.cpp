@@ -232,30 +232,31 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     layout_ = picker(QStringLiteral("dateLayout"), QStringLiteral("Date layout"), columns_);
     for (const auto& [layout, name] : ImportView::layoutChoices())
         layout_->addItem(QString::fromStdString(name), int(layout));
+    ambiguity_ = noteLabel(columns_, QStringLiteral("dayMonthWarning"), 0.95);
+    setTextColor(ambiguity_, Brand::warning());
     payee_ = picker(QStringLiteral("payeeColumn"), QStringLiteral("Payee / description"), columns_);
-    memo_ = picker(QStringLiteral("memoColumn"), QStringLiteral("Memo"), columns_);
     separate_ = toggle(QStringLiteral("separateColumns"), QStringLiteral("Separate money-out and money-in columns"),
                        columns_);
     amount_ = picker(QStringLiteral("amountColumn"), QStringLiteral("Amount"), columns_);
     flip_ = toggle(QStringLiteral("flipSign"), QStringLiteral("Money out is shown as positive (flip signs)"), columns_);
     debit_ = picker(QStringLiteral("debitColumn"), QStringLiteral("Money out (debit)"), columns_);
     credit_ = picker(QStringLiteral("creditColumn"), QStringLiteral("Money in (credit)"), columns_);
+    memo_ = picker(QStringLiteral("memoColumn"), QStringLiteral("Memo"), columns_);
     decimalComma_ = toggle(QStringLiteral("decimalComma"), QStringLiteral("Decimal comma (1.234,56)"), columns_);
-    ambiguity_ = noteLabel(columns_, QStringLiteral("dayMonthWarning"), 0.95);
-    setTextColor(ambiguity_, Brand::warning());
     columnsFooter_ = noteLabel(columns_, QStringLiteral("columnsFooter"), 0.85);
 
     auto* dates = new QFormLayout;
     dates->addRow(QStringLiteral("Date column"), dateColumn_);
     dates->addRow(QStringLiteral("Date layout"), layout_);
+    dates->addRow(ambiguity_);
     dates->addRow(QStringLiteral("Payee / description"), payee_);
-    dates->addRow(QStringLiteral("Memo"), memo_);
     money_ = new QFormLayout;
     money_->addRow(separate_);
     money_->addRow(QStringLiteral("Amount"), amount_);
     money_->addRow(flip_);
     money_->addRow(QStringLiteral("Money out (debit)"), debit_);
     money_->addRow(QStringLiteral("Money in (credit)"), credit_);
+    money_->addRow(QStringLiteral("Memo"), memo_);
     money_->addRow(decimalComma_);
     auto* forms = new QHBoxLayout;
     forms->addLayout(dates, 1);
@@ -263,7 +264,6 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     forms->addLayout(money_, 1);
     auto* columnsLayout = new QVBoxLayout(columns_);
     columnsLayout->addLayout(forms);
-    columnsLayout->addWidget(ambiguity_);
     columnsLayout->addWidget(columnsFooter_);
 
     // The preview.

@@ -311,14 +311,20 @@ void RegisterWidget::showList()
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
 }
 
-void RegisterWidget::refreshList()
+void RegisterWidget::changeFilter(const std::function<void()>& work)
 {
-    fillFilterMenu();
+    model_->reset(work);
     showList();
+    // The menu is made again once the action that ran this has finished: its
+    // entries are deleted with the old menu.
+    QMetaObject::invokeMethod(this, &RegisterWidget::fillFilterMenu, Qt::QueuedConnection);
 }
 
 void RegisterWidget::fillFilterMenu()
 {
+    // The submenus are the menu's children, which clear() would leave behind.
+    for (QMenu* old : filterMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        old->deleteLater();
     filterMenu_->clear();
     QMenu* cleared = filterMenu_->addMenu(QStringLiteral("Cleared"));
     auto* clearedGroup = new QActionGroup(cleared);
@@ -327,10 +333,8 @@ void RegisterWidget::fillFilterMenu()
         choice->setCheckable(true);
         choice->setChecked(state == view_.clearedFilter());
         clearedGroup->addAction(choice);
-        connect(choice, &QAction::triggered, this, [this, state] {
-            model_->reset([&] { view_.setClearedFilter(state); });
-            refreshList();
-        });
+        connect(choice, &QAction::triggered, this,
+                [this, state] { changeFilter([&] { view_.setClearedFilter(state); }); });
     }
     QMenu* category = filterMenu_->addMenu(QStringLiteral("Category"));
     auto* categoryGroup = new QActionGroup(category);
@@ -339,24 +343,17 @@ void RegisterWidget::fillFilterMenu()
         choice->setCheckable(true);
         choice->setChecked(id == view_.categoryFilter());
         categoryGroup->addAction(choice);
-        connect(choice, &QAction::triggered, this, [this, id] {
-            model_->reset([&] { view_.setCategoryFilter(id); });
-            refreshList();
-        });
+        connect(choice, &QAction::triggered, this,
+                [this, id] { changeFilter([&] { view_.setCategoryFilter(id); }); });
     }
     QAction* needs = filterMenu_->addAction(QStringLiteral("Only lines that need a category"));
     needs->setCheckable(true);
     needs->setChecked(view_.onlyNeedsCategory());
-    connect(needs, &QAction::toggled, this, [this](bool on) {
-        model_->reset([&] { view_.setOnlyNeedsCategory(on); });
-        refreshList();
-    });
+    connect(needs, &QAction::toggled, this,
+            [this](bool on) { changeFilter([&] { view_.setOnlyNeedsCategory(on); }); });
     if (view_.filterIsOn()) {
         QAction* clear = filterMenu_->addAction(QStringLiteral("Clear filters"));
-        connect(clear, &QAction::triggered, this, [this] {
-            model_->reset([&] { view_.clearFilters(); });
-            refreshList();
-        });
+        connect(clear, &QAction::triggered, this, [this] { changeFilter([&] { view_.clearFilters(); }); });
     }
 }
 

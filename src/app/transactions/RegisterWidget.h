@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -80,8 +81,8 @@ private:
     // After a change of the store: the logic again, then everything drawn from it.
     void refresh();
     void redraw();
-    // After a change of the search or a filter.
-    void refreshList();
+    // Runs a change of a filter as one reset of the list.
+    void changeFilter(const std::function<void()>& work);
     void showList();
     void fillFilterMenu();
     void fillAccountMenu();

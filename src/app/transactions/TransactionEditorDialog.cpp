@@ -130,6 +130,7 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     problem_ = new QLabel(form);
     problem_->setObjectName(QStringLiteral("problemLine"));
     problem_->setWordWrap(true);
+    problem_->setFont(scaled(problem_->font(), 0.95)); // the callout size
     colour(problem_, Brand::warning());
     column->addWidget(problem_);
 

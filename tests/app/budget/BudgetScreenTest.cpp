@@ -260,6 +260,48 @@ private slots:
         QCOMPARE(menu->findChildren<QMenu*>().size(), qsizetype(2)); // move to group, merge into
     }
 
+    void renameInARowsMenuOpensTheNamingSheet()
+    {
+        AppHarness harness;
+        startWith(harness, marchBuilder().build());
+        auto* editor = new CategoriesEditorDialog(harness.app->bridge(), &harness.window());
+        editor->present();
+        const Uuid bills = groupNamed(harness.store().budget(), "Bills");
+        std::unique_ptr<QMenu> menu(editor->menuFor(editor->model()->find(CategoriesEditorModel::Kind::group, bills)));
+        QVERIFY(menu);
+        menuAction(menu.get(), QStringLiteral("Rename"))->trigger();
+        NameSheetDialog* naming = nullptr;
+        QTRY_VERIFY((naming = editor->findChild<NameSheetDialog*>(QStringLiteral("nameSheet"))));
+        QTRY_VERIFY(naming->isVisible());
+        QCOMPARE(naming->windowTitle(), QStringLiteral("Rename group"));
+        auto* field = child<QLineEdit>(naming, "nameField");
+        QCOMPARE(field->text(), QStringLiteral("Bills"));
+        field->clear();
+        QTest::keyClicks(field, QStringLiteral("Monthly"));
+        QTest::mouseClick(child<QPushButton>(naming, "saveName"), Qt::LeftButton);
+        QCOMPARE(harness.store().budget().group(bills)->name, std::string("Monthly"));
+        QTRY_VERIFY(!editor->editor().naming);
+    }
+
+    void aLongToAssignAmountShrinksToHalfItsSizeOnOneLine()
+    {
+        ToAssignCardWidget card;
+        card.resize(300, 160);
+        ToAssignCardView view;
+        view.amountText = "$1.00";
+        card.setView(view);
+        auto* amount = child<QLabel>(&card, "toAssignAmount");
+        QCOMPARE(amount->font().pixelSize(), 34);
+        view.amountText = "-$9,223,372,036,854,775.81 and then some more";
+        card.setView(view);
+        QCOMPARE(amount->font().pixelSize(), 17);
+        QVERIFY(!amount->wordWrap());
+        view.amountText = "$123,456,789.00";
+        card.setView(view);
+        QVERIFY(amount->font().pixelSize() > 17 && amount->font().pixelSize() <= 34);
+        QVERIFY(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) <= card.width() - 24);
+    }
+
     void theEmptyStateOpensTheAddAccountSheet()
     {
         AppHarness harness;

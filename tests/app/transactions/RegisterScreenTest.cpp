@@ -130,9 +130,16 @@ private slots:
         screen->searchField()->clear();
         Register::entry(screen->filterMenu(), QStringLiteral("Only lines that need a category"))->trigger();
         QCOMPARE(screen->model()->rowCount(), 1);
-        QVERIFY(Register::entry(screen->filterMenu(), QStringLiteral("Clear filters")));
+        QTRY_VERIFY(Register::entry(screen->filterMenu(), QStringLiteral("Clear filters")));
         Register::entry(screen->filterMenu(), QStringLiteral("Clear filters"))->trigger();
         QCOMPARE(screen->model()->rowCount(), 3);
+        QTRY_VERIFY(!Register::entry(screen->filterMenu(), QStringLiteral("Clear filters")));
+        // Made again after every change, the menu keeps its two submenus and no more.
+        for (int i = 0; i < 3; ++i)
+            r.harness.store().change([](Budget&) {});
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(screen->filterMenu()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly).size(), 2);
         screen->searchField()->setText(QStringLiteral("nothing like it"));
         QVERIFY(screen->findChild<QLabel*>("registerEmpty")->isVisibleTo(screen));
         QCOMPARE(screen->findChild<QLabel*>("registerEmpty")->text(), QStringLiteral("Nothing matches."));
