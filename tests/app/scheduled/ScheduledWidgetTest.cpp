@@ -34,6 +34,14 @@ Budget withSchedules()
     return b.build();
 }
 
+// The screen over the two schedules.
+ScheduledWidget* showSchedules(AppHarness& harness)
+{
+    harness.writeBudget(withSchedules());
+    harness.start();
+    return harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+}
+
 } // namespace
 
 class ScheduledWidgetTest : public QObject {
@@ -45,9 +53,7 @@ private slots:
     void rowsOpenTheEditorTheButtonAddsAndDeleteRemoves()
     {
         AppHarness harness;
-        harness.writeBudget(withSchedules());
-        harness.start();
-        auto* widget = harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+        auto* widget = showSchedules(harness);
         QVERIFY(widget);
         QListView* list = widget->findChild<QListView*>(QStringLiteral("scheduledList"));
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -91,9 +97,7 @@ private slots:
     void theContextMenuDeletesTheScheduleItWasOpenedOnEvenAfterARedraw()
     {
         AppHarness harness;
-        harness.writeBudget(withSchedules());
-        harness.start();
-        auto* widget = harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+        auto* widget = showSchedules(harness);
         QVERIFY(widget);
         QListView* list = widget->findChild<QListView*>(QStringLiteral("scheduledList"));
         const QPoint onSalary = list->visualRect(list->model()->index(0, 0)).center();
@@ -112,7 +116,8 @@ private slots:
                 budget.scheduled.push_back(sooner);
             });
             QTRY_COMPARE(list->model()->rowCount(), 3);
-            QCOMPARE(list->model()->index(0, 0).data(ScheduledModel::PayeeRole).toString(), QStringLiteral("Insurance"));
+            QCOMPARE(list->model()->index(0, 0).data(ScheduledModel::PayeeRole).toString(),
+                     QStringLiteral("Insurance"));
             menu->setActiveAction(menu->findChild<QAction*>(QStringLiteral("deleteScheduled")));
             QTest::keyClick(menu, Qt::Key_Return);
             chosen = true;
