@@ -295,7 +295,7 @@ void BudgetStore::postDue()
     commit(std::move(copy));
 }
 
-void BudgetStore::restore(std::string_view bytes)
+bool BudgetStore::restore(std::string_view bytes)
 {
     Budget restored;
     try {
@@ -304,13 +304,15 @@ void BudgetStore::restore(std::string_view bytes)
         // Not the backup's fault: said as the system says it ("Cannot allocate memory").
         throw std::system_error(ENOMEM, std::generic_category());
     }
-    if (persist_ && files_.kind(budgetPath())) {
+    const bool keepsCopy = persist_ && files_.kind(budgetPath());
+    if (keepsCopy) {
         const auto stamp = Backups::Stamp::at(now());
         FileOps::makeFolders(files_, backupsPath(), 0700);
         // Never replaces: a second restore within one second fails here.
         FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
     }
     commit(std::move(restored));
+    return keepsCopy;
 }
 
 void BudgetStore::startOver(const std::string& currency)

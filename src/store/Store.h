@@ -94,7 +94,9 @@ public:
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
     // that are no usable backup, std::system_error when the copy fails or the memory
     // to read the backup cannot be had (ENOMEM); nothing has changed then.
-    void restore(std::string_view bytes);
+    // Returns whether that copy was kept: a run that may not write, or one without
+    // a budget file on disk, keeps none.
+    bool restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the
     // current budget in the backups. When that copy fails, only problem() changes.

@@ -26,8 +26,9 @@ void AutoBackupsView::replaceWithCopy()
     if (pick_ && context_.ui().canEdit()) {
         try {
             const std::string bytes = FileOps::read(Files::system(), *pick_, std::numeric_limits<std::size_t>::max());
-            context_.store().restore(bytes);
-            note_ = "Restored. The budget before it was kept as another copy.";
+            // A run that may not write keeps no copy of the budget before, and never says it did.
+            note_ = context_.store().restore(bytes) ? "Restored. The budget before it was kept as another copy."
+                                                    : "Restored.";
         } catch (const std::exception& error) {
             note_ = std::string("This copy was not restored: ") + error.what();
         }
