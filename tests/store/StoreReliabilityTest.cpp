@@ -211,17 +211,27 @@ TEST(StoreReliability, NoMemoryToDecodeIsNeverTakenForADamagedFile)
 #endif
     const std::string name(std::size_t(32) << 20, 'a');
     // Reading each file fits in its room; decoding it does not. The first is read
-    // straight from its text into a name as large as the file; the second holds an
-    // escape that only the full reading takes, which needs many times the file.
+    // straight from its text: a table of 1.5 million entries of ten bytes each, some
+    // eighty bytes each once read. The second holds an escape that only the full
+    // reading takes, which needs many times the file.
+    std::string table = R"({"format": 1, "assigned": {"2025-01": {)";
+    for (int entry = 0; entry < 1'500'000; ++entry) {
+        std::string key(5, 'a');
+        for (int i = 4, rest = entry; i >= 0; --i, rest /= 26)
+            key[std::size_t(i)] = char('a' + rest % 26);
+        table += (entry ? ",\"" : "\"") + key + "\":1";
+    }
+    table += "}}}";
     const std::string bytes = R"({"format": 1, "name": "\uD83D\uDE00)" + name + R"("})";
     const struct {
         std::string bytes;
         std::size_t room;
     } cases[] = {
-        {R"({"format": 1, "name": ")" + name + R"("})", std::size_t(48) << 20},
+        {table, std::size_t(48) << 20},
         {bytes, std::size_t(128) << 20},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
         TempFolder folder;
         const fs::path budget = folder / "budget.json";
         writeFile(budget, c.bytes);
