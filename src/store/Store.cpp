@@ -4,6 +4,7 @@
 #include "Support.h"
 #include "core/Codec.h"
 #include "core/Errors.h"
+#include "core/JsonWriter.h"
 
 #include <pwd.h>
 #include <unicode/ucurr.h>
@@ -230,11 +231,17 @@ Day BudgetStore::today() const { return Day::today(now()); }
 
 std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backups::folderName; }
 
-Budget BudgetStore::editableCopy() const
+Budget BudgetStore::editableCopy()
 {
+    Budget copy = std::move(spare_);
+    spare_ = Budget();
     // Room for new lines, so that the first one appended does not move them all.
-    Budget copy;
-    copy.transactions.reserve(budget_.transactions.size() + 1024);
+    const std::size_t room = budget_.transactions.size() + 1024;
+    if (copy.transactions.capacity() < room) {
+        copy.transactions = {};
+        copy.transactions.reserve(room);
+        preferLargePages(copy.transactions.data(), room * sizeof(Transaction));
+    }
     copy = budget_;
     return copy;
 }
@@ -242,14 +249,20 @@ Budget BudgetStore::editableCopy() const
 void BudgetStore::change(const std::function<void(Budget&)>& edit)
 {
     Budget copy = editableCopy();
-    edit(copy);
+    try {
+        edit(copy);
+    } catch (...) {
+        spare_ = std::move(copy);
+        throw;
+    }
     commit(std::move(copy));
 }
 
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
-    budget_ = std::move(next);
+    std::swap(budget_, next);
+    spare_ = std::move(next);
     if (budget_.currency != format_->code())
         format_.emplace(budget_.currency, locale_);
     engineCache_.reset();
@@ -289,9 +302,12 @@ const MonthSummary& BudgetStore::summary(Month month)
 
 void BudgetStore::postDue()
 {
-    Budget copy = editableCopy();
-    if (copy.postDue(Day::today(now())) == 0)
+    // Nothing due, the usual answer: no copy is taken only to be dropped.
+    const Day today = Day::today(now());
+    if (!budget_.hasDue(today))
         return;
+    Budget copy = editableCopy();
+    copy.postDue(today);
     commit(std::move(copy));
 }
 

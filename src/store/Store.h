@@ -109,7 +109,7 @@ public:
     static std::string localeCurrency(const std::string& locale);
 
 private:
-    Budget editableCopy() const;
+    Budget editableCopy();
     void commit(Budget next);
     // The bytes written, or nothing when the save failed (problem() says why).
     std::optional<std::string> save();
@@ -126,6 +126,9 @@ private:
     Observers observers_;
 
     Budget budget_;
+    // The budget the last change replaced, kept for its memory: the next change
+    // copies into it, reusing its lists and texts instead of fresh memory.
+    Budget spare_;
     Month month_;
     std::optional<std::string> problem_;
     std::int64_t revision_ = 0;
