@@ -51,50 +51,50 @@ struct Loaded {
     std::optional<Budget> budget; // nothing: the starter budget
     bool persist = true;
     std::optional<std::string> problem;
-    std::string bytes; // of the decoded file
+    FileBytes bytes; // of the decoded file
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
-    const Loaded cannotOpen{std::nullopt, false, cannotOpenText, {}};
+    const auto cannotOpen = [] { return Loaded{std::nullopt, false, cannotOpenText, {}}; };
     try {
         // Only "not found" means there is no budget; any other failure is unreadable.
         if (!files.kind(path))
             return {};
     } catch (const std::system_error&) {
-        return cannotOpen;
+        return cannotOpen();
     }
 
-    std::string bytes;
+    FileBytes bytes;
     try {
         bytes = FileOps::read(files, path, limit + 1);
     } catch (const std::system_error&) {
-        return cannotOpen;
+        return cannotOpen();
     } catch (const std::bad_alloc&) {
         // Too big for the memory at hand just now; the file itself may be fine.
-        return cannotOpen;
+        return cannotOpen();
     }
 
     if (bytes.size() > limit)
-        return cannotOpen;
+        return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
     try {
-        Budget budget = BudgetCodec::decode(bytes);
+        Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
         // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
             return {std::move(budget), false, newerText, {}};
         return {std::move(budget), true, std::nullopt, std::move(bytes)};
     } catch (const std::bad_alloc&) {
-        return cannotOpen;
+        return cannotOpen();
     } catch (const std::exception&) {
     }
     // A newer version's records may not decode here; such a file is left alone.
     try {
-        if (BudgetCodec::isNewerFormat(bytes))
+        if (BudgetCodec::isNewerFormat(bytes.view()))
             return {std::nullopt, false, newerText, {}};
     } catch (const std::bad_alloc&) {
-        return cannotOpen;
+        return cannotOpen();
     }
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
@@ -152,7 +152,8 @@ BudgetStore::BudgetStore(StoreOptions options)
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
-    std::optional<std::string> onDisk;
+    std::optional<std::string> saved;
+    std::optional<std::string_view> onDisk;
     if (persist_) {
         // This run owns the folder now: what earlier, interrupted saves left goes.
         removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
@@ -161,7 +162,7 @@ BudgetStore::BudgetStore(StoreOptions options)
             return copy && *copy != Backups::Copy::unreadable;
         });
         if (decoded)
-            onDisk = std::move(loaded.bytes);
+            onDisk = loaded.bytes.view();
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
@@ -169,8 +170,10 @@ BudgetStore::BudgetStore(StoreOptions options)
         } catch (const std::system_error&) {
             // Unsure whether a file is there: never write over one.
         }
-        if (posted > 0 || missing)
-            onDisk = save();
+        if (posted > 0 || missing) {
+            saved = save();
+            onDisk = saved;
+        }
     }
     dailyBackup(stamp.day, onDisk);
 }
@@ -361,7 +364,7 @@ std::vector<std::filesystem::path> BudgetStore::automaticBackups() const
     return paths;
 }
 
-void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDisk)
+void BudgetStore::dailyBackup(Day today, std::optional<std::string_view> onDisk)
 {
     // Every failure here is ignored: whatever succeeded stays.
     try {

@@ -114,7 +114,7 @@ private:
     // The bytes written, or nothing when the save failed (problem() says why).
     std::optional<std::string> save();
     // `onDisk`: the bytes "budget.json" holds, when this start knows them.
-    void dailyBackup(Day today, const std::optional<std::string>& onDisk);
+    void dailyBackup(Day today, std::optional<std::string_view> onDisk);
     std::filesystem::path budgetPath() const { return folder_ / fileName; }
     std::filesystem::path backupsPath() const;
     std::chrono::system_clock::time_point now() const;
