@@ -10,10 +10,15 @@
 // first.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zentavo {
 
@@ -58,15 +63,7 @@ public:
         if (peek() != '"')
             giveUp();
         const char* const start = ++p_;
-        // Eight bytes at a time while no byte needs a look: a quote, a backslash or
-        // a control character (which JSON does not allow unescaped).
-        while (end_ - p_ >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p_, 8);
-            if (needsLook(word))
-                break;
-            p_ += 8;
-        }
+        p_ = plainRun(p_, end_);
         for (; p_ < end_; ++p_) {
             const auto c = static_cast<unsigned char>(*p_);
             if (c == '"') {
@@ -124,19 +121,52 @@ private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
     static bool isSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-    // True when one of the eight bytes is a quote, a backslash or below 0x20.
-    static bool needsLook(std::uint64_t word)
+    // Where the run of bytes that need no look (no quote, backslash or control
+    // character, which JSON does not allow unescaped) from `p` ends: sixteen bytes
+    // at a time, then eight.
+    static const char* plainRun(const char* p, const char* end)
     {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
+        while (end - p >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i look = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                              _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+            if (const int mask = _mm_movemask_epi8(look))
+                return p + __builtin_ctz(unsigned(mask));
+            p += 16;
+        }
+#endif
         constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
-        const std::uint64_t control = (word - ones * 0x20) & ~word & highs;
-        return (zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\')) | control) != 0;
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+            const std::uint64_t below = (word - ones * 0x20) & ~word & highs;
+            if ((zeroByte(word ^ (ones * '"')) | zeroByte(word ^ (ones * '\\')) | below) != 0)
+                break;
+            p += 8;
+        }
+        return p;
     }
 
+    // Pretty-printed text has a line end and a run of spaces before every member.
     void skipSpace()
     {
-        while (p_ < end_ && isSpace(*p_))
+        while (p_ < end_ && isSpace(*p_)) {
             ++p_;
+            // Spaces eight at a time (the first other byte is the lowest one).
+            while (std::endian::native == std::endian::little && end_ - p_ >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, p_, 8);
+                const std::uint64_t other = word ^ 0x2020202020202020ull;
+                if (other) {
+                    p_ += __builtin_ctzll(other) / 8;
+                    break;
+                }
+                p_ += 8;
+            }
+        }
     }
 
     // A scalar ends where white space or a structural character follows.
