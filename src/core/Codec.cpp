@@ -482,6 +482,11 @@ template <class S> bool readBool(S value, std::string_view key) { return boolOf(
 
 template <class S> Uuid readUuid(S value, std::string_view key)
 {
+    if constexpr (std::is_same_v<S, TextValue>) {
+        // Ids are most of a budget file: one written plainly is read in place.
+        if (auto id = value.source->reader.plainString(36, Uuid::parse))
+            return *id;
+    }
     const std::string_view text = readText(value, key);
     if (auto id = Uuid::parse(text))
         return *id;

@@ -79,6 +79,20 @@ public:
         giveUp();
     }
 
+    // A string of exactly `n` bytes that `parse` accepts as they stand, read in place
+    // without a scan for escapes; nothing, with nothing read, otherwise. `parse` must
+    // accept no quote, backslash or control character.
+    template <class Parse> auto plainString(std::size_t n, Parse&& parse) -> decltype(parse(std::string_view()))
+    {
+        if (peek() == '"' && std::size_t(end_ - p_) >= n + 2 && p_[n + 1] == '"') {
+            if (auto value = parse(std::string_view(p_ + 1, n))) {
+                p_ += n + 2;
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
+
     // A whole number within the signed 64-bit range ("-0" reads as 0, as simdjson has it).
     std::int64_t integer()
     {
