@@ -1,5 +1,6 @@
 #include "Codec.h"
 
+#include "CodecReadings.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
 
@@ -892,15 +893,31 @@ bool isNewer(element format)
 
 } // namespace
 
-Budget decode(std::string_view bytes)
+namespace readings {
+
+std::optional<Budget> fromText(std::string_view bytes)
 {
     if (auto read = readBudgetFromText(bytes))
         return std::move(read->budget);
+    return std::nullopt;
+}
+
+Budget fromTree(std::string_view bytes)
+{
     ParsedDocument document;
     parseWhole(bytes, document);
     if (document.error)
         fail(Kind::dataCorrupted, "", "The given data was not valid JSON.");
     return readBudget(document.root);
+}
+
+} // namespace readings
+
+Budget decode(std::string_view bytes)
+{
+    if (auto budget = readings::fromText(bytes))
+        return std::move(*budget);
+    return readings::fromTree(bytes);
 }
 
 Budget decodeBackup(std::string_view bytes)
