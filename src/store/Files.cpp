@@ -1,6 +1,5 @@
 #include "Files.h"
 
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
