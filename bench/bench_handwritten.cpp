@@ -2,11 +2,14 @@
 // stands in for, on the data of the large synthetic budget. A speed-up stays only
 // where it is at least 1.5 times faster; the figures are in README.md.
 #include "support/Generator.h"
+#include "core/Codec.h"
+#include "core/CodecReadings.h"
 #include "core/IdTable.h"
 #include "core/Model.h"
 #include "core/SpellingTable.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -204,6 +207,74 @@ void spellingUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations() * b.transactions.size()));
 }
 BENCHMARK(spellingUnorderedMap)->Unit(benchmark::kMillisecond);
+
+// ---- The budget document: its text read straight into the records against the
+// library's readings of the same bytes. The document tree is what decoding used
+// before (and still uses for faulty or unusual documents). The on-demand walk
+// visits every value, keys and texts unescaped, and builds nothing: a floor for
+// any reading built on it. Each keeps its memory from one iteration to the next.
+
+const std::string& largeDocument()
+{
+    static const std::string text = BudgetCodec::encode(large());
+    return text;
+}
+
+void readText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto b = BudgetCodec::readings::fromText(largeDocument());
+        benchmark::DoNotOptimize(b->transactions.data());
+    }
+}
+BENCHMARK(readText)->Unit(benchmark::kMillisecond);
+
+void readTree(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Budget b = BudgetCodec::readings::fromTree(largeDocument());
+        benchmark::DoNotOptimize(b.transactions.data());
+    }
+}
+BENCHMARK(readTree)->Unit(benchmark::kMillisecond);
+
+std::size_t visit(simdjson::ondemand::value value)
+{
+    std::size_t count = 1;
+    switch (value.type().value()) {
+    case simdjson::ondemand::json_type::object:
+        for (auto field : value.get_object()) {
+            count += field.unescaped_key().value().size();
+            count += visit(field.value());
+        }
+        break;
+    case simdjson::ondemand::json_type::array:
+        for (auto item : value.get_array())
+            count += visit(item.value());
+        break;
+    case simdjson::ondemand::json_type::string: count += value.get_string().value().size(); break;
+    case simdjson::ondemand::json_type::number: count += std::size_t(value.get_int64().value() & 1); break;
+    case simdjson::ondemand::json_type::boolean: count += value.get_bool().value(); break;
+    case simdjson::ondemand::json_type::null: count += value.is_null(); break;
+    }
+    return count;
+}
+
+void walkOnDemand(benchmark::State& state)
+{
+    const simdjson::padded_string text(largeDocument());
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        auto document = parser.iterate(text);
+        std::size_t count = 0;
+        for (auto field : document.get_object()) {
+            count += field.unescaped_key().value().size();
+            count += visit(field.value());
+        }
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(walkOnDemand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
