@@ -11,9 +11,13 @@
 //
 // The reference is simdjson's DOM parse of the same bytes, already padded, with a
 // parser that has parsed them before: the parser's work alone.
+//
+// freshReading sets the decoder's text reading against simdjson's readings of the
+// large document, each in a fresh process, as the start pays for them.
 #include "support/Generator.h"
 #include "Memory.h"
 #include "core/Codec.h"
+#include "core/CodecReadings.h"
 #include "store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -77,6 +81,52 @@ int startOnce(const fs::path& folder)
     return 0;
 }
 
+std::size_t visit(simdjson::ondemand::value value)
+{
+    std::size_t count = 1;
+    switch (value.type().value()) {
+    case simdjson::ondemand::json_type::object:
+        for (auto field : value.get_object())
+            count += field.unescaped_key().value().size() + visit(field.value());
+        break;
+    case simdjson::ondemand::json_type::array:
+        for (auto item : value.get_array())
+            count += visit(item.value());
+        break;
+    case simdjson::ondemand::json_type::string: count += value.get_string().value().size(); break;
+    case simdjson::ondemand::json_type::number: count += std::size_t(value.get_int64().value() & 1); break;
+    case simdjson::ondemand::json_type::boolean: count += value.get_bool().value(); break;
+    case simdjson::ondemand::json_type::null: count += value.is_null(); break;
+    }
+    return count;
+}
+
+// One reading of a document already in memory, in the fresh process: the text
+// reading, the tree reading, or simdjson's on-demand walk over every value (which
+// builds nothing). Prints "seconds peakBytes".
+int readOnce(const std::string& how, const fs::path& file)
+{
+    const simdjson::padded_string text = simdjson::padded_string::load(file.string()).value();
+    const long before = zentavo::bench::statusKilobytes("VmRSS:");
+    zentavo::bench::resetPeak();
+    const auto begin = Clock::now();
+    std::size_t count = 0;
+    if (how == "text") {
+        count = zentavo::BudgetCodec::readings::fromText(text)->transactions.size();
+    } else if (how == "tree") {
+        count = zentavo::BudgetCodec::readings::fromTree(text).transactions.size();
+    } else {
+        simdjson::ondemand::parser parser;
+        auto document = parser.iterate(text);
+        for (auto field : document.get_object())
+            count += field.unescaped_key().value().size() + visit(field.value());
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
+    const long peak = zentavo::bench::statusKilobytes("VmHWM:");
+    std::printf("%.9f %ld\n", seconds, (peak - before) * 1024);
+    return count > 0 ? 0 : 1;
+}
+
 class Folder {
 public:
     Folder()
@@ -111,8 +161,8 @@ struct StartFigures {
     double peakBytes = 0;
 };
 
-// Runs one start in a fresh process of this program.
-bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
+// Runs this program again with `arguments`, and reads the "seconds peakBytes" it prints.
+bool inFreshProcess(std::vector<std::string> arguments, StartFigures& figures)
 {
     int out[2];
     if (::pipe(out) != 0)
@@ -122,11 +172,12 @@ bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string self = fs::read_symlink("/proc/self/exe");
-    std::string flag = "--start";
-    std::string where = folder;
-    char* argv[] = {self.data(), flag.data(), where.data(), nullptr};
+    std::vector<char*> argv{self.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
@@ -142,6 +193,11 @@ bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0
            && std::sscanf(reply.c_str(), "%lf %lf", &figures.seconds, &figures.peakBytes) == 2;
+}
+
+bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
+{
+    return inFreshProcess({"--start", folder.string()}, figures);
 }
 
 double median(std::vector<double> values)
@@ -197,6 +253,34 @@ void start(benchmark::State& state, Size size)
     state.counters["peak_per_file"] = median(memory);
 }
 
+// One reading of the large document in a fresh process, as the start reads it: the
+// text reading against the library's two readings of the same bytes. Counters:
+// medians of the reading's time and of its peak memory over the file's size.
+void freshReading(benchmark::State& state, const char* how)
+{
+    const std::string& bytes = document(Size::large);
+    Folder folder;
+    const fs::path file = folder.path() / "budget.json";
+    std::ofstream(file, std::ios::binary) << bytes;
+    std::vector<double> times, memory;
+    for (auto _ : state) {
+        StartFigures figures;
+        if (!inFreshProcess({"--read", how, file.string()}, figures)) {
+            state.SkipWithError("the reading failed");
+            return;
+        }
+        state.SetIterationTime(figures.seconds);
+        times.push_back(figures.seconds * 1e3);
+        memory.push_back(figures.peakBytes / double(bytes.size()));
+    }
+    state.counters["read_ms"] = median(times);
+    state.counters["peak_per_file"] = median(memory);
+}
+
+BENCHMARK_CAPTURE(freshReading, text, "text")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(freshReading, onDemandWalk, "walk")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(freshReading, tree, "tree")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
 BENCHMARK_CAPTURE(start, typical, Size::typical)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 BENCHMARK_CAPTURE(start, tenYears, Size::tenYears)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 BENCHMARK_CAPTURE(start, large, Size::large)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
@@ -207,6 +291,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::strcmp(argv[1], "--start") == 0)
         return startOnce(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--read") == 0)
+        return readOnce(argv[2], argv[3]);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
