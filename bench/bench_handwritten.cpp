@@ -2,6 +2,7 @@
 // stands in for, on the data of the large synthetic budget. A speed-up stays only
 // where it is at least 1.5 times faster; the figures are in README.md.
 #include "support/Generator.h"
+#include "Support.h"
 #include "core/Codec.h"
 #include "core/CodecReadings.h"
 #include "core/IdTable.h"
@@ -214,11 +215,7 @@ BENCHMARK(spellingUnorderedMap)->Unit(benchmark::kMillisecond);
 // visits every value, keys and texts unescaped, and builds nothing: a floor for
 // any reading built on it. Each keeps its memory from one iteration to the next.
 
-const std::string& largeDocument()
-{
-    static const std::string text = BudgetCodec::encode(large());
-    return text;
-}
+const std::string& largeDocument() { return bench::document(testing::Size::large); }
 
 void readText(benchmark::State& state)
 {
@@ -238,40 +235,12 @@ void readTree(benchmark::State& state)
 }
 BENCHMARK(readTree)->Unit(benchmark::kMillisecond);
 
-std::size_t visit(simdjson::ondemand::value value)
-{
-    std::size_t count = 1;
-    switch (value.type().value()) {
-    case simdjson::ondemand::json_type::object:
-        for (auto field : value.get_object()) {
-            count += field.unescaped_key().value().size();
-            count += visit(field.value());
-        }
-        break;
-    case simdjson::ondemand::json_type::array:
-        for (auto item : value.get_array())
-            count += visit(item.value());
-        break;
-    case simdjson::ondemand::json_type::string: count += value.get_string().value().size(); break;
-    case simdjson::ondemand::json_type::number: count += std::size_t(value.get_int64().value() & 1); break;
-    case simdjson::ondemand::json_type::boolean: count += value.get_bool().value(); break;
-    case simdjson::ondemand::json_type::null: count += value.is_null(); break;
-    }
-    return count;
-}
-
 void walkOnDemand(benchmark::State& state)
 {
     const simdjson::padded_string text(largeDocument());
     simdjson::ondemand::parser parser;
     for (auto _ : state) {
-        auto document = parser.iterate(text);
-        std::size_t count = 0;
-        for (auto field : document.get_object()) {
-            count += field.unescaped_key().value().size();
-            count += visit(field.value());
-        }
-        benchmark::DoNotOptimize(count);
+        benchmark::DoNotOptimize(bench::visitDocument(parser, text));
     }
 }
 BENCHMARK(walkOnDemand)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 // large document, each in a fresh process, as the start pays for them.
 #include "support/Generator.h"
 #include "Memory.h"
+#include "Support.h"
 #include "core/Codec.h"
 #include "core/CodecReadings.h"
 #include "store/Store.h"
@@ -43,6 +44,9 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+using zentavo::bench::document;
+using zentavo::bench::Folder;
+using zentavo::bench::median;
 using zentavo::testing::Size;
 using Clock = std::chrono::steady_clock;
 
@@ -81,26 +85,6 @@ int startOnce(const fs::path& folder)
     return 0;
 }
 
-std::size_t visit(simdjson::ondemand::value value)
-{
-    std::size_t count = 1;
-    switch (value.type().value()) {
-    case simdjson::ondemand::json_type::object:
-        for (auto field : value.get_object())
-            count += field.unescaped_key().value().size() + visit(field.value());
-        break;
-    case simdjson::ondemand::json_type::array:
-        for (auto item : value.get_array())
-            count += visit(item.value());
-        break;
-    case simdjson::ondemand::json_type::string: count += value.get_string().value().size(); break;
-    case simdjson::ondemand::json_type::number: count += std::size_t(value.get_int64().value() & 1); break;
-    case simdjson::ondemand::json_type::boolean: count += value.get_bool().value(); break;
-    case simdjson::ondemand::json_type::null: count += value.is_null(); break;
-    }
-    return count;
-}
-
 // One reading of a document already in memory, in the fresh process: the text
 // reading, the tree reading, or simdjson's on-demand walk over every value (which
 // builds nothing). Prints "seconds peakBytes".
@@ -117,43 +101,12 @@ int readOnce(const std::string& how, const fs::path& file)
         count = zentavo::BudgetCodec::readings::fromTree(text).transactions.size();
     } else {
         simdjson::ondemand::parser parser;
-        auto document = parser.iterate(text);
-        for (auto field : document.get_object())
-            count += field.unescaped_key().value().size() + visit(field.value());
+        count = zentavo::bench::visitDocument(parser, text);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
     const long peak = zentavo::bench::statusKilobytes("VmHWM:");
     std::printf("%.9f %ld\n", seconds, (peak - before) * 1024);
     return count > 0 ? 0 : 1;
-}
-
-class Folder {
-public:
-    Folder()
-    {
-        const char* base = std::getenv("ZENTAVO_BENCH_DIR");
-        std::string pattern = (base ? fs::path(base) : fs::temp_directory_path()) / "zentavo-start-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const std::string& document(Size size)
-{
-    static std::map<Size, std::string> cache;
-    auto it = cache.find(size);
-    if (it == cache.end())
-        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::testing::syntheticBudget(size))).first;
-    return it->second;
 }
 
 struct StartFigures {
@@ -198,13 +151,6 @@ bool inFreshProcess(std::vector<std::string> arguments, StartFigures& figures)
 bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
 {
     return inFreshProcess({"--start", folder.string()}, figures);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // Per iteration: one reference parse, then one start; the iteration's time is the

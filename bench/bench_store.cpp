@@ -4,6 +4,7 @@
 // normalize, post due schedules, the day's copy). Real files in a temporary
 // folder; the figures include fsync.
 #include "support/Generator.h"
+#include "Support.h"
 #include "core/Codec.h"
 #include "store/Store.h"
 
@@ -24,38 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 using zentavo::BudgetStore;
 using zentavo::StoreOptions;
+using zentavo::bench::document;
+using zentavo::bench::Folder;
+using zentavo::bench::median;
 using zentavo::testing::Size;
 using Clock = std::chrono::steady_clock;
-
-class Folder {
-public:
-    Folder()
-    {
-        const char* base = std::getenv("ZENTAVO_BENCH_DIR"); // a disk other than /tmp, if wanted
-        const fs::path parent = base ? fs::path(base) : fs::temp_directory_path();
-        std::string pattern = parent / "zentavo-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const std::string& document(Size size)
-{
-    static std::map<Size, std::string> cache;
-    auto it = cache.find(size);
-    if (it == cache.end())
-        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::testing::syntheticBudget(size))).first;
-    return it->second;
-}
 
 void writeDocument(const fs::path& folder, Size size)
 {
@@ -70,13 +44,6 @@ StoreOptions optionsFor(const fs::path& folder)
     // The generator's last day with data, so that posting finds what a user would.
     options.clock = [] { return zentavo::Day{2026, 12, 15}.date(); };
     return options;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 double millisecondsSince(Clock::time_point start)
