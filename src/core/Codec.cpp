@@ -441,10 +441,9 @@ template <class Each> void forEachMember(TextValue value, Each&& each)
     reader.expect('}');
 }
 
-// The fewest bytes a record of each kind takes in the text: a line has at least
-// nine members, two of them ids. Only a guess of how many records a list can hold.
-template <class R> constexpr std::size_t fewestBytes = 64;
-template <> constexpr std::size_t fewestBytes<Transaction> = 160;
+// The fewest bytes a line takes in the text: at least nine members, two of them
+// ids. Only a guess of how many lines the rest of the text can hold.
+constexpr std::size_t fewestLineBytes = 160;
 
 template <class R, class Each> void forEachItem(TextValue value, std::string_view, std::vector<R>& out, Each&& each)
 {
@@ -461,16 +460,15 @@ template <class R, class Each> void forEachItem(TextValue value, std::string_vie
         while (reader.consume(','));
         out.assign(std::make_move_iterator(splits.begin()), std::make_move_iterator(splits.end()));
     } else {
-        // Room for as many records as the rest of the text could hold: memory that is
-        // never filled is never touched. A short list gets a list of its own size.
-        out.reserve(reader.remaining() / fewestBytes<R>);
-        preferLargePages(out.data(), out.capacity() * sizeof(R));
+        if constexpr (std::is_same_v<R, Transaction>) {
+            // Room for as many lines as the rest of the text could hold: memory that is
+            // never filled is never touched, and no line is moved to a larger list.
+            out.reserve(reader.remaining() / fewestLineBytes);
+            preferLargePages(out.data(), out.capacity() * sizeof(R));
+        }
         do
             each(value, out);
         while (reader.consume(','));
-        if ((out.capacity() - out.size()) * sizeof(R) > (std::size_t(1) << 20))
-            if (out.size() * sizeof(R) < (std::size_t(1) << 20))
-                out.shrink_to_fit();
     }
     reader.expect(']');
 }

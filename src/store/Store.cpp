@@ -238,9 +238,12 @@ Budget BudgetStore::editableCopy()
 {
     Budget copy = std::move(spare_);
     spare_ = Budget();
-    // Room for new lines, so that the first one appended does not move them all.
-    const std::size_t room = budget_.transactions.size() + 1024;
-    if (copy.transactions.capacity() < room) {
+    // Room for new lines, so that the first one appended does not move them all; a
+    // new list gets room for many changes, so that the two budgets that take turns
+    // keep their lists.
+    const std::size_t lines = budget_.transactions.size();
+    if (copy.transactions.capacity() < lines + 64) {
+        const std::size_t room = lines + lines / 8 + 1024;
         copy.transactions = {};
         copy.transactions.reserve(room);
         preferLargePages(copy.transactions.data(), room * sizeof(Transaction));
