@@ -294,7 +294,8 @@ void parse(std::string_view bytes, ParsedDocument& document)
     if (!text.data())
         throw std::bad_alloc();
     preferLargePages(text.data(), bytes.size());
-    std::memcpy(text.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty file's bytes may have no address at all
+        std::memcpy(text.data(), bytes.data(), bytes.size());
     // The parsed document holds its own copy of every text.
     document.error = document.parser.parse(text).get(document.root);
 }
