@@ -464,8 +464,12 @@ template <class R, class Each> void forEachItem(TextValue value, std::string_vie
         if constexpr (std::is_same_v<R, Transaction>) {
             // Room for as many lines as the rest of the text could hold: memory that is
             // never filled is never touched, and no line is moved to a larger list.
-            out.reserve(reader.remaining() / fewestLineBytes);
-            preferLargePages(out.data(), out.capacity() * sizeof(R));
+            // Where that much room cannot be had, the list grows as it is filled.
+            try {
+                out.reserve(reader.remaining() / fewestLineBytes);
+                preferLargePages(out.data(), out.capacity() * sizeof(R));
+            } catch (const std::bad_alloc&) {
+            }
         }
         do
             each(value, out);
