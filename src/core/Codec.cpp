@@ -466,7 +466,7 @@ template <class R, class Each> void forEachItem(TextValue value, std::string_vie
             // never filled is never touched, and no line is moved to a larger list.
             // Where that much room cannot be had, the list grows as it is filled.
             try {
-                out.reserve(reader.remaining() / fewestLineBytes);
+                out.reserve(largePageRoom(reader.remaining() / fewestLineBytes, sizeof(R)));
                 preferLargePages(out.data(), out.capacity() * sizeof(R));
             } catch (const std::bad_alloc&) {
             }

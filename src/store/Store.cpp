@@ -243,7 +243,7 @@ Budget BudgetStore::editableCopy()
     // keep their lists.
     const std::size_t lines = budget_.transactions.size();
     if (copy.transactions.capacity() < lines + 64) {
-        const std::size_t room = lines + lines / 8 + 1024;
+        const std::size_t room = largePageRoom(lines + lines / 8 + 1024, sizeof(Transaction));
         copy.transactions = {};
         copy.transactions.reserve(room);
         preferLargePages(copy.transactions.data(), room * sizeof(Transaction));
