@@ -60,8 +60,9 @@ void decode(benchmark::State& state, Size size)
 }
 
 // Memory of one decode of the large budget: the highest resident size during the
-// decode above the size before it (parser and budget together), and the heap the
-// decoded budget keeps once the parser is gone.
+// decode above the size before it (reading and budget together), and the resident
+// memory the decoded budget keeps once the reading is done. Room that the line list
+// holds and never touched is not resident and counts in neither.
 void decodeMemory(benchmark::State& state)
 {
     const std::string& text = document(Size::large);
@@ -69,12 +70,10 @@ void decodeMemory(benchmark::State& state)
     for (auto _ : state) {
         malloc_trim(0);
         const long before = statusKilobytes("VmRSS:");
-        const std::size_t heapBefore = mallinfo2().uordblks + mallinfo2().hblkhd;
         resetPeak();
         {
             zentavo::Budget b = zentavo::BudgetCodec::decode(text);
-            const std::size_t heapAfter = mallinfo2().uordblks + mallinfo2().hblkhd;
-            keptMB = double(heapAfter - heapBefore) / 1e6;
+            keptMB = double(statusKilobytes("VmRSS:") - before) / 1e3;
             peakMB = double(statusKilobytes("VmHWM:") - before) / 1e3;
             benchmark::DoNotOptimize(b.transactions.data());
         }

@@ -2,11 +2,15 @@
 // stands in for, on the data of the large synthetic budget. A speed-up stays only
 // where it is at least 1.5 times faster; the figures are in README.md.
 #include "support/Generator.h"
+#include "Support.h"
+#include "core/Codec.h"
+#include "core/CodecReadings.h"
 #include "core/IdTable.h"
 #include "core/Model.h"
 #include "core/SpellingTable.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <array>
@@ -204,6 +208,42 @@ void spellingUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations() * b.transactions.size()));
 }
 BENCHMARK(spellingUnorderedMap)->Unit(benchmark::kMillisecond);
+
+// ---- The budget document: its text read straight into the records against the
+// library's readings of the same bytes. The document tree is what decoding used
+// before (and still uses for faulty or unusual documents). The on-demand walk
+// visits every value, keys and texts unescaped, and builds nothing: a floor for
+// any reading built on it. Each keeps its memory from one iteration to the next.
+
+const std::string& largeDocument() { return bench::document(testing::Size::large); }
+
+void readText(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const auto b = BudgetCodec::readings::fromText(largeDocument());
+        benchmark::DoNotOptimize(b->transactions.data());
+    }
+}
+BENCHMARK(readText)->Unit(benchmark::kMillisecond);
+
+void readTree(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const Budget b = BudgetCodec::readings::fromTree(largeDocument());
+        benchmark::DoNotOptimize(b.transactions.data());
+    }
+}
+BENCHMARK(readTree)->Unit(benchmark::kMillisecond);
+
+void walkOnDemand(benchmark::State& state)
+{
+    const simdjson::padded_string text(largeDocument());
+    simdjson::ondemand::parser parser;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench::visitDocument(parser, text));
+    }
+}
+BENCHMARK(walkOnDemand)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

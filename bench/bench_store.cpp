@@ -1,56 +1,35 @@
 // The store's two costly moments on the synthetic budgets: one change (a new line:
-// copy, edit, normalize, publish, encode, durable write of the whole file) and the load at start (read,
-// decode, normalize, post due schedules, the day's copy). Real files in a
-// temporary folder; the figures include fsync.
+// copy, edit, normalize, publish, encode, durable write of the whole file), set
+// against encoding and writing alone, and the load at start (read, decode,
+// normalize, post due schedules, the day's copy). Real files in a temporary
+// folder; the figures include fsync.
 #include "support/Generator.h"
+#include "Support.h"
 #include "core/Codec.h"
 #include "store/Store.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using zentavo::BudgetStore;
 using zentavo::StoreOptions;
+using zentavo::bench::document;
+using zentavo::bench::Folder;
+using zentavo::bench::median;
 using zentavo::testing::Size;
-
-class Folder {
-public:
-    Folder()
-    {
-        const char* base = std::getenv("ZENTAVO_BENCH_DIR"); // a disk other than /tmp, if wanted
-        const fs::path parent = base ? fs::path(base) : fs::temp_directory_path();
-        std::string pattern = parent / "zentavo-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()))
-            path_ = pattern;
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-const std::string& document(Size size)
-{
-    static std::map<Size, std::string> cache;
-    auto it = cache.find(size);
-    if (it == cache.end())
-        it = cache.emplace(size, zentavo::BudgetCodec::encode(zentavo::testing::syntheticBudget(size))).first;
-    return it->second;
-}
+using Clock = std::chrono::steady_clock;
 
 void writeDocument(const fs::path& folder, Size size)
 {
@@ -67,6 +46,16 @@ StoreOptions optionsFor(const fs::path& folder)
     return options;
 }
 
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One change, and in turn with it its floor: encoding the changed budget and
+// writing the bytes durably to another file of the same folder (the same atomic
+// replace with its two fsyncs). The iteration's time is the change's; the counters
+// are medians of the change, of the floor, of the change's time beyond the floor
+// and of the change's time over the floor.
 void change(benchmark::State& state, Size size)
 {
     Folder folder;
@@ -79,15 +68,31 @@ void change(benchmark::State& state, Size size)
     line.payee = "Corner Market";
     line.amount = -42'990;
     line.categoryID = store.budget().categories.back().id;
+    const fs::path floorFile = folder.path() / "floor.json";
+    std::vector<double> changes, floors, beyond, ratios;
     for (auto _ : state) {
+        const auto start = Clock::now();
         store.change([&](zentavo::Budget& budget) {
             line.id = zentavo::Uuid::random();
             budget.addTransaction(line);
         });
+        const double changeMs = millisecondsSince(start);
+        const auto floorStart = Clock::now();
+        zentavo::FileOps::replace(zentavo::Files::system(), floorFile, zentavo::BudgetCodec::encode(store.budget()));
+        const double floorMs = millisecondsSince(floorStart);
+        state.SetIterationTime(changeMs / 1e3);
+        changes.push_back(changeMs);
+        floors.push_back(floorMs);
+        beyond.push_back(changeMs - floorMs);
+        ratios.push_back(changeMs / floorMs);
     }
     if (store.problem())
         state.SkipWithError(store.problem()->c_str());
     state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;
+    state.counters["change_ms"] = median(changes);
+    state.counters["floor_ms"] = median(floors);
+    state.counters["beyond_floor_ms"] = median(beyond);
+    state.counters["change_per_floor"] = median(ratios);
 }
 
 void load(benchmark::State& state, Size size)
@@ -109,8 +114,8 @@ void load(benchmark::State& state, Size size)
     state.counters["file_MB"] = double(document(size).size()) / 1e6;
 }
 
-BENCHMARK_CAPTURE(change, typical, Size::typical)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(change, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(change, typical, Size::typical)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+BENCHMARK_CAPTURE(change, large, Size::large)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
 BENCHMARK_CAPTURE(load, typical, Size::typical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(load, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(5);
 

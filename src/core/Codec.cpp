@@ -1,5 +1,7 @@
 #include "Codec.h"
 
+#include "CodecReadings.h"
+#include "JsonReader.h"
 #include "JsonWriter.h"
 
 #include <simdjson.h>
@@ -11,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 namespace zentavo::BudgetCodec {
 
@@ -250,6 +253,16 @@ std::string encode(const Budget& b)
 
 // ---------------------------------------------------------------------------
 // Reading
+//
+// One set of record readers takes its values from either of two sources. The
+// tree (simdjson's document tree, which checks the whole text as JSON first)
+// knows every rule and names every fault with its place. The text source reads
+// the bytes straight into the records, building nothing in between, and gives up
+// on anything but the plain shapes (see JsonReader.h; a member this reader does
+// not know, a top-level member given twice). decode reads the text first and,
+// when that gives up, the tree: whatever the text source accepts, the tree
+// accepts with the same result, so only faulty or unusual documents pay for the
+// tree, and every fault is named by the tree alone.
 
 namespace {
 
@@ -265,17 +278,24 @@ struct ParsedDocument {
     simdjson::error_code error = simdjson::SUCCESS;
 };
 
-void parse(std::string_view bytes, ParsedDocument& document)
+std::string_view withoutByteOrderMark(std::string_view bytes)
 {
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
+    return bytes;
+}
+
+void parse(std::string_view bytes, ParsedDocument& document)
+{
+    bytes = withoutByteOrderMark(bytes);
     // The parser reads a little past the end of the text: copy it into a padded
     // buffer, asking for large pages before the copy first touches it.
     simdjson::padded_string text(bytes.size());
     if (!text.data())
         throw std::bad_alloc();
     preferLargePages(text.data(), bytes.size());
-    std::memcpy(text.data(), bytes.data(), bytes.size());
+    if (!bytes.empty()) // an empty file's bytes may have no address at all
+        std::memcpy(text.data(), bytes.data(), bytes.size());
     // The parsed document holds its own copy of every text.
     document.error = document.parser.parse(text).get(document.root);
 }
@@ -320,7 +340,8 @@ std::string joinPath(std::string_view outer, const std::string& inner)
     fail(Kind::typeMismatch, path, std::string("Expected ") + expected);
 }
 
-// ---- Values. Each reader takes the member's key, which is where a fault is reported.
+// ---- The tree source. Each reader takes the member's key, which is where a fault
+// is reported.
 
 simdjson::dom::object readObject(element value, std::string_view path)
 {
@@ -330,7 +351,14 @@ simdjson::dom::object readObject(element value, std::string_view path)
     return object;
 }
 
-std::string_view readText(element value, std::string_view key)
+[[noreturn]] void refuse(element, Kind kind, std::string_view path, std::string detail)
+{
+    fail(kind, path, std::move(detail));
+}
+
+bool isNull(element value) { return value.is_null(); }
+
+std::string_view textOf(element value, std::string_view key)
 {
     std::string_view text;
     if (value.get_string().get(text))
@@ -338,7 +366,7 @@ std::string_view readText(element value, std::string_view key)
     return text;
 }
 
-std::int64_t readInteger(element value, std::string_view key)
+std::int64_t integerOf(element value, std::string_view key)
 {
     // Numbers with a fraction or an exponent, and integers above the signed
     // 64-bit range, come out as other number types.
@@ -347,7 +375,7 @@ std::int64_t readInteger(element value, std::string_view key)
     return value.get_int64().value_unsafe();
 }
 
-bool readBool(element value, std::string_view key)
+bool boolOf(element value, std::string_view key)
 {
     bool flag = false;
     if (value.get_bool().get(flag))
@@ -355,36 +383,142 @@ bool readBool(element value, std::string_view key)
     return flag;
 }
 
-Uuid readUuid(element value, std::string_view key)
+template <class Each> void forEachMember(element value, Each&& each)
 {
+    for (auto [key, v] : readObject(value, ""))
+        each(key, v);
+}
+
+template <class R, class Each> void forEachItem(element value, std::string_view key, std::vector<R>& out, Each&& each)
+{
+    simdjson::dom::array array;
+    if (value.get_array().get(array))
+        mismatch(value, key, "an array");
+    out.reserve(array.size());
+    preferLargePages(out.data(), out.capacity() * sizeof(R));
+    for (element item : array)
+        each(item, out);
+}
+
+// ---- The text source: a JsonReader and the buffers its values may point into.
+
+struct TextSource {
+    explicit TextSource(std::string_view text) : reader(text) {}
+    JsonReader reader;
+    std::string key;   // a key's text with escapes undone
+    std::string value; // a value's text with escapes undone
+    std::vector<Split> splits; // the splits of one line, before they get their own list
+};
+
+// A value of the text source: whatever comes next in its reader.
+struct TextValue {
+    TextSource* source;
+};
+
+[[noreturn]] void refuse(TextValue, Kind, std::string_view, const std::string&) { JsonReader::giveUp(); }
+
+bool isNull(TextValue value) { return value.source->reader.null(); }
+
+std::string_view textOf(TextValue value, std::string_view)
+{
+    return value.source->reader.string(value.source->value);
+}
+
+std::int64_t integerOf(TextValue value, std::string_view) { return value.source->reader.integer(); }
+
+bool boolOf(TextValue value, std::string_view) { return value.source->reader.boolean(); }
+
+template <class Each> void forEachMember(TextValue value, Each&& each)
+{
+    JsonReader& reader = value.source->reader;
+    reader.expect('{');
+    if (reader.consume('}'))
+        return;
+    do {
+        const std::string_view key = reader.string(value.source->key);
+        reader.expect(':');
+        each(key, value);
+    } while (reader.consume(','));
+    reader.expect('}');
+}
+
+// The fewest bytes a line takes in the text: at least nine members, two of them
+// ids. Only a guess of how many lines the rest of the text can hold.
+constexpr std::size_t fewestLineBytes = 160;
+
+template <class R, class Each> void forEachItem(TextValue value, std::string_view, std::vector<R>& out, Each&& each)
+{
+    JsonReader& reader = value.source->reader;
+    reader.expect('[');
+    if (reader.consume(']'))
+        return;
+    if constexpr (std::is_same_v<R, Split>) {
+        // A line has a few splits: gathered first, then given a list of their own size.
+        std::vector<Split>& splits = value.source->splits;
+        splits.clear();
+        do
+            each(value, splits);
+        while (reader.consume(','));
+        out.assign(std::make_move_iterator(splits.begin()), std::make_move_iterator(splits.end()));
+    } else {
+        if constexpr (std::is_same_v<R, Transaction>) {
+            // Room for as many lines as the rest of the text could hold: memory that is
+            // never filled is never touched, and no line is moved to a larger list.
+            // Where that much room cannot be had, the list grows as it is filled.
+            try {
+                out.reserve(largePageRoom(reader.remaining() / fewestLineBytes, sizeof(R)));
+                preferLargePages(out.data(), out.capacity() * sizeof(R));
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        do
+            each(value, out);
+        while (reader.consume(','));
+    }
+    reader.expect(']');
+}
+
+// ---- Values, for either source.
+
+template <class S> std::string_view readText(S value, std::string_view key) { return textOf(value, key); }
+template <class S> std::int64_t readInteger(S value, std::string_view key) { return integerOf(value, key); }
+template <class S> bool readBool(S value, std::string_view key) { return boolOf(value, key); }
+
+template <class S> Uuid readUuid(S value, std::string_view key)
+{
+    if constexpr (std::is_same_v<S, TextValue>) {
+        // Ids are most of a budget file: one written plainly is read in place.
+        if (auto id = value.source->reader.plainString(36, Uuid::parse))
+            return *id;
+    }
     const std::string_view text = readText(value, key);
     if (auto id = Uuid::parse(text))
         return *id;
-    fail(Kind::dataCorrupted, key, "Bad id " + std::string(text));
+    refuse(value, Kind::dataCorrupted, key, "Bad id " + std::string(text));
 }
 
-Day readDay(element value, std::string_view key)
+template <class S> Day readDay(S value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
     if (auto day = Day::parseISO(text))
         return *day;
-    fail(Kind::dataCorrupted, key, "Bad date " + std::string(text));
+    refuse(value, Kind::dataCorrupted, key, "Bad date " + std::string(text));
 }
 
-Month readMonth(element value, std::string_view key)
+template <class S> Month readMonth(S value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
     if (auto month = Month::fromKey(text))
         return *month;
-    fail(Kind::dataCorrupted, key, "Bad month " + std::string(text));
+    refuse(value, Kind::dataCorrupted, key, "Bad month " + std::string(text));
 }
 
-template <class E> E readCase(element value, std::string_view key)
+template <class E, class S> E readCase(S value, std::string_view key)
 {
     const std::string_view text = readText(value, key);
     if (auto result = fromText<E>(text))
         return *result;
-    fail(Kind::dataCorrupted, key, "Bad " + std::string(key) + " " + std::string(text));
+    refuse(value, Kind::dataCorrupted, key, "Bad " + std::string(key) + " " + std::string(text));
 }
 
 // ---- Records
@@ -392,12 +526,13 @@ template <class E> E readCase(element value, std::string_view key)
 // Each record is read through one table of its members: the key, the reader that
 // stores the member's value, and whether the member must be there. A member is
 // required exactly when its field is not an optional value; an optional field
-// takes null as absent. Members the table does not name are ignored.
+// takes null as absent. Members the table does not name are ignored (the text
+// source gives up on them).
 
-template <class R> struct Member {
+template <class S, class R> struct Member {
     std::string_view key;
     bool required;
-    void (*read)(element value, std::string_view key, R& record);
+    void (*read)(S value, std::string_view key, R& record);
 };
 
 template <class> struct FieldOf;
@@ -410,23 +545,23 @@ template <class T> constexpr bool isOptional = false;
 template <class T> constexpr bool isOptional<std::optional<T>> = true;
 
 // The table entry that reads `key` with `read` into the record's `field`.
-template <auto field, auto read> constexpr auto member(std::string_view key)
+template <class S, auto field, auto read> constexpr auto member(std::string_view key)
 {
     using R = typename FieldOf<decltype(field)>::Record;
     using T = typename FieldOf<decltype(field)>::Type;
-    return Member<R>{key, !isOptional<T>, [](element value, std::string_view k, R& record) {
-                         if constexpr (isOptional<T>) {
-                             if (value.is_null())
-                                 record.*field = std::nullopt;
-                             else
-                                 record.*field = read(value, k);
-                         } else {
-                             record.*field = read(value, k);
-                         }
-                     }};
+    return Member<S, R>{key, !isOptional<T>, [](S value, std::string_view k, R& record) {
+                            if constexpr (isOptional<T>) {
+                                if (isNull(value))
+                                    record.*field = std::nullopt;
+                                else
+                                    record.*field = read(value, k);
+                            } else {
+                                record.*field = read(value, k);
+                            }
+                        }};
 }
 
-template <class R, std::size_t N> constexpr bool distinctKeys(const std::array<Member<R>, N>& members)
+template <class S, class R, std::size_t N> constexpr bool distinctKeys(const std::array<Member<S, R>, N>& members)
 {
     for (std::size_t i = 0; i < N; ++i)
         for (std::size_t j = i + 1; j < N; ++j)
@@ -436,11 +571,11 @@ template <class R, std::size_t N> constexpr bool distinctKeys(const std::array<M
 }
 
 // Per record: its members in field order (the first missing required member is the
-// one reported), and the record the members are read into. The blank records carry
-// fixed ids, so that reading draws no random ids.
+// one reported), for each source, and the record the members are read into. The
+// blank records carry fixed ids, so that reading draws no random ids.
 template <class R> struct Schema;
 
-template <class R, std::size_t N> constexpr auto keysOf(const std::array<Member<R>, N>& members)
+template <class S, class R, std::size_t N> constexpr auto keysOf(const std::array<Member<S, R>, N>& members)
 {
     std::array<std::string_view, N> keys;
     for (std::size_t i = 0; i < N; ++i)
@@ -451,7 +586,7 @@ template <class R, std::size_t N> constexpr auto keysOf(const std::array<Member<
 // The position of `key` in the record's table, or the table's size.
 template <class R> std::size_t memberIndex(std::string_view key)
 {
-    static constexpr auto keys = keysOf(Schema<R>::members);
+    static constexpr auto keys = keysOf(Schema<R>::template members<element>);
     // Sizes first: each comparison is then one of a known length, done inline.
     for (std::size_t i = 0; i < keys.size(); ++i)
         if (keys[i].size() == key.size() && std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
@@ -460,24 +595,27 @@ template <class R> std::size_t memberIndex(std::string_view key)
 }
 
 // Reads the members the record's table names into `record`, in the text's order.
-template <class R> void readRecord(element value, R& record)
+template <class R, class S> void readRecord(S value, R& record)
 {
-    constexpr auto& members = Schema<R>::members;
+    constexpr auto& members = Schema<R>::template members<S>;
     std::bitset<members.size()> seen;
-    for (auto [key, v] : readObject(value, "")) {
+    forEachMember(value, [&](std::string_view key, S v) {
         const std::size_t i = memberIndex<R>(key);
-        if (i == members.size())
-            continue;
+        if (i == members.size()) {
+            if constexpr (std::is_same_v<S, TextValue>)
+                JsonReader::giveUp();
+            return;
+        }
         members[i].read(v, key, record);
         seen.set(i);
-    }
+    });
     for (std::size_t i = 0; i < members.size(); ++i)
         if (members[i].required && !seen.test(i))
-            fail(Kind::keyNotFound, "", "Missing key " + std::string(members[i].key));
+            refuse(value, Kind::keyNotFound, "", "Missing key " + std::string(members[i].key));
 }
 
 // A record nested in a member of another one.
-template <class R> R readNested(element value, std::string_view key)
+template <class R, class S> R readNested(S value, std::string_view key)
 {
     R record = Schema<R>::blank;
     try {
@@ -488,177 +626,186 @@ template <class R> R readNested(element value, std::string_view key)
     return record;
 }
 
-template <class R> std::vector<R> readList(element value, std::string_view key)
+template <class R, class S> std::vector<R> readList(S value, std::string_view key)
 {
-    simdjson::dom::array array;
-    if (value.get_array().get(array))
-        mismatch(value, key, "an array");
     std::vector<R> out;
-    out.reserve(array.size());
-    preferLargePages(out.data(), out.capacity() * sizeof(R));
     std::size_t index = 0;
-    for (element item : array) {
+    forEachItem(value, key, out, [&](S item, std::vector<R>& into) {
         try {
-            readRecord(item, out.emplace_back(Schema<R>::blank));
+            readRecord(item, into.emplace_back(Schema<R>::blank));
         } catch (const DecodingError& error) {
             failAt(error, key, index);
         }
         ++index;
-    }
+    });
     return out;
 }
 
 template <> struct Schema<Account> {
     static inline const Account blank{Uuid{}, {}, AccountKind::checking, false, std::nullopt};
+    template <class S>
     static constexpr std::array members{
-        member<&Account::id, readUuid>("id"),
-        member<&Account::name, readText>("name"),
-        member<&Account::kind, readCase<AccountKind>>("kind"),
-        member<&Account::closed, readBool>("closed"),
-        member<&Account::lastReconciled, readDay>("lastReconciled"),
+        member<S, &Account::id, readUuid<S>>("id"),
+        member<S, &Account::name, readText<S>>("name"),
+        member<S, &Account::kind, readCase<AccountKind, S>>("kind"),
+        member<S, &Account::closed, readBool<S>>("closed"),
+        member<S, &Account::lastReconciled, readDay<S>>("lastReconciled"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<CategoryGroup> {
     static inline const CategoryGroup blank{Uuid{}, {}, GroupKind::normal, false};
+    template <class S>
     static constexpr std::array members{
-        member<&CategoryGroup::id, readUuid>("id"),
-        member<&CategoryGroup::name, readText>("name"),
-        member<&CategoryGroup::kind, readCase<GroupKind>>("kind"),
-        member<&CategoryGroup::hidden, readBool>("hidden"),
+        member<S, &CategoryGroup::id, readUuid<S>>("id"),
+        member<S, &CategoryGroup::name, readText<S>>("name"),
+        member<S, &CategoryGroup::kind, readCase<GroupKind, S>>("kind"),
+        member<S, &CategoryGroup::hidden, readBool<S>>("hidden"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<Target> {
     static inline const Target blank{TargetKind::monthly, 0, std::nullopt};
+    template <class S>
     static constexpr std::array members{
-        member<&Target::kind, readCase<TargetKind>>("kind"),
-        member<&Target::amount, readInteger>("amount"),
-        member<&Target::month, readMonth>("month"),
+        member<S, &Target::kind, readCase<TargetKind, S>>("kind"),
+        member<S, &Target::amount, readInteger<S>>("amount"),
+        member<S, &Target::month, readMonth<S>>("month"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<BudgetCategory> {
     static inline const BudgetCategory blank{Uuid{}, Uuid{}, {}, false, std::nullopt, std::nullopt};
+    template <class S>
     static constexpr std::array members{
-        member<&BudgetCategory::id, readUuid>("id"),
-        member<&BudgetCategory::groupID, readUuid>("groupID"),
-        member<&BudgetCategory::name, readText>("name"),
-        member<&BudgetCategory::hidden, readBool>("hidden"),
-        member<&BudgetCategory::target, readNested<Target>>("target"),
-        member<&BudgetCategory::cardAccountID, readUuid>("cardAccountID"),
+        member<S, &BudgetCategory::id, readUuid<S>>("id"),
+        member<S, &BudgetCategory::groupID, readUuid<S>>("groupID"),
+        member<S, &BudgetCategory::name, readText<S>>("name"),
+        member<S, &BudgetCategory::hidden, readBool<S>>("hidden"),
+        member<S, &BudgetCategory::target, readNested<Target, S>>("target"),
+        member<S, &BudgetCategory::cardAccountID, readUuid<S>>("cardAccountID"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<Split> {
     static inline const Split blank{Uuid{}, std::nullopt, 0, {}};
+    template <class S>
     static constexpr std::array members{
-        member<&Split::id, readUuid>("id"),
-        member<&Split::categoryID, readUuid>("categoryID"),
-        member<&Split::amount, readInteger>("amount"),
-        member<&Split::memo, readText>("memo"),
+        member<S, &Split::id, readUuid<S>>("id"),
+        member<S, &Split::categoryID, readUuid<S>>("categoryID"),
+        member<S, &Split::amount, readInteger<S>>("amount"),
+        member<S, &Split::memo, readText<S>>("memo"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<Transaction> {
     static inline const Transaction blank{Uuid{}, Uuid{}, Day{}, {}, 0, std::nullopt, {}, {}, Cleared::uncleared,
                                           std::nullopt, std::nullopt, false, std::nullopt};
+    template <class S>
     static constexpr std::array members{
-        member<&Transaction::id, readUuid>("id"),
-        member<&Transaction::accountID, readUuid>("accountID"),
-        member<&Transaction::date, readDay>("date"),
-        member<&Transaction::payee, readText>("payee"),
-        member<&Transaction::amount, readInteger>("amount"),
-        member<&Transaction::categoryID, readUuid>("categoryID"),
-        member<&Transaction::splits, readList<Split>>("splits"),
-        member<&Transaction::memo, readText>("memo"),
-        member<&Transaction::cleared, readCase<Cleared>>("cleared"),
-        member<&Transaction::transferAccountID, readUuid>("transferAccountID"),
-        member<&Transaction::transferID, readUuid>("transferID"),
-        member<&Transaction::startingBalance, readBool>("startingBalance"),
-        member<&Transaction::importKey, readText>("importKey"),
+        member<S, &Transaction::id, readUuid<S>>("id"),
+        member<S, &Transaction::accountID, readUuid<S>>("accountID"),
+        member<S, &Transaction::date, readDay<S>>("date"),
+        member<S, &Transaction::payee, readText<S>>("payee"),
+        member<S, &Transaction::amount, readInteger<S>>("amount"),
+        member<S, &Transaction::categoryID, readUuid<S>>("categoryID"),
+        member<S, &Transaction::splits, readList<Split, S>>("splits"),
+        member<S, &Transaction::memo, readText<S>>("memo"),
+        member<S, &Transaction::cleared, readCase<Cleared, S>>("cleared"),
+        member<S, &Transaction::transferAccountID, readUuid<S>>("transferAccountID"),
+        member<S, &Transaction::transferID, readUuid<S>>("transferID"),
+        member<S, &Transaction::startingBalance, readBool<S>>("startingBalance"),
+        member<S, &Transaction::importKey, readText<S>>("importKey"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<Scheduled> {
     static inline const Scheduled blank{Uuid{}, Uuid{}, {}, 0, std::nullopt, {}, std::nullopt, Frequency::monthly,
                                         Day{}, 1, std::nullopt};
+    template <class S>
     static constexpr std::array members{
-        member<&Scheduled::id, readUuid>("id"),
-        member<&Scheduled::accountID, readUuid>("accountID"),
-        member<&Scheduled::payee, readText>("payee"),
-        member<&Scheduled::amount, readInteger>("amount"),
-        member<&Scheduled::categoryID, readUuid>("categoryID"),
-        member<&Scheduled::memo, readText>("memo"),
-        member<&Scheduled::transferAccountID, readUuid>("transferAccountID"),
-        member<&Scheduled::frequency, readCase<Frequency>>("frequency"),
-        member<&Scheduled::next, readDay>("next"),
-        member<&Scheduled::anchorDay, readInteger>("anchorDay"),
-        member<&Scheduled::end, readDay>("end"),
+        member<S, &Scheduled::id, readUuid<S>>("id"),
+        member<S, &Scheduled::accountID, readUuid<S>>("accountID"),
+        member<S, &Scheduled::payee, readText<S>>("payee"),
+        member<S, &Scheduled::amount, readInteger<S>>("amount"),
+        member<S, &Scheduled::categoryID, readUuid<S>>("categoryID"),
+        member<S, &Scheduled::memo, readText<S>>("memo"),
+        member<S, &Scheduled::transferAccountID, readUuid<S>>("transferAccountID"),
+        member<S, &Scheduled::frequency, readCase<Frequency, S>>("frequency"),
+        member<S, &Scheduled::next, readDay<S>>("next"),
+        member<S, &Scheduled::anchorDay, readInteger<S>>("anchorDay"),
+        member<S, &Scheduled::end, readDay<S>>("end"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 template <> struct Schema<CSVMapping> {
     static inline const CSVMapping blank{
         {}, {}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, DateFormat::ymd, false, false};
+    template <class S>
     static constexpr std::array members{
-        member<&CSVMapping::dateColumn, readText>("dateColumn"),
-        member<&CSVMapping::payeeColumn, readText>("payeeColumn"),
-        member<&CSVMapping::amountColumn, readText>("amountColumn"),
-        member<&CSVMapping::debitColumn, readText>("debitColumn"),
-        member<&CSVMapping::creditColumn, readText>("creditColumn"),
-        member<&CSVMapping::memoColumn, readText>("memoColumn"),
-        member<&CSVMapping::dateFormat, readCase<DateFormat>>("dateFormat"),
-        member<&CSVMapping::decimalComma, readBool>("decimalComma"),
-        member<&CSVMapping::flipSign, readBool>("flipSign"),
+        member<S, &CSVMapping::dateColumn, readText<S>>("dateColumn"),
+        member<S, &CSVMapping::payeeColumn, readText<S>>("payeeColumn"),
+        member<S, &CSVMapping::amountColumn, readText<S>>("amountColumn"),
+        member<S, &CSVMapping::debitColumn, readText<S>>("debitColumn"),
+        member<S, &CSVMapping::creditColumn, readText<S>>("creditColumn"),
+        member<S, &CSVMapping::memoColumn, readText<S>>("memoColumn"),
+        member<S, &CSVMapping::dateFormat, readCase<DateFormat, S>>("dateFormat"),
+        member<S, &CSVMapping::decimalComma, readBool<S>>("decimalComma"),
+        member<S, &CSVMapping::flipSign, readBool<S>>("flipSign"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 // ---- The three tables: keys are taken as they are, values are read by `read`.
 
-template <class T, auto read> std::map<std::string, T> readTable(element value, std::string_view key)
+template <class T, auto read, class S> std::map<std::string, T> readTable(S value, std::string_view key)
 {
     std::map<std::string, T> out;
     try {
-        for (auto [entry, v] : readObject(value, ""))
-            out.insert_or_assign(out.end(), std::string(entry), read(v, entry));
+        forEachMember(value, [&](std::string_view entry, S v) {
+            // The key is kept before the value is read: a text source's key may be
+            // undone escapes that the value's own keys write over.
+            std::string name(entry);
+            T item = read(v, entry);
+            out.insert_or_assign(out.end(), std::move(name), std::move(item));
+        });
     } catch (const DecodingError& error) {
         failWithin(error, key);
     }
     return out;
 }
 
-std::map<std::string, Amount> readAmounts(element value, std::string_view key)
+template <class S> std::map<std::string, Amount> readAmounts(S value, std::string_view key)
 {
-    return readTable<Amount, readInteger>(value, key);
+    return readTable<Amount, readInteger<S>, S>(value, key);
 }
 
 // ---- The document. Every top-level member may be missing or null, and then keeps
 // the default of a new Budget.
 
 template <> struct Schema<Budget> {
+    template <class S>
     static constexpr std::array members{
-        member<&Budget::format, readInteger>("format"),
-        member<&Budget::name, readText>("name"),
-        member<&Budget::currency, readText>("currency"),
-        member<&Budget::accounts, readList<Account>>("accounts"),
-        member<&Budget::groups, readList<CategoryGroup>>("groups"),
-        member<&Budget::categories, readList<BudgetCategory>>("categories"),
-        member<&Budget::transactions, readList<Transaction>>("transactions"),
-        member<&Budget::scheduled, readList<Scheduled>>("scheduled"),
-        member<&Budget::assigned, readTable<std::map<std::string, Amount>, readAmounts>>("assigned"),
-        member<&Budget::payeeCategory, readTable<Uuid, readUuid>>("payeeCategory"),
-        member<&Budget::csvMappings, readTable<CSVMapping, readNested<CSVMapping>>>("csvMappings"),
+        member<S, &Budget::format, readInteger<S>>("format"),
+        member<S, &Budget::name, readText<S>>("name"),
+        member<S, &Budget::currency, readText<S>>("currency"),
+        member<S, &Budget::accounts, readList<Account, S>>("accounts"),
+        member<S, &Budget::groups, readList<CategoryGroup, S>>("groups"),
+        member<S, &Budget::categories, readList<BudgetCategory, S>>("categories"),
+        member<S, &Budget::transactions, readList<Transaction, S>>("transactions"),
+        member<S, &Budget::scheduled, readList<Scheduled, S>>("scheduled"),
+        member<S, &Budget::assigned, readTable<std::map<std::string, Amount>, readAmounts<S>, S>>("assigned"),
+        member<S, &Budget::payeeCategory, readTable<Uuid, readUuid<S>, S>>("payeeCategory"),
+        member<S, &Budget::csvMappings, readTable<CSVMapping, readNested<CSVMapping, S>, S>>("csvMappings"),
     };
-    static_assert(distinctKeys(members));
+    static_assert(distinctKeys(members<element>));
 };
 
 Budget readBudget(element root)
@@ -666,7 +813,7 @@ Budget readBudget(element root)
     // The members are read in table order, whatever their order in the text, so
     // the first fault reported is the same for every key order. A member given
     // twice counts with its last value.
-    constexpr auto& members = Schema<Budget>::members;
+    constexpr auto& members = Schema<Budget>::members<element>;
     std::array<std::optional<element>, members.size()> found;
     for (auto [key, v] : readObject(root, ""))
         if (const std::size_t i = memberIndex<Budget>(key); i < members.size())
@@ -677,6 +824,43 @@ Budget readBudget(element root)
         if (found[i] && !found[i]->is_null())
             members[i].read(*found[i], members[i].key, b);
     return b;
+}
+
+// What the text source read: the document, and whether it has a "format" member.
+struct ReadText {
+    Budget budget;
+    bool hasFormat = false;
+};
+
+// The document read straight from the text, or nothing when the text source gave
+// up. Members come in the text's order; since each is read at most once and the
+// first fault gives up, that order changes nothing.
+std::optional<ReadText> readBudgetFromText(std::string_view bytes)
+{
+    const std::string_view text = withoutByteOrderMark(bytes);
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+        return std::nullopt;
+    constexpr auto& members = Schema<Budget>::members<TextValue>;
+    TextSource source(text);
+    ReadText read;
+    try {
+        std::bitset<members.size()> seen;
+        forEachMember(TextValue{&source}, [&](std::string_view key, TextValue v) {
+            const std::size_t i = memberIndex<Budget>(key);
+            // Only the last of a repeated member counts: the tree sorts that out.
+            if (i == members.size() || seen.test(i))
+                JsonReader::giveUp();
+            seen.set(i);
+            if (!isNull(v))
+                members[i].read(v, key, read.budget);
+        });
+        if (!source.reader.atEnd())
+            JsonReader::giveUp();
+        read.hasFormat = seen.test(0);
+    } catch (const JsonReader::GiveUp&) {
+        return std::nullopt;
+    }
+    return read;
 }
 
 } // namespace
@@ -712,7 +896,16 @@ bool isNewer(element format)
 
 } // namespace
 
-Budget decode(std::string_view bytes)
+namespace readings {
+
+std::optional<Budget> fromText(std::string_view bytes)
+{
+    if (auto read = readBudgetFromText(bytes))
+        return std::move(read->budget);
+    return std::nullopt;
+}
+
+Budget fromTree(std::string_view bytes)
 {
     ParsedDocument document;
     parseWhole(bytes, document);
@@ -721,8 +914,21 @@ Budget decode(std::string_view bytes)
     return readBudget(document.root);
 }
 
+} // namespace readings
+
+Budget decode(std::string_view bytes)
+{
+    if (auto budget = readings::fromText(bytes))
+        return std::move(*budget);
+    return readings::fromTree(bytes);
+}
+
 Budget decodeBackup(std::string_view bytes)
 {
+    // A backup of this format or an older one, read straight from its text.
+    if (auto read = readBudgetFromText(bytes); read && read->hasFormat && read->budget.format <= 1)
+        return std::move(read->budget);
+
     ParsedDocument document;
     parseWhole(bytes, document);
     simdjson::dom::object top;

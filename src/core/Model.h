@@ -291,6 +291,8 @@ struct Budget {
     // Writes every occurrence due on or before `today` (at most 400 per schedule);
     // the number written.
     int postDue(Day today);
+    // Whether postDue(today) would write a line; reads the schedules only.
+    bool hasDue(Day today) const;
 
     // ---- Transaction export (CsvExport.cpp)
     // Every transaction as CSV text, one line per portion, oldest first; amounts

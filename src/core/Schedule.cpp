@@ -88,6 +88,20 @@ void Budget::deleteScheduled(Uuid id)
     std::erase_if(scheduled, [&](const Scheduled& s) { return s.id == id; });
 }
 
+namespace {
+
+// The schedule's next occurrence is due by `today`: the first step of postDue's loop
+// below takes it, when the schedule's account is there.
+bool isDue(const Scheduled& s, Day today) { return s.next <= today && (!s.end || s.next <= *s.end); }
+
+} // namespace
+
+bool Budget::hasDue(Day today) const
+{
+    return std::any_of(scheduled.begin(), scheduled.end(),
+                       [&](const Scheduled& s) { return isDue(s, today) && account(s.accountID); });
+}
+
 int Budget::postDue(Day today)
 {
     int count = 0;

@@ -1,13 +1,16 @@
 #include "Files.h"
 
-#include "core/JsonWriter.h"
-
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -277,6 +280,72 @@ File::~File()
         ::close(fd_);
 }
 
+FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity)
+{
+    if (capacity == 0)
+        return;
+    // From a megabyte on, the buffer is made of whole large pages: filling one large
+    // page costs far less than the page faults of its 512 small ones. It is mapped
+    // with room to spare for a large-page boundary to start on, the spare cut off.
+    constexpr std::size_t large = std::size_t(2) << 20;
+    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
+    const bool largePages = capacity >= (std::size_t(1) << 20);
+    const std::size_t unit = largePages ? large : page;
+    const std::size_t rounded = (capacity + unit - 1) / unit * unit;
+    const std::size_t spare = largePages ? large : 0;
+    void* mapped = ::mmap(nullptr, rounded + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    if (largePages) {
+        const std::uintptr_t aligned = (start + large - 1) & ~(large - 1);
+        if (aligned > start)
+            ::munmap(mapped, aligned - start);
+        if (const std::size_t tail = start + spare - aligned)
+            ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+        start = aligned;
+        // Only a hint: refused, the buffer has small pages.
+        ::madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
+    }
+    data_ = reinterpret_cast<char*>(start);
+    mapped_ = rounded;
+}
+
+FileBytes::FileBytes(FileBytes&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)), mapped_(std::exchange(other.mapped_, 0))
+{
+}
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        data_ = std::exchange(other.data_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        mapped_ = std::exchange(other.mapped_, 0);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes() { release(); }
+
+void FileBytes::release()
+{
+    if (data_)
+        ::munmap(data_, mapped_);
+    data_ = nullptr;
+    size_ = capacity_ = mapped_ = 0;
+}
+
+void FileBytes::resize(std::size_t size)
+{
+    if (size > capacity_)
+        throw std::length_error("FileBytes::resize beyond its room");
+    size_ = size;
+}
+
 Files& Files::system()
 {
     static PosixFiles files;
@@ -285,32 +354,34 @@ Files& Files::system()
 
 namespace FileOps {
 
-std::string read(Files& files, const Path& path, std::size_t limit)
+FileBytes read(Files& files, const Path& path, std::size_t limit)
 {
     File file = openRegular(files, path);
     // Sized once from the file's length; a file that has grown meanwhile is read on
     // in small steps up to the limit.
-    const auto expected = std::size_t(std::min<std::uint64_t>(files.size(file), limit));
-    std::string bytes;
-    bytes.reserve(expected);
-    preferLargePages(bytes.data(), expected);
-    bytes.resize(expected);
-    std::size_t have = 0;
-    bool ended = false;
-    while (have < bytes.size() && !ended) {
-        const std::size_t n = files.read(file, bytes.data() + have, bytes.size() - have);
-        ended = n == 0;
-        have += n;
-    }
-    bytes.resize(have);
-    if (!ended) {
-        char chunk[1 << 16];
-        while (bytes.size() < limit) {
-            const std::size_t n = files.read(file, chunk, std::min(sizeof chunk, limit - bytes.size()));
+    FileBytes bytes(std::size_t(std::min<std::uint64_t>(files.size(file), limit)));
+    char chunk[1 << 16];
+    for (;;) {
+        const std::size_t have = bytes.size();
+        if (have < bytes.capacity()) {
+            const std::size_t n = files.read(file, bytes.data() + have, bytes.capacity() - have);
             if (n == 0)
                 break;
-            bytes.append(chunk, n);
+            bytes.resize(have + n);
+            continue;
         }
+        // Full: whatever more there is comes in small steps, into larger room.
+        if (have >= limit)
+            break;
+        const std::size_t n = files.read(file, chunk, std::min(sizeof chunk, limit - have));
+        if (n == 0)
+            break;
+        FileBytes larger(std::min(limit, std::max(have * 2, have + n)));
+        if (have)
+            std::memcpy(larger.data(), bytes.data(), have);
+        std::memcpy(larger.data() + have, chunk, n);
+        larger.resize(have + n);
+        bytes = std::move(larger);
     }
     files.close(file);
     return bytes;

@@ -40,6 +40,37 @@ private:
     int fd_ = -1;
 };
 
+// A file's bytes in memory of their own: mapped whole pages, large pages asked for
+// when the size is worth it, and filled by the read itself (never zeroed first).
+// Move-only.
+class FileBytes {
+public:
+    FileBytes() = default;
+    // Room for `capacity` bytes, none of them in use yet. Throws std::bad_alloc.
+    explicit FileBytes(std::size_t capacity);
+    FileBytes(FileBytes&& other) noexcept;
+    FileBytes& operator=(FileBytes&& other) noexcept;
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+    ~FileBytes();
+
+    char* data() { return data_; }
+    const char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    std::string_view view() const { return {data_, size_}; }
+    // At most the capacity.
+    void resize(std::size_t size);
+
+private:
+    void release();
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+    std::size_t mapped_ = 0;
+};
+
 enum class FileKind { regular, folder, other };
 
 class Files {
@@ -82,8 +113,8 @@ namespace FileOps {
 
 // At most `limit` bytes from the start of the file. Only a regular file (reached
 // through links) is read; anything else fails with EINVAL, and opening it never
-// waits (a FIFO without a writer).
-std::string read(Files& files, const Path& path, std::size_t limit);
+// waits (a FIFO without a writer). Throws std::bad_alloc when the memory cannot be had.
+FileBytes read(Files& files, const Path& path, std::size_t limit);
 
 // Durable, atomic replace: a temporary file in the same folder is written,
 // synced and closed, renamed over `target`, and the folder is synced. On any

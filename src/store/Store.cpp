@@ -4,6 +4,7 @@
 #include "Support.h"
 #include "core/Codec.h"
 #include "core/Errors.h"
+#include "core/JsonWriter.h"
 
 #include <pwd.h>
 #include <unicode/ucurr.h>
@@ -50,50 +51,50 @@ struct Loaded {
     std::optional<Budget> budget; // nothing: the starter budget
     bool persist = true;
     std::optional<std::string> problem;
-    std::string bytes; // of the decoded file
+    FileBytes bytes; // of the decoded file
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
-    const Loaded cannotOpen{std::nullopt, false, cannotOpenText, {}};
+    const auto cannotOpen = [] { return Loaded{std::nullopt, false, cannotOpenText, {}}; };
     try {
         // Only "not found" means there is no budget; any other failure is unreadable.
         if (!files.kind(path))
             return {};
     } catch (const std::system_error&) {
-        return cannotOpen;
+        return cannotOpen();
     }
 
-    std::string bytes;
+    FileBytes bytes;
     try {
         bytes = FileOps::read(files, path, limit + 1);
     } catch (const std::system_error&) {
-        return cannotOpen;
+        return cannotOpen();
     } catch (const std::bad_alloc&) {
         // Too big for the memory at hand just now; the file itself may be fine.
-        return cannotOpen;
+        return cannotOpen();
     }
 
     if (bytes.size() > limit)
-        return cannotOpen;
+        return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
     try {
-        Budget budget = BudgetCodec::decode(bytes);
+        Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
         // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
             return {std::move(budget), false, newerText, {}};
         return {std::move(budget), true, std::nullopt, std::move(bytes)};
     } catch (const std::bad_alloc&) {
-        return cannotOpen;
+        return cannotOpen();
     } catch (const std::exception&) {
     }
     // A newer version's records may not decode here; such a file is left alone.
     try {
-        if (BudgetCodec::isNewerFormat(bytes))
+        if (BudgetCodec::isNewerFormat(bytes.view()))
             return {std::nullopt, false, newerText, {}};
     } catch (const std::bad_alloc&) {
-        return cannotOpen;
+        return cannotOpen();
     }
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
@@ -151,7 +152,8 @@ BudgetStore::BudgetStore(StoreOptions options)
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
-    std::optional<std::string> onDisk;
+    std::optional<std::string> saved;
+    std::optional<std::string_view> onDisk;
     if (persist_) {
         // This run owns the folder now: what earlier, interrupted saves left goes.
         removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
@@ -160,7 +162,7 @@ BudgetStore::BudgetStore(StoreOptions options)
             return copy && *copy != Backups::Copy::unreadable;
         });
         if (decoded)
-            onDisk = std::move(loaded.bytes);
+            onDisk = loaded.bytes.view();
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
@@ -168,8 +170,10 @@ BudgetStore::BudgetStore(StoreOptions options)
         } catch (const std::system_error&) {
             // Unsure whether a file is there: never write over one.
         }
-        if (posted > 0 || missing)
-            onDisk = save();
+        if (posted > 0 || missing) {
+            saved = save();
+            onDisk = saved;
+        }
     }
     dailyBackup(stamp.day, onDisk);
 }
@@ -230,11 +234,20 @@ Day BudgetStore::today() const { return Day::today(now()); }
 
 std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backups::folderName; }
 
-Budget BudgetStore::editableCopy() const
+Budget BudgetStore::editableCopy()
 {
-    // Room for new lines, so that the first one appended does not move them all.
-    Budget copy;
-    copy.transactions.reserve(budget_.transactions.size() + 1024);
+    Budget copy = std::move(spare_);
+    spare_ = Budget();
+    // Room for new lines, so that the first one appended does not move them all; a
+    // new list gets room for many changes, so that the two budgets that take turns
+    // keep their lists.
+    const std::size_t lines = budget_.transactions.size();
+    if (copy.transactions.capacity() < lines + 64) {
+        const std::size_t room = largePageRoom(lines + lines / 8 + 1024, sizeof(Transaction));
+        copy.transactions = {};
+        copy.transactions.reserve(room);
+        preferLargePages(copy.transactions.data(), room * sizeof(Transaction));
+    }
     copy = budget_;
     return copy;
 }
@@ -242,14 +255,20 @@ Budget BudgetStore::editableCopy() const
 void BudgetStore::change(const std::function<void(Budget&)>& edit)
 {
     Budget copy = editableCopy();
-    edit(copy);
+    try {
+        edit(copy);
+    } catch (...) {
+        spare_ = std::move(copy);
+        throw;
+    }
     commit(std::move(copy));
 }
 
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
-    budget_ = std::move(next);
+    std::swap(budget_, next);
+    spare_ = std::move(next);
     if (budget_.currency != format_->code())
         format_.emplace(budget_.currency, locale_);
     engineCache_.reset();
@@ -289,13 +308,16 @@ const MonthSummary& BudgetStore::summary(Month month)
 
 void BudgetStore::postDue()
 {
-    Budget copy = editableCopy();
-    if (copy.postDue(Day::today(now())) == 0)
+    // Nothing due, the usual answer: no copy is taken only to be dropped.
+    const Day today = Day::today(now());
+    if (!budget_.hasDue(today))
         return;
+    Budget copy = editableCopy();
+    copy.postDue(today);
     commit(std::move(copy));
 }
 
-void BudgetStore::restore(std::string_view bytes)
+bool BudgetStore::restore(std::string_view bytes)
 {
     Budget restored;
     try {
@@ -304,13 +326,15 @@ void BudgetStore::restore(std::string_view bytes)
         // Not the backup's fault: said as the system says it ("Cannot allocate memory").
         throw std::system_error(ENOMEM, std::generic_category());
     }
-    if (persist_ && files_.kind(budgetPath())) {
+    const bool keepsCopy = persist_ && files_.kind(budgetPath());
+    if (keepsCopy) {
         const auto stamp = Backups::Stamp::at(now());
         FileOps::makeFolders(files_, backupsPath(), 0700);
         // Never replaces: a second restore within one second fails here.
         FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
     }
     commit(std::move(restored));
+    return keepsCopy;
 }
 
 void BudgetStore::startOver(const std::string& currency)
@@ -345,7 +369,7 @@ std::vector<std::filesystem::path> BudgetStore::automaticBackups() const
     return paths;
 }
 
-void BudgetStore::dailyBackup(Day today, const std::optional<std::string>& onDisk)
+void BudgetStore::dailyBackup(Day today, std::optional<std::string_view> onDisk)
 {
     // Every failure here is ignored: whatever succeeded stays.
     try {

@@ -94,7 +94,9 @@ public:
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
     // that are no usable backup, std::system_error when the copy fails or the memory
     // to read the backup cannot be had (ENOMEM); nothing has changed then.
-    void restore(std::string_view bytes);
+    // Returns whether that copy was kept: a run that may not write, or one without
+    // a budget file on disk, keeps none.
+    bool restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the
     // current budget in the backups. When that copy fails, only problem() changes.
@@ -109,12 +111,12 @@ public:
     static std::string localeCurrency(const std::string& locale);
 
 private:
-    Budget editableCopy() const;
+    Budget editableCopy();
     void commit(Budget next);
     // The bytes written, or nothing when the save failed (problem() says why).
     std::optional<std::string> save();
     // `onDisk`: the bytes "budget.json" holds, when this start knows them.
-    void dailyBackup(Day today, const std::optional<std::string>& onDisk);
+    void dailyBackup(Day today, std::optional<std::string_view> onDisk);
     std::filesystem::path budgetPath() const { return folder_ / fileName; }
     std::filesystem::path backupsPath() const;
     std::chrono::system_clock::time_point now() const;
@@ -126,6 +128,9 @@ private:
     Observers observers_;
 
     Budget budget_;
+    // The budget the last change replaced, kept for its memory: the next change
+    // copies into it, reusing its lists and texts instead of fresh memory.
+    Budget spare_;
     Month month_;
     std::optional<std::string> problem_;
     std::int64_t revision_ = 0;

@@ -1,4 +1,5 @@
 #include "core/Codec.h"
+#include "core/CodecReadings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,14 @@ namespace zentavo {
 namespace {
 
 Uuid id(const char* text) { return *Uuid::parse(text); }
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return text;
+}
 
 const Uuid accountA = id("0A1B2C3D-0000-4000-8000-000000000001");
 const Uuid accountB = id("0A1B2C3D-0000-4000-8000-000000000002");
@@ -264,6 +273,8 @@ TEST(BudgetCodec, RefusesTheWholeDocumentAtTheFirstFault)
     using K = DecodingError::Kind;
     const std::vector<BadDocument> cases{
         {"not JSON", "{\"format\": 1,", K::dataCorrupted, "", "The given data was not valid JSON."},
+        {"a bad date before text that is not JSON", withLine("2025-2-3", "2025-02-30") + " x", K::dataCorrupted, "",
+         "The given data was not valid JSON."},
         {"an array", "[]", K::typeMismatch, "", "Expected an object"},
         {"no splits", withLine(R"("splits": [],)", ""), K::keyNotFound, "transactions[1]", "Missing key splits"},
         {"no memo", withLine(R"("memo": "",)", ""), K::keyNotFound, "transactions[1]", "Missing key memo"},
@@ -312,6 +323,65 @@ TEST(BudgetCodec, RefusesTheWholeDocumentAtTheFirstFault)
             EXPECT_EQ(e.description(), "The data couldn't be read because it isn't in the correct format.");
         }
     }
+}
+
+// decode reads the text straight into the records and leaves whatever that reading
+// does not vouch for to the tree, which knows every rule: the two never disagree.
+TEST(BudgetCodec, TheTextReadingReadsWhatTheTreeReadsOrLeavesItToTheTree)
+{
+    const std::string full = BudgetCodec::encode(everyShape());
+    const std::string accountKey = accountA.text();
+    const struct {
+        const char* what;
+        std::string text;
+        bool readsText;
+    } cases[] = {
+        {"every record shape, as written", full, true},
+        {"with a byte-order mark", "\xEF\xBB\xBF" + full, true},
+        {"compact", R"({"name":"A","format":0,"accounts":[]})", true},
+        {"tabs and CR LF", "{\r\n\t\"name\" :\t\"A\" ,\r\n\t\"format\":1\r\n}\r\n", true},
+        {"escapes in texts", R"({"name": "\"q\" \\ \/ \b\f\n\r\t \u00e9\u20AC\u0000 end"})", true},
+        {"escapes in keys", R"({"na\u006De": "B", "payeeCategory": {"caf\u00e9 \"x\"": ")" + accountKey + R"("}})", true},
+        {"lower-case ids", R"({"payeeCategory": {"a": ")" + lowerCase(accountKey) + R"("}})", true},
+        {"null top-level members", R"({"name": null, "accounts": null, "format": null})", true},
+        {"minus zero", R"({"format": -0})", true},
+        {"the lowest number", R"({"format": -9223372036854775808})", true},
+        {"a surrogate pair", R"({"name": "\ud83d\udcb3"})", false},
+        {"a member given twice", R"({"name": "A", "name": "B"})", false},
+        {"a member given twice, the first one faulty", R"({"accounts": 5, "accounts": []})", false},
+        {"an unknown top-level member", R"({"name": "A", "later": [1, 2.5, {"x": null}]})", false},
+        {"an unknown member in a record", withLine(R"("memo": "",)", R"("memo": "", "tag": true,)"), false},
+        {"a fraction", withLine("-1500", "-1.5"), false},
+        {"beyond the 64-bit range", withLine("-1500", "-9223372036854775809"), false},
+        {"a leading zero", withLine("-1500", "-01500"), false},
+        {"a bad date", withLine("2025-2-3", "2025-02-30"), false},
+        {"a trailing comma", R"({"name": "A",})", false},
+        {"text after the object", R"({"name": "A"} {})", false},
+        {"an unescaped control character", "{\"name\": \"a\x01b\"}", false},
+        {"invalid UTF-8", "{\"name\": \"caf\xE9\"}", false},
+        {"cut short", full.substr(0, full.size() / 2), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Budget> fromText = BudgetCodec::readings::fromText(c.text);
+        EXPECT_EQ(fromText.has_value(), c.readsText);
+        try {
+            const Budget fromTree = BudgetCodec::readings::fromTree(c.text);
+            if (fromText) {
+                EXPECT_EQ(BudgetCodec::encode(*fromText), BudgetCodec::encode(fromTree));
+            }
+            EXPECT_EQ(BudgetCodec::encode(BudgetCodec::decode(c.text)), BudgetCodec::encode(fromTree));
+        } catch (const DecodingError& e) {
+            EXPECT_FALSE(fromText.has_value()) << e.detail();
+            EXPECT_THROW(BudgetCodec::decode(c.text), DecodingError);
+        }
+    }
+    const Budget escaped = BudgetCodec::decode(cases[4].text);
+    EXPECT_EQ(escaped.name, std::string("\"q\" \\ / \b\f\n\r\t \u00e9\u20AC") + '\0' + " end");
+    EXPECT_EQ(BudgetCodec::decode(cases[5].text).payeeCategory.count("caf\u00e9 \"x\""), 1u);
+    EXPECT_EQ(BudgetCodec::decode(cases[8].text).format, 0);
+    EXPECT_EQ(BudgetCodec::decode(cases[9].text).format, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(BudgetCodec::decode(cases[11].text).name, "B");
 }
 
 void expectBackupError(const std::string& text, int code)

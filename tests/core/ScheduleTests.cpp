@@ -154,6 +154,35 @@ TEST_F(Schedules, MissingAccountsEndSchedulesButClosedAccountsStillPost)
     EXPECT_EQ(empty.postDue(day(2025, 1, 1)), 0);
 }
 
+// The store asks hasDue before it copies the budget to post: it must answer
+// exactly whether postDue writes a line.
+TEST_F(Schedules, HasDueAnswersWhetherPostingWritesALine)
+{
+    const Day today = day(2025, 6, 1);
+    const struct {
+        const char* what;
+        Day next;
+        std::optional<Day> end;
+        bool accountGone;
+        bool due;
+    } cases[] = {
+        {"due today", today, std::nullopt, false, true},
+        {"due tomorrow", day(2025, 6, 2), std::nullopt, false, false},
+        {"behind, ends after its next date", day(2025, 5, 1), day(2025, 5, 1), false, true},
+        {"behind, ended before its next date", day(2025, 5, 1), day(2025, 4, 30), false, false},
+        {"behind, its account gone", day(2025, 5, 1), std::nullopt, true, false},
+    };
+    for (const auto& c : cases) {
+        b.scheduled.clear();
+        schedule(Frequency::monthly, c.next, c.end);
+        if (c.accountGone)
+            b.scheduled.back().accountID = Uuid::random();
+        EXPECT_EQ(b.hasDue(today), c.due) << c.what;
+        EXPECT_EQ(b.postDue(today) > 0, c.due) << c.what;
+    }
+    EXPECT_FALSE(Budget().hasDue(today));
+}
+
 TEST_F(Schedules, ATransferScheduleWritesBothHalvesAndCountsOnce)
 {
     b.addTransaction(line(bank, -1));

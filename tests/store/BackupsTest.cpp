@@ -165,7 +165,7 @@ TEST(Restore, KeepsTheFileOnDiskAsASafetyCopyThenReplacesTheBudget)
     backup.name = "From the backup";
     backup.currency = "EUR";
 
-    store.restore(BudgetCodec::encode(backup));
+    EXPECT_TRUE(store.restore(BudgetCodec::encode(backup)));
 
     EXPECT_EQ(store.budget().name, "From the backup");
     EXPECT_EQ(store.format().code(), "EUR");
@@ -222,14 +222,14 @@ TEST(Restore, WithoutAFileOnDiskOrWithoutPersistNoSafetyCopyIsMade)
     fs::remove(folder / "budget.json");
     Budget backup;
     backup.name = "Restored";
-    store.restore(BudgetCodec::encode(backup));
+    EXPECT_FALSE(store.restore(BudgetCodec::encode(backup)));
     EXPECT_EQ(namesIn(folder / "Backups"), (std::vector<std::string>{"budget-2025-03-07.json"}));
     EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
 
     TempFolder newer;
     writeFile(newer / "budget.json", R"({"format": 2})");
     BudgetStore readOnly(optionsFor(newer.path()));
-    readOnly.restore(BudgetCodec::encode(backup));
+    EXPECT_FALSE(readOnly.restore(BudgetCodec::encode(backup)));
     EXPECT_EQ(readOnly.budget().name, "Restored");
     EXPECT_EQ(namesIn(newer.path()), (std::vector<std::string>{"budget.json"}));
 }

@@ -194,6 +194,40 @@ TEST(StoreLoad, AFileOverTheReadLimitIsLeftInPlaceAndNeverWritten)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
 }
 
+// The reading is sized from the file's length; a file that grew since then is read
+// on in small steps into larger room, up to the limit.
+TEST(StoreLoad, AFileThatGrewSinceItsSizeWasTakenIsReadUpToTheLimit)
+{
+    class StaleSize : public FaultyFiles {
+    public:
+        std::uint64_t told = 0;
+        std::uint64_t size(File&) override { return told; }
+    };
+    std::string content(std::size_t(5) << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i)
+        content[i] = char('a' + i % 23);
+    const struct {
+        std::size_t length, told, limit;
+    } cases[] = {
+        {0, 0, 100},
+        {1000, 1000, 1000},
+        {1000, 0, 5000},
+        {content.size(), 100, content.size() + 1},
+        {content.size(), 4 << 20, content.size() + 1},
+        {content.size(), content.size(), 300'000},
+        {content.size(), 0, 300'000},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        writeFile(folder / "file", content.substr(0, c.length));
+        StaleSize files;
+        files.told = c.told;
+        const FileBytes bytes = FileOps::read(files, folder / "file", c.limit);
+        EXPECT_TRUE(bytes.view() == std::string_view(content).substr(0, std::min(c.length, c.limit)))
+            << c.length << " " << c.told << " " << c.limit << ": read " << bytes.size();
+    }
+}
+
 TEST(StoreLoad, ANewerFormatIsShownButNeverWritten)
 {
     TempFolder folder;

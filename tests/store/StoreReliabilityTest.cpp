@@ -209,24 +209,45 @@ TEST(StoreReliability, NoMemoryToDecodeIsNeverTakenForADamagedFile)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator does not report a lack of memory as an exception";
 #endif
-    TempFolder folder;
-    const fs::path budget = folder / "budget.json";
-    // Reading and copying it fits in the room below; parsing it needs many times more.
-    const std::string bytes = R"({"format": 1, "name": ")" + std::string(std::size_t(32) << 20, 'a') + R"("})";
-    writeFile(budget, bytes);
-    const std::size_t room = std::size_t(128) << 20;
+    const std::string name(std::size_t(32) << 20, 'a');
+    // Reading each file fits in its room; decoding it does not. The first is read
+    // straight from its text: a table of 1.5 million entries of ten bytes each, some
+    // eighty bytes each once read. The second holds an escape that only the full
+    // reading takes, which needs many times the file.
+    std::string table = R"({"format": 1, "assigned": {"2025-01": {)";
+    for (int entry = 0; entry < 1'500'000; ++entry) {
+        std::string key(5, 'a');
+        for (int i = 4, rest = entry; i >= 0; --i, rest /= 26)
+            key[std::size_t(i)] = char('a' + rest % 26);
+        table += (entry ? ",\"" : "\"") + key + "\":1";
+    }
+    table += "}}}";
+    const std::string bytes = R"({"format": 1, "name": "\uD83D\uDE00)" + name + R"("})";
+    const struct {
+        std::string bytes;
+        std::size_t room;
+    } cases[] = {
+        {table, std::size_t(48) << 20},
+        {bytes, std::size_t(128) << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        TempFolder folder;
+        const fs::path budget = folder / "budget.json";
+        writeFile(budget, c.bytes);
+        EXPECT_EQ(reportWithRoom(c.room,
+                                 [&] {
+                                     BudgetStore store(optionsFor(folder.path()));
+                                     return store.problem().value_or("no problem")
+                                         + (store.persist() ? "\npersist" : "\nno persist");
+                                 }),
+                  "Your saved budget could not be opened just now, so nothing will be saved over it. "
+                  "Quit Zentavo and open it again.\nno persist");
+        EXPECT_TRUE(readFile(budget) == c.bytes);
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+    }
 
-    EXPECT_EQ(reportWithRoom(room,
-                             [&] {
-                                 BudgetStore store(optionsFor(folder.path()));
-                                 return store.problem().value_or("no problem")
-                                     + (store.persist() ? "\npersist" : "\nno persist");
-                             }),
-              "Your saved budget could not be opened just now, so nothing will be saved over it. "
-              "Quit Zentavo and open it again.\nno persist");
-    EXPECT_TRUE(readFile(budget) == bytes);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
-
+    const std::size_t room = cases[1].room;
     EXPECT_EQ(reportWithRoom(room, [&] { return BudgetCodec::decodeBackup(bytes).name; }), "no memory");
     TempFolder other;
     BudgetStore restoring(optionsFor(other.path()));

@@ -66,6 +66,8 @@ Plan planFor(Size size)
 {
     if (size == Size::typical)
         return {5, 2, 2, 1, 1, 0, 40, 15'000, 20};
+    if (size == Size::tenYears)
+        return {10, 4, 4, 2, 2, 1, 100, 100'000, 50};
     return {20, 8, 8, 4, 4, 2, 200, 200'000, 100};
 }
 
@@ -117,14 +119,22 @@ std::string importKey(Day date, Amount amount, const std::string& payee)
 
 } // namespace
 
-std::string_view name(Size size) { return size == Size::typical ? "typical" : "large"; }
+std::string_view name(Size size)
+{
+    switch (size) {
+    case Size::typical: return "typical";
+    case Size::tenYears: return "tenYears";
+    case Size::large: break;
+    }
+    return "large";
+}
 
 Budget syntheticBudget(Size size)
 {
     const Plan plan = planFor(size);
-    Random random(size == Size::typical ? 0x5EED0001 : 0x5EED0002);
+    Random random(size == Size::typical ? 0x5EED0001 : size == Size::large ? 0x5EED0002 : 0x5EED0003);
     Budget b;
-    b.name = size == Size::typical ? "Family budget" : "Household & business";
+    b.name = size == Size::typical ? "Family budget" : size == Size::large ? "Household & business" : "Household";
     b.currency = "USD";
 
     const Month lastMonth = lastDay.monthKey();

@@ -5,8 +5,9 @@
 // always gives the same budget, byte for byte once encoded. The last day with
 // data is 2026-12-15.
 //
-//   typical: 5 years, 6 accounts (1 credit card), 40 categories, 15,000 lines
-//   large:   20 years, 24 accounts (4 credit cards), 200 categories, 200,000 lines
+//   typical:  5 years, 6 accounts (1 credit card), 40 categories, 15,000 lines
+//   tenYears: 10 years, 12 accounts (2 credit cards), 100 categories, 100,000 lines
+//   large:    20 years, 24 accounts (4 credit cards), 200 categories, 200,000 lines
 //
 // Both have one line in ten split, one in twenty part of a transfer (two lines
 // sharing a transferID with opposite amounts), income in To assign, a
@@ -33,7 +34,7 @@
 
 namespace zentavo::testing {
 
-enum class Size { typical, large };
+enum class Size { typical, tenYears, large };
 
 Budget syntheticBudget(Size size);
 std::string_view name(Size size);

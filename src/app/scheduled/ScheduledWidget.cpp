@@ -221,14 +221,16 @@ bool ScheduledWidget::eventFilter(QObject* watched, QEvent* event)
 
 void ScheduledWidget::showMenu(const QPoint& position)
 {
-    const QModelIndex index = list_->indexAt(position);
-    if (!index.isValid())
+    const ScheduledScreen::Row* row = model_->row(list_->indexAt(position));
+    if (!row)
         return;
+    // The list may be redrawn while the menu is open: the schedule is kept by its id.
+    const Uuid id = row->id;
     QMenu menu(this);
     QAction* remove = menu.addAction(tintedSymbol("trash", Brand::negative()), QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("deleteScheduled"));
     if (menu.exec(list_->viewport()->mapToGlobal(position)) == remove)
-        this->remove(index);
+        screen_.remove(id);
 }
 
 } // namespace zentavo

@@ -25,9 +25,10 @@ void AutoBackupsView::replaceWithCopy()
     // The confirmation may outlive an engaged lock; it then replaces nothing.
     if (pick_ && context_.ui().canEdit()) {
         try {
-            const std::string bytes = FileOps::read(Files::system(), *pick_, std::numeric_limits<std::size_t>::max());
-            context_.store().restore(bytes);
-            note_ = "Restored. The budget before it was kept as another copy.";
+            const FileBytes bytes = FileOps::read(Files::system(), *pick_, std::numeric_limits<std::size_t>::max());
+            // A run that may not write keeps no copy of the budget before, and never says it did.
+            note_ = context_.store().restore(bytes.view()) ? "Restored. The budget before it was kept as another copy."
+                                                    : "Restored.";
         } catch (const std::exception& error) {
             note_ = std::string("This copy was not restored: ") + error.what();
         }

@@ -95,9 +95,11 @@ void SettingsScreen::replaceWithBackup()
     // The confirmation may outlive an engaged lock; it then replaces nothing.
     if (pendingRestore_ && context_.ui().canEdit()) {
         try {
-            context_.store().restore(*pendingRestore_);
+            const bool kept = context_.store().restore(*pendingRestore_);
             appear();
-            note_ = "The backup was restored. The budget before it is kept in the app's backups.";
+            // A run that may not write keeps no copy of the budget before, and never says it did.
+            note_ = kept ? "The backup was restored. The budget before it is kept in the app's backups."
+                         : "The backup was restored.";
         } catch (const std::exception& error) {
             note_ = std::string("The backup was not restored: ") + error.what();
         }

@@ -7,8 +7,11 @@
 #include "app/scheduled/ScheduledWidget.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace zentavo;
@@ -32,6 +35,14 @@ Budget withSchedules()
     return b.build();
 }
 
+// The screen over the two schedules.
+ScheduledWidget* showSchedules(AppHarness& harness)
+{
+    harness.writeBudget(withSchedules());
+    harness.start();
+    return harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+}
+
 } // namespace
 
 class ScheduledWidgetTest : public QObject {
@@ -43,9 +54,7 @@ private slots:
     void rowsOpenTheEditorTheButtonAddsAndDeleteRemoves()
     {
         AppHarness harness;
-        harness.writeBudget(withSchedules());
-        harness.start();
-        auto* widget = harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+        auto* widget = showSchedules(harness);
         QVERIFY(widget);
         QListView* list = widget->findChild<QListView*>(QStringLiteral("scheduledList"));
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -84,6 +93,43 @@ private slots:
         QTest::keyClick(list, Qt::Key_Delete);
         QTRY_VERIFY(widget->findChild<QLabel*>(QStringLiteral("scheduledEmpty"))->isVisible());
         QVERIFY(!list->isVisible());
+    }
+
+    void theContextMenuDeletesTheScheduleItWasOpenedOnEvenAfterARedraw()
+    {
+        AppHarness harness;
+        auto* widget = showSchedules(harness);
+        QVERIFY(widget);
+        QListView* list = widget->findChild<QListView*>(QStringLiteral("scheduledList"));
+        const QPoint onSalary = list->visualRect(list->model()->index(0, 0)).center();
+        QCOMPARE(list->indexAt(onSalary).data(ScheduledModel::PayeeRole).toString(), QStringLiteral("Salary"));
+
+        // While the menu is open a schedule due sooner arrives and the list is redrawn under it.
+        bool chosen = false;
+        QTimer::singleShot(0, widget, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            harness.store().change([](Budget& budget) {
+                Scheduled sooner = budget.scheduled.front();
+                sooner.id = Uuid::random();
+                sooner.payee = "Insurance";
+                sooner.next = dayOf(2025, 4, 1);
+                budget.scheduled.push_back(sooner);
+            });
+            QTRY_COMPARE(list->model()->rowCount(), 3);
+            QCOMPARE(list->model()->index(0, 0).data(ScheduledModel::PayeeRole).toString(),
+                     QStringLiteral("Insurance"));
+            menu->setActiveAction(menu->findChild<QAction*>(QStringLiteral("deleteScheduled")));
+            QTest::keyClick(menu, Qt::Key_Return);
+            chosen = true;
+        });
+        emit list->customContextMenuRequested(onSalary);
+        QVERIFY(chosen);
+
+        std::vector<std::string> left;
+        for (const Scheduled& schedule : harness.store().budget().scheduled)
+            left.push_back(schedule.payee);
+        QCOMPARE(left, (std::vector<std::string>{"Rent", "Insurance"}));
     }
 };
 

@@ -229,6 +229,34 @@ TEST(SettingsScreen, AValidBackupWaitsForTheConfirmationThenReplacesTheBudgetKee
     EXPECT_FALSE(s.screen.confirmsRestore());
 }
 
+TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
+{
+    // A budget file from a newer version: this run shows a budget but writes nothing.
+    Budget newer = named("Future");
+    newer.format = 2;
+    Settings s(newer);
+    ASSERT_FALSE(s.fixture.store->persist());
+    const std::string onDisk = fileText(s.fixture.folder() / "budget.json");
+
+    s.screen.picked([] { return BudgetCodec::encode(named("Backup")); });
+    s.screen.replaceWithBackup();
+    EXPECT_EQ(s.fixture.budget().name, "Backup");
+    EXPECT_EQ(s.screen.note(), "The backup was restored.");
+
+    const fs::path folder = s.fixture.folder() / Backups::folderName;
+    fs::create_directories(folder);
+    std::ofstream(folder / "budget-2025-03-01.json", std::ios::binary) << BudgetCodec::encode(named("Earlier"));
+    AutoBackupsView copies(*s.fixture.context);
+    copies.appear();
+    ASSERT_EQ(copies.files().size(), 1u);
+    copies.choose(copies.files().front());
+    copies.replaceWithCopy();
+    EXPECT_EQ(s.fixture.budget().name, "Earlier");
+    EXPECT_EQ(copies.note(), "Restored.");
+    EXPECT_EQ(copies.files().size(), 1u);
+    EXPECT_EQ(fileText(s.fixture.folder() / "budget.json"), onDisk);
+}
+
 TEST(SettingsScreen, WhileLockedRestoreAndStartOverDoNothing)
 {
     Settings s(named("Home"));
