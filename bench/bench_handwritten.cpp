@@ -6,6 +6,7 @@
 #include "core/Codec.h"
 #include "core/CodecReadings.h"
 #include "core/IdTable.h"
+#include "core/JsonReader.h"
 #include "core/Model.h"
 #include "core/SpellingTable.h"
 
@@ -208,6 +209,66 @@ void spellingUnorderedMap(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations() * b.transactions.size()));
 }
 BENCHMARK(spellingUnorderedMap)->Unit(benchmark::kMillisecond);
+
+// ---- The decoder's string scanner (JsonReader::plainRun, SSE2) against
+// std::find_if, where the reader scans strings: from the opening quote of each
+// payee and memo of the large document (10 to 40 bytes, some with escapes, with
+// the document's bytes after them), and over a long memo.
+
+// Where each payee and memo text of the large document starts.
+const std::vector<std::size_t>& textPlaces()
+{
+    static const std::vector<std::size_t> places = [] {
+        const std::string& text = bench::document(testing::Size::large);
+        std::vector<std::size_t> at;
+        for (const std::string_view key : {"\"payee\" : \"", "\"memo\" : \""})
+            for (std::size_t i = text.find(key); i != std::string::npos; i = text.find(key, i + 1))
+                at.push_back(i + key.size());
+        std::sort(at.begin(), at.end());
+        return at;
+    }();
+    return places;
+}
+
+bool needsLook(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+
+// Each scanner as a type of its own, so that each benchmark has it inline as the reader has.
+constexpr auto readerPlainRun = [](const char* p, const char* end) { return JsonReader::plainRun(p, end); };
+constexpr auto plainFindIf = [](const char* p, const char* end) { return std::find_if(p, end, needsLook); };
+
+// Scans from each payee and memo; counts the bytes passed.
+template <class Scan> void scanTexts(benchmark::State& state, Scan scan)
+{
+    const std::string& text = bench::document(testing::Size::large);
+    const char* const end = text.data() + text.size();
+    const auto& places = textPlaces();
+    for (auto _ : state) {
+        std::size_t passed = 0;
+        for (const std::size_t place : places)
+            passed += std::size_t(scan(text.data() + place, end) - (text.data() + place));
+        benchmark::DoNotOptimize(passed);
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations() * places.size()));
+}
+BENCHMARK_CAPTURE(scanTexts, reader, readerPlainRun)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scanTexts, findIf, plainFindIf)->Unit(benchmark::kMillisecond);
+
+// A memo of about a thousand bytes, as a pasted note, with what follows it in the text.
+template <class Scan> void scanLongMemo(benchmark::State& state, Scan scan)
+{
+    std::string text;
+    while (text.size() < 1000)
+        text += "Split the dinner with friends; birthday present for Sam, paid back later. ";
+    text += "\",\n      \"payee\" : \"Corner Market\"";
+    const char* const end = text.data() + text.size();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(scan(text.data(), end));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * text.size()));
+}
+BENCHMARK_CAPTURE(scanLongMemo, reader, readerPlainRun);
+BENCHMARK_CAPTURE(scanLongMemo, findIf, plainFindIf);
 
 // ---- The budget document: its text read straight into the records against the
 // library's readings of the same bytes. The document tree is what decoding used
