@@ -74,6 +74,7 @@ struct AppHarness {
     BudgetStore& store() const { return app->store(); }
     UIState& ui() const { return app->ui(); }
     AppLock& lock() const { return app->lock(); }
+    SplitRoot* splitRoot() const { return window().root()->splitRoot(); }
 
     QAction* action(const char* name) const { return window().findChild<QAction*>(QString::fromLatin1(name)); }
 
@@ -83,7 +84,7 @@ struct AppHarness {
         ui().setSection(section);
         T* screen = nullptr;
         const bool shown = QTest::qWaitFor(
-            [&] { return (screen = qobject_cast<T*>(window().root()->splitRoot()->screen())) != nullptr; });
+            [&] { return (screen = qobject_cast<T*>(splitRoot()->screen())) != nullptr; });
         return shown ? screen : nullptr;
     }
 

@@ -28,8 +28,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-SplitRoot* split(const AppHarness& harness) { return harness.window().root()->splitRoot(); }
-
 const QString longName = QStringLiteral("The joint household account we share for groceries, rent and the car");
 
 Budget budgetWithLongName()
@@ -57,7 +55,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(budgetWithLongName());
         harness.start();
-        QTreeView* sidebar = split(harness)->sidebar();
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
         sidebar->expandAll(); // the closed accounts too
         QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(sidebar);
         QVERIFY(tree && tree->tableInterface());
@@ -77,7 +75,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(budgetWithLongName());
         harness.start();
-        SplitRoot* root = split(harness);
+        SplitRoot* root = harness.splitRoot();
         QTRY_VERIFY(root->sidebar()->isVisible());
         const int sidebarWidth = root->sizes().first();
         const int windowWidth = harness.window().width();
@@ -128,14 +126,14 @@ private slots:
             QTRY_VERIFY(first.window().isVisible());
             saved = QRect(place, first.window().size() + QSize(60, 40));
             first.window().setGeometry(saved);
-            split(first)->setSidebarWidth(310);
+            first.splitRoot()->setSidebarWidth(310);
             QTRY_COMPARE(first.window().geometry(), saved);
             first.window().close();
         }
         AppHarness second;
         second.start();
         QTRY_VERIFY(second.window().isVisible());
-        QCOMPARE(split(second)->sidebarWidth(), 310);
+        QCOMPARE(second.splitRoot()->sidebarWidth(), 310);
         if (restored)
             QCOMPARE(second.window().geometry(), saved);
         else
@@ -161,7 +159,7 @@ private slots:
         alert->buttons().first()->click();
         QTRY_VERIFY(!harness.window().root()->alert());
 
-        split(harness)->addAccount();
+        harness.splitRoot()->addAccount();
         AddAccountDialog* sheet = nullptr;
         QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
         QVERIFY(centredOnWindow(sheet));
@@ -171,7 +169,7 @@ private slots:
     {
         AppHarness harness; // the store's clock reads 2025-03-07, not the real day
         harness.start();
-        split(harness)->addAccount();
+        harness.splitRoot()->addAccount();
         AddAccountDialog* sheet = nullptr;
         QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
 

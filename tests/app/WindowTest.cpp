@@ -49,18 +49,17 @@ Transaction makeLine(const Account& account, Amount amount, Day date = {2024, 5,
     return line;
 }
 
-SplitRoot* split(const AppHarness& harness) { return harness.window().root()->splitRoot(); }
 
 // Every screen is named for screen readers by its title.
 QString screenTitle(const AppHarness& harness)
 {
-    QWidget* screen = split(harness)->screen();
+    QWidget* screen = harness.splitRoot()->screen();
     return screen ? screen->accessibleName() : QString();
 }
 
 QToolButton* addAccountButton(const AppHarness& harness)
 {
-    for (auto* button : split(harness)->sidebar()->findChildren<QToolButton*>())
+    for (auto* button : harness.splitRoot()->sidebar()->findChildren<QToolButton*>())
         if (button->text() == QLatin1String("Add account"))
             return button;
     return nullptr;
@@ -105,7 +104,7 @@ private slots:
                                    makeLine(card, -300'000), makeLine(old, 50'000)};
         });
 
-        SidebarModel* model = split(harness)->sidebarModel();
+        SidebarModel* model = harness.splitRoot()->sidebarModel();
         QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QTRY_VERIFY(model->indexOf(SidebarItem::account(bank.id)).isValid());
 
@@ -127,7 +126,7 @@ private slots:
         const QModelIndex closed = model->indexOf(SidebarItem::account(old.id));
         QCOMPARE(closed.parent(), model->closedGroupIndex());
         QVERIFY(cell(model, closed, 1).isEmpty());
-        QVERIFY(!split(harness)->sidebar()->isExpanded(model->closedGroupIndex()));
+        QVERIFY(!harness.splitRoot()->sidebar()->isExpanded(model->closedGroupIndex()));
         QVERIFY(!(model->flags(model->addAccountIndex()) & Qt::ItemIsSelectable));
         QVERIFY(addAccountButton(harness));
     }
@@ -140,7 +139,7 @@ private slots:
             budget.accounts.clear();
             budget.transactions.clear();
         });
-        SidebarModel* model = split(harness)->sidebarModel();
+        SidebarModel* model = harness.splitRoot()->sidebarModel();
         QTRY_COMPARE(cell(model, model->indexOf(SidebarItem::allTransactions()), 1), QStringLiteral("$0.00"));
         QVERIFY(!model->closedGroupIndex().isValid());
         QVERIFY(!model->data(model->indexOf(SidebarItem::allTransactions()).siblingAtColumn(1), Qt::ForegroundRole)
@@ -153,17 +152,17 @@ private slots:
         harness.start();
         Account bank = makeAccount("Main bank", AccountKind::checking);
         harness.store().change([&](Budget& budget) { budget.accounts = {bank}; });
-        SidebarModel* model = split(harness)->sidebarModel();
+        SidebarModel* model = harness.splitRoot()->sidebarModel();
         QTRY_VERIFY(model->indexOf(SidebarItem::account(bank.id)).isValid());
 
-        QTreeView* sidebar = split(harness)->sidebar();
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
         sidebar->setCurrentIndex(model->indexOf(SidebarItem::reports()));
         QCOMPARE(harness.ui().section(), SidebarItem::reports());
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("Reports"));
 
         sidebar->setCurrentIndex(model->indexOf(SidebarItem::account(bank.id)));
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("Main bank"));
-        QPointer<QWidget> first = split(harness)->screen();
+        QPointer<QWidget> first = harness.splitRoot()->screen();
 
         harness.ui().setSection(SidebarItem::allTransactions());
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("All transactions"));
@@ -181,9 +180,9 @@ private slots:
         Account bank = makeAccount("Main bank", AccountKind::checking);
         Account old = makeAccount("Old savings", AccountKind::savings, true);
         harness.store().change([&](Budget& budget) { budget.accounts = {bank, old}; });
-        SidebarModel* model = split(harness)->sidebarModel();
+        SidebarModel* model = harness.splitRoot()->sidebarModel();
         QTRY_VERIFY(model->closedGroupIndex().isValid());
-        QTreeView* sidebar = split(harness)->sidebar();
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
 
         // Arrowing down from Scheduled passes the "Accounts" header without leaving the section.
         harness.ui().setSection(SidebarItem::scheduled());
@@ -195,13 +194,13 @@ private slots:
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("All transactions"));
 
         // Opening "Closed accounts" keeps the register on screen.
-        QPointer<QWidget> shown = split(harness)->screen();
+        QPointer<QWidget> shown = harness.splitRoot()->screen();
         const QRect group = sidebar->visualRect(model->closedGroupIndex());
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
         QVERIFY(sidebar->isExpanded(model->closedGroupIndex()));
         QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());
         QCoreApplication::processEvents();
-        QCOMPARE(split(harness)->screen(), shown.data());
+        QCOMPARE(harness.splitRoot()->screen(), shown.data());
 
         // A click closes it again; a double click opens it as its first click does.
         QTest::mouseClick(sidebar->viewport(), Qt::LeftButton, {}, group.center());
@@ -266,7 +265,7 @@ private slots:
         QVERIFY(written.find("\"Everyday\"") != std::string::npos);
         QVERIFY(written.find(account.id.text()) != std::string::npos);
 
-        SidebarModel* model = split(harness)->sidebarModel();
+        SidebarModel* model = harness.splitRoot()->sidebarModel();
         QTRY_VERIFY(model->indexOf(SidebarItem::account(account.id)).isValid());
         QCOMPARE(cell(model, model->indexOf(SidebarItem::account(account.id)), 1), QStringLiteral("$1,234.50"));
     }
@@ -343,7 +342,7 @@ private slots:
         harness.action("howTheMoneyWorks")->trigger();
         QCOMPARE(harness.ui().section(), SidebarItem::settings());
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("Settings"));
-        auto* settings = qobject_cast<SettingsWidget*>(split(harness)->screen());
+        auto* settings = qobject_cast<SettingsWidget*>(harness.splitRoot()->screen());
         QVERIFY(settings);
         QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
 
@@ -352,14 +351,14 @@ private slots:
         QVERIFY(!qobject_cast<RulesWidget*>(settings->pages()->top()));
         harness.action("howTheMoneyWorks")->trigger();
         QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
-        QCOMPARE(split(harness)->screen(), settings);
+        QCOMPARE(harness.splitRoot()->screen(), settings);
 
         // Choosing Settings in the sidebar shows the settings themselves.
         QPointer<SettingsWidget> first = settings;
         harness.ui().setSection(SidebarItem::budget());
         QTRY_VERIFY(first.isNull());
         harness.ui().setSection(SidebarItem::settings());
-        QTRY_VERIFY((settings = qobject_cast<SettingsWidget*>(split(harness)->screen())));
+        QTRY_VERIFY((settings = qobject_cast<SettingsWidget*>(harness.splitRoot()->screen())));
         QCoreApplication::processEvents();
         QCOMPARE(settings->pages()->depth(), 1);
         QVERIFY(harness.action("requestFeature"));
@@ -383,7 +382,7 @@ private slots:
         for (LockCover* cover : covers)
             QTRY_VERIFY(cover->covered());
         QVERIFY(!sheet->findChild<QLineEdit*>("accountName")->isVisible());
-        QVERIFY(!split(harness)->sidebar()->isVisible());
+        QVERIFY(!harness.splitRoot()->sidebar()->isVisible());
         // The cover asked by itself, once.
         QCOMPARE(harness.authenticator.reasons, std::vector<std::string>{"Open your budget"});
         QVERIFY(harness.authenticator.answer(false));

@@ -1,5 +1,6 @@
 #include "core/Codec.h"
 #include "core/CodecReadings.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,8 @@
 #include <limits>
 
 namespace zentavo {
+using testing::id;
 namespace {
-
-Uuid id(const char* text) { return *Uuid::parse(text); }
 
 std::string lowerCase(std::string text)
 {

@@ -1,14 +1,10 @@
 #include "core/Csv.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace zentavo;
-
-namespace {
-
-Day day(int y, int m, int d) { return *Day::make(y, m, d); }
-
-} // namespace
+using namespace zentavo::testing;
 
 TEST(DateLayout, ReadsEachLayoutAndRefusesWhatItCannotRead)
 {

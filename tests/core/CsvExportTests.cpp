@@ -1,14 +1,14 @@
 #include "core/Csv.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace zentavo;
+using namespace zentavo::testing;
 
 namespace {
 
 const std::string header = "Date,Account,Payee,Category group,Category,Memo,Outflow,Inflow,Cleared\n";
-
-Uuid id(const char* text) { return *Uuid::parse(text); }
 
 BudgetCategory category(Uuid group, std::string name)
 {

@@ -1,8 +1,10 @@
 #include "core/Csv.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace zentavo;
+using namespace zentavo::testing;
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -20,9 +22,6 @@ CSVMapping columns(std::string date, std::string payee, std::optional<std::strin
     m.memoColumn = std::move(memo);
     return m;
 }
-
-
-Day day(int y, int m, int d) { return *Day::make(y, m, d); }
 
 CSVImporter::Table tableOf(const std::string& text)
 {

@@ -18,11 +18,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-constexpr Amount unit = 1000;
-const Month jan{2025, 1};
-const Month feb{2025, 2};
-const Month mar{2025, 3};
-
 // Ids whose text order is known: id(1) sorts before id(2).
 Uuid id(int n)
 {

@@ -12,15 +12,6 @@
 using namespace zentavo;
 using namespace zentavo::testing;
 
-namespace {
-
-constexpr Amount unit = 1000;
-const Month jan{2025, 1};
-const Month feb{2025, 2};
-const Month mar{2025, 3};
-
-} // namespace
-
 TEST(Reports, MonthsEndWithTheGivenMonthOldestFirst)
 {
     EXPECT_EQ(Reports::months(feb, 3), (std::vector<Month>{Month{2024, 12}, jan, feb}));

@@ -27,7 +27,6 @@ TEST(Assigned, ZeroRemovesTheEntryAndAnEmptiedMonthAndToAssignIsRefused)
 {
     Budget b = Budget::starter("USD");
     const Uuid x = b.categories[0].id, y = b.categories[1].id;
-    const Month jan{2025, 1};
     b.setAssigned(jan, x, 1500);
     b.setAssigned(jan, y, 10);
     EXPECT_EQ(b.assignedAmount(jan, x), 1500);

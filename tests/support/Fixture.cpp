@@ -13,6 +13,13 @@ Day day(int year, int month, int d)
 
 Day day(Month month, int d) { return day(month.year, month.month, d); }
 
+Uuid id(const char* text)
+{
+    if (const auto result = Uuid::parse(text))
+        return *result;
+    throw std::invalid_argument("not a valid id");
+}
+
 BudgetBuilder::BudgetBuilder(std::string currency)
 {
     budget_.name = "Test Budget";

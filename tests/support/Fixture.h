@@ -47,6 +47,15 @@ Day day(int year, int month, int d);
 // The day of `month` (the 15th unless given).
 Day day(Month month, int d = 15);
 
+// An id from its text; throws std::invalid_argument for a text that is not one.
+Uuid id(const char* text);
+
+// One unit of the currency, in thousandths, and the months most tests are set in.
+inline constexpr Amount unit = 1000;
+inline const Month jan{2025, 1};
+inline const Month feb{2025, 2};
+inline const Month mar{2025, 3};
+
 class BudgetBuilder {
 public:
     BudgetBuilder() : BudgetBuilder("USD") {}

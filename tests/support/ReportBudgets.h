@@ -12,7 +12,6 @@ namespace zentavo::testing {
 // Two categories are called "Food", one in each group.
 inline Budget handWorkedReportsBudget()
 {
-    constexpr Amount unit = 1000;
     BudgetBuilder b;
     b.account("Bank");
     b.account("Wallet", AccountKind::cash);

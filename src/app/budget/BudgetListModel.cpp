@@ -13,7 +13,7 @@ namespace {
 QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Inner padding of a category row.
-constexpr int padding = 4;
+constexpr int listPadding = 4;
 constexpr int progressWidth = 220;
 constexpr int progressHeight = 5;
 constexpr int gap = 4;
@@ -201,7 +201,7 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QString name;
     const QStyleOptionViewItem opt = paintBackground(painter, option, index, name);
 
-    const QRect area = option.rect.adjusted(padding, 2, -padding, -2);
+    const QRect area = option.rect.adjusted(listPadding, 2, -listPadding, -2);
     if (index.column() == BudgetListModel::availableColumn) {
         const QFont pillFont = AvailablePill::fontFor(option.font);
         const QString amount = index.data().toString();

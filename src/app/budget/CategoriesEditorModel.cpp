@@ -9,7 +9,7 @@
 namespace zentavo {
 
 namespace {
-constexpr int padding = 8;
+constexpr int editorPadding = 8;
 constexpr int menuSize = 18;
 constexpr int sectionSpacing = 12;
 } // namespace
@@ -121,7 +121,7 @@ QRect CategoriesEditorDelegate::contentRect(const QRect& row, const QModelIndex&
 
 QRect CategoriesEditorDelegate::menuRect(const QRect& row)
 {
-    return QRect(row.right() - padding - menuSize + 1, row.top() + (row.height() - menuSize) / 2, menuSize, menuSize);
+    return QRect(row.right() - editorPadding - menuSize + 1, row.top() + (row.height() - menuSize) / 2, menuSize, menuSize);
 }
 
 void CategoriesEditorDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -139,7 +139,7 @@ void CategoriesEditorDelegate::paint(QPainter* painter, const QStyleOptionViewIt
 
     painter->save();
     const QRect row = contentRect(option.rect, index);
-    const QRect area = row.adjusted(padding, 0, -(padding + (hasMenu ? menuSize + 8 : 0)), 0);
+    const QRect area = row.adjusted(editorPadding, 0, -(editorPadding + (hasMenu ? menuSize + 8 : 0)), 0);
     const QFontMetrics metrics(opt.font);
     const bool selected = option.state & QStyle::State_Selected;
     QColor color = option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);

@@ -8,7 +8,7 @@
 namespace zentavo {
 
 namespace {
-constexpr int padding = 6;
+constexpr int linePadding = 6;
 } // namespace
 
 CategoryLinesModel::CategoryLinesModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -83,7 +83,7 @@ void CategoryLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     QString payee;
     paintBackground(painter, option, index, payee);
 
-    const QRect area = option.rect.adjusted(padding, 3, -padding, -3);
+    const QRect area = option.rect.adjusted(linePadding, 3, -linePadding, -3);
     const Amount amount = index.data(CategoryLinesModel::AmountRole).toLongLong();
     const QString amountText = index.data(CategoryLinesModel::AmountTextRole).toString();
     const QFontMetrics metrics(option.font);

@@ -8,8 +8,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-constexpr Amount unit = 1000;
-
 struct Screen {
     explicit Screen(const Budget& budget, int span = 3) : fixture(budget), screen(*fixture.context)
     {
