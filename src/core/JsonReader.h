@@ -8,7 +8,10 @@
 // ends early. Whoever gives up falls back to a reading that knows every rule and
 // names every fault. UTF-8 is not checked here; the caller checks the whole text
 // first.
-// Measured gain (bench_start freshReading, large budget, fresh process): 1.3 to 2.6 x as fast as simdjson's on-demand walk that builds nothing; peak 0.72 of the file against 0.98 (the start: 1.77 x the file, against about 2.7 x for on-demand + records).
+// Measured (bench_start freshReading, large budget, fresh process): 1.3 to 2.6 x
+// as fast as simdjson's on-demand walk that builds nothing; peak 0.72 of the file
+// against 0.98 (the start: 1.77 x the file, against about 2.7 x for on-demand
+// and the records).
 #pragma once
 
 #include <algorithm>
@@ -138,7 +141,8 @@ public:
     static const char* plainRun(const char* p, const char* end)
     {
 #if defined(__SSE2__)
-        // Sixteen bytes at a time: 2.0 to 3.3 x std::find_if on the large budget's payees and memos, 8 to 13 x on a 1 kB memo (bench_handwritten).
+        // Sixteen bytes at a time: 2.0 to 3.3 x std::find_if on the large budget's
+        // payees and memos, 8 to 13 x on a 1 kB memo (bench_handwritten).
         const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), control = _mm_set1_epi8(0x1F);
         while (end - p >= 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
