@@ -11,6 +11,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -174,6 +175,35 @@ void BM_MarkDuplicates(benchmark::State& state)
     state.counters["duplicates"] = double(duplicates);
 }
 BENCHMARK(BM_MarkDuplicates)->Unit(benchmark::kMillisecond);
+
+// The same marks through an index built once, as the import sheet marks them again
+// after a column change: the matching alone.
+void BM_MarkDuplicatesWithIndex(benchmark::State& state)
+{
+    const auto table = CSVImporter::table(*CSV::text(statement()), "en_US");
+    const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+    const auto rows = CSVImporter::rows(*table, *mapping, 2, "en_US").rows;
+    const auto& existing = largeBudget().transactions;
+    const CSVImporter::DuplicateIndex index(existing);
+
+    std::size_t duplicates = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = rows;
+        state.ResumeTiming();
+        auto marked = CSVImporter::markDuplicates(std::move(copy), index);
+        benchmark::DoNotOptimize(marked);
+        state.PauseTiming();
+        duplicates = std::size_t(
+            std::count_if(marked.begin(), marked.end(), [](const ImportRow& row) { return row.duplicate; }));
+        marked = {};
+        state.ResumeTiming();
+    }
+    if (duplicates != existing.size())
+        state.SkipWithError("not every existing line marked a row");
+    state.counters["duplicates"] = double(duplicates);
+}
+BENCHMARK(BM_MarkDuplicatesWithIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
