@@ -145,20 +145,23 @@ BENCHMARK_CAPTURE(readingMemory, emptyCellsInOneRow, Shape::emptyCellsInOneRow)-
 BENCHMARK_CAPTURE(readingMemory, emptyLinesOfCommas, Shape::emptyLinesOfCommas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The statement's rows against the budget's 200,000 lines: a third of them carry the
-// import key of an earlier import, the others match by day and amount.
-void BM_MarkDuplicates(benchmark::State& state)
+// import key of an earlier import, the others match by day and amount. `marker` is
+// given the budget's lines once and returns the marking, which marks a fresh copy of
+// the rows in every iteration.
+template <class Marker> void markStatement(benchmark::State& state, Marker marker)
 {
     const auto table = CSVImporter::table(*CSV::text(statement()), "en_US");
     const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
     const auto rows = CSVImporter::rows(*table, *mapping, 2, "en_US").rows;
     const auto& existing = largeBudget().transactions;
+    const auto mark = marker(existing);
 
     std::size_t duplicates = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto copy = rows;
         state.ResumeTiming();
-        auto marked = CSVImporter::markDuplicates(std::move(copy), existing);
+        auto marked = mark(std::move(copy));
         benchmark::DoNotOptimize(marked);
         state.PauseTiming();
         duplicates = 0;
@@ -173,7 +176,26 @@ void BM_MarkDuplicates(benchmark::State& state)
     state.counters["existing"] = double(existing.size());
     state.counters["duplicates"] = double(duplicates);
 }
+
+void BM_MarkDuplicates(benchmark::State& state)
+{
+    markStatement(state, [](const std::vector<Transaction>& existing) {
+        return [&existing](std::vector<ImportRow> rows) { return CSVImporter::markDuplicates(std::move(rows), existing); };
+    });
+}
 BENCHMARK(BM_MarkDuplicates)->Unit(benchmark::kMillisecond);
+
+// The same marks through an index built once, as the import sheet marks them again
+// after a column change: the matching alone.
+void BM_MarkDuplicatesWithIndex(benchmark::State& state)
+{
+    markStatement(state, [](const std::vector<Transaction>& existing) {
+        return [index = CSVImporter::DuplicateIndex(existing)](std::vector<ImportRow> rows) {
+            return CSVImporter::markDuplicates(std::move(rows), index);
+        };
+    });
+}
+BENCHMARK(BM_MarkDuplicatesWithIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,7 +4,8 @@
 // into text, CSVImporter::table cuts it into a header row and data rows (through
 // CSV::parse), guessMapping names the date, payee and amount columns, rows reads
 // each line into an ImportRow, and markDuplicates ticks off the lines the account
-// already holds. Nothing here throws: what cannot be read is an absent result.
+// already holds (through a DuplicateIndex of them, which can be kept for the next
+// marking). Nothing here throws: what cannot be read is an absent result.
 // The transaction export is Budget::exportCSV (Model.h).
 #pragma once
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -289,8 +291,58 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits, const std
 // "2026-11-24|-1500|corner cafe": date, rounded amount, lower-cased payee.
 std::string importKey(Day date, Amount amount, std::string_view payee);
 
+// The account's lines found by import key and by day and amount, for marking
+// duplicates again and again without building the tables each time. It views the
+// lines' import keys: it stays valid while the list it was built from lives
+// unchanged (neither moved elements nor edited keys). Matching never changes it.
+class DuplicateIndex {
+public:
+    // No default: markDuplicates(rows, {}) stays the call with no lines.
+    explicit DuplicateIndex(const std::vector<Transaction>& existing);
+    // A copy would view the same lines as the original; an index is moved or built anew.
+    DuplicateIndex(const DuplicateIndex&) = delete;
+    DuplicateIndex& operator=(const DuplicateIndex&) = delete;
+    DuplicateIndex(DuplicateIndex&&) = default;
+    DuplicateIndex& operator=(DuplicateIndex&&) = default;
+
+    // The number of lines indexed.
+    std::size_t size() const { return nextWithDayAmount_.size(); }
+
+private:
+    friend std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const DuplicateIndex& index);
+
+    static constexpr std::uint32_t end = std::numeric_limits<std::uint32_t>::max();
+
+    // The lines that share a key (or a day and amount) form a chain in account
+    // order: a table's slot holds the chain's first line, `next` links it on. The
+    // tables are open-addressed (linear probing, at most half full); a slot whose
+    // head is `end` is free.
+    struct KeySlot {
+        std::string_view key;
+        std::uint32_t check = 0;  // the hash's upper half, compared before the key
+        std::uint32_t head = end;
+    };
+    struct DayAmountSlot {
+        std::int64_t serial = 0;
+        Amount amount = 0;
+        std::uint32_t head = end;
+    };
+    // The slot holding the chain, or the free slot where it would go.
+    std::size_t keySlot(std::string_view key, std::uint64_t hash) const;
+    std::size_t dayAmountSlot(std::int64_t serial, Amount amount) const;
+    // The chain's first line, or end.
+    std::uint32_t firstWithKey(std::string_view key) const;
+    std::uint32_t firstWithDayAmount(std::int64_t serial, Amount amount) const;
+
+    std::vector<KeySlot> byKey_;
+    std::vector<DayAmountSlot> byDayAmount_;
+    std::vector<std::uint32_t> nextWithKey_;
+    std::vector<std::uint32_t> nextWithDayAmount_;
+};
+
 // Marks the rows the account already holds: first by import key, then by date and
 // amount. Each existing line marks at most one row.
+std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const DuplicateIndex& index);
 std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::vector<Transaction>& existing);
 
 } // namespace CSVImporter

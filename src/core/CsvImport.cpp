@@ -478,74 +478,139 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits, const std
     return result;
 }
 
-std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::vector<Transaction>& existing)
+namespace {
+
+// A power of two at least twice `count`.
+std::size_t tableSize(std::size_t count)
 {
-    // The existing lines that share a key (or a day and amount) form a chain in
-    // account order: the table holds the chain's next free line, `next` links it on.
-    constexpr std::size_t end = std::numeric_limits<std::size_t>::max();
-    struct DayAmount {
-        std::int64_t serial;
-        Amount amount;
-        bool operator==(const DayAmount&) const = default;
-    };
-    struct DayAmountHash {
-        std::size_t operator()(const DayAmount& k) const noexcept
-        {
-            return std::hash<std::uint64_t>()(std::uint64_t(k.serial) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(k.amount));
-        }
-    };
-    std::unordered_map<std::string_view, std::size_t> byKey;
-    std::unordered_map<DayAmount, std::size_t, DayAmountHash> byDayAmount;
-    byKey.reserve(existing.size());
-    byDayAmount.reserve(existing.size());
-    std::vector<std::size_t> nextWithKey(existing.size(), end);
-    std::vector<std::size_t> nextWithDayAmount(existing.size(), end);
+    std::size_t size = 2;
+    while (size < 2 * count)
+        size *= 2;
+    return size;
+}
+
+std::uint64_t dayAmountHash(std::int64_t serial, Amount amount)
+{
+    std::uint64_t h = std::uint64_t(serial) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(amount);
+    h ^= h >> 32;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 29);
+}
+
+} // namespace
+
+std::size_t DuplicateIndex::keySlot(std::string_view key, std::uint64_t hash) const
+{
+    const std::size_t mask = byKey_.size() - 1;
+    const auto check = std::uint32_t(hash >> 32);
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+        const KeySlot& slot = byKey_[i];
+        if (slot.head == end || (slot.check == check && slot.key == key))
+            return i;
+    }
+}
+
+std::size_t DuplicateIndex::dayAmountSlot(std::int64_t serial, Amount amount) const
+{
+    const std::size_t mask = byDayAmount_.size() - 1;
+    for (std::size_t i = std::size_t(dayAmountHash(serial, amount)) & mask;; i = (i + 1) & mask) {
+        const DayAmountSlot& slot = byDayAmount_[i];
+        if (slot.head == end || (slot.serial == serial && slot.amount == amount))
+            return i;
+    }
+}
+
+std::uint32_t DuplicateIndex::firstWithKey(std::string_view key) const
+{
+    return byKey_.empty() ? end : byKey_[keySlot(key, std::hash<std::string_view>()(key))].head;
+}
+
+std::uint32_t DuplicateIndex::firstWithDayAmount(std::int64_t serial, Amount amount) const
+{
+    return byDayAmount_.empty() ? end : byDayAmount_[dayAmountSlot(serial, amount)].head;
+}
+
+DuplicateIndex::DuplicateIndex(const std::vector<Transaction>& existing)
+    // Line numbers fit 32 bits: no budget that fits in memory holds 4 billion lines.
+    : nextWithKey_(existing.size(), end), nextWithDayAmount_(existing.size(), end)
+{
+    const auto keyed = std::size_t(std::count_if(existing.begin(), existing.end(),
+                                                 [](const Transaction& line) { return line.importKey.has_value(); }));
+    if (keyed > 0)
+        byKey_.resize(tableSize(keyed));
+    if (!existing.empty())
+        byDayAmount_.resize(tableSize(existing.size()));
     // Walking backwards makes each chain come out in list order.
     for (std::size_t i = existing.size(); i-- > 0;) {
         const Transaction& line = existing[i];
+        const auto at = std::uint32_t(i);
         if (line.importKey) {
-            auto [it, added] = byKey.try_emplace(*line.importKey, i);
-            if (!added) {
-                nextWithKey[i] = it->second;
-                it->second = i;
-            }
+            const std::string_view key = *line.importKey;
+            const std::uint64_t hash = std::hash<std::string_view>()(key);
+            KeySlot& slot = byKey_[keySlot(key, hash)];
+            if (slot.head == end)
+                slot = KeySlot{key, std::uint32_t(hash >> 32), end};
+            nextWithKey_[i] = slot.head;
+            slot.head = at;
         }
-        auto [it, added] = byDayAmount.try_emplace(DayAmount{line.date.serial(), line.amount}, i);
-        if (!added) {
-            nextWithDayAmount[i] = it->second;
-            it->second = i;
-        }
+        const std::int64_t serial = line.date.serial();
+        DayAmountSlot& slot = byDayAmount_[dayAmountSlot(serial, line.amount)];
+        if (slot.head == end)
+            slot = DayAmountSlot{serial, line.amount, end};
+        nextWithDayAmount_[i] = slot.head;
+        slot.head = at;
     }
-    std::vector<bool> used(existing.size(), false);
-    const auto take = [&](std::size_t& head, const std::vector<std::size_t>& next) {
-        while (head != end && used[head])
-            head = next[head];
-        if (head == end)
+}
+
+std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const DuplicateIndex& index)
+{
+    using Line = std::uint32_t;
+    constexpr Line end = DuplicateIndex::end;
+    // The index stays as it is: this call's place in each chain is kept here, by
+    // the chain's first line, so that every chain is walked once however many rows
+    // it serves. Lines matched by key are skipped in the day-and-amount chains.
+    constexpr Line unstarted = end - 1;  // no line number reaches it
+    std::vector<bool> used(index.size(), false);
+    std::vector<Line> keyCursor(index.size(), unstarted);
+    std::vector<Line> dayAmountCursor(index.size(), unstarted);
+    const auto take = [&](Line head, std::vector<Line>& cursors, const std::vector<Line>& next) {
+        Line& cursor = cursors[head];
+        Line line = cursor == unstarted ? head : cursor;
+        while (line != end && used[line])
+            line = next[line];
+        if (line == end) {
+            cursor = end;
             return false;
-        used[head] = true;
-        head = next[head];
+        }
+        used[line] = true;
+        cursor = next[line];
         return true;
     };
 
     // Rows recognised by their key are matched first, so that an earlier row of the
     // same day and amount cannot use up the line a later row was imported as.
     std::vector<bool> matched(rows.size(), false);
-    if (!byKey.empty())
+    if (!index.byKey_.empty())
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            const auto it = byKey.find(rows[r].key);
-            matched[r] = it != byKey.end() && take(it->second, nextWithKey);
+            const Line head = index.firstWithKey(rows[r].key);
+            matched[r] = head != end && take(head, keyCursor, index.nextWithKey_);
         }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ImportRow& row = rows[r];
         if (!matched[r]) {
-            const auto it = byDayAmount.find(DayAmount{row.date.serial(), row.amount});
-            matched[r] = it != byDayAmount.end() && take(it->second, nextWithDayAmount);
+            const Line head = index.firstWithDayAmount(row.date.serial(), row.amount);
+            matched[r] = head != end && take(head, dayAmountCursor, index.nextWithDayAmount_);
         }
         if (matched[r])
             row.duplicate = true;
         row.include = !row.duplicate;
     }
     return rows;
+}
+
+std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::vector<Transaction>& existing)
+{
+    return markDuplicates(std::move(rows), DuplicateIndex(existing));
 }
 
 } // namespace zentavo::CSVImporter

@@ -325,3 +325,91 @@ TEST(CsvImport, AnImportedLineWhoseAmountWasEditedMarksOnlyTheRowItCameFrom)
     EXPECT_FALSE(marked[1].duplicate);
     EXPECT_TRUE(marked[1].include);
 }
+
+// The marks through a built index, checked against the rule spelled out line by
+// line: rows recognised by key take the first free line with that key, then the
+// other rows take the first free line of their day and amount, in account order.
+// Every case is marked twice with one index: matching must not use the index up.
+TEST(CsvImport, AnIndexOfTheAccountsLinesMarksLikeTheRuleEveryTime)
+{
+    const auto byRule = [](std::vector<ImportRow> rows, const std::vector<Transaction>& existing) {
+        std::vector<bool> used(existing.size(), false), matched(rows.size(), false);
+        const auto take = [&](auto same) {
+            for (std::size_t i = 0; i < existing.size(); ++i)
+                if (!used[i] && same(existing[i])) {
+                    used[i] = true;
+                    return true;
+                }
+            return false;
+        };
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            matched[r] = take([&](const Transaction& line) { return line.importKey == rows[r].key; });
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (!matched[r])
+                matched[r] = take([&](const Transaction& line) {
+                    return line.date == rows[r].date && line.amount == rows[r].amount;
+                });
+            rows[r].duplicate = rows[r].duplicate || matched[r];
+            rows[r].include = !rows[r].duplicate;
+        }
+        return rows;
+    };
+    const auto key = [](int d, Amount amount, const std::string& payee) {
+        return CSVImporter::importKey(day(2026, 11, d), amount, payee);
+    };
+    const auto check = [&](const std::vector<ImportRow>& rows, const std::vector<Transaction>& existing) {
+        const auto expected = byRule(rows, existing);
+        const CSVImporter::DuplicateIndex index(existing);
+        EXPECT_EQ(CSVImporter::markDuplicates(rows, index), expected);
+        EXPECT_EQ(CSVImporter::markDuplicates(rows, index), expected);
+        EXPECT_EQ(CSVImporter::markDuplicates(rows, existing), expected);
+    };
+
+    struct Case {
+        const char* name;
+        std::vector<ImportRow> rows;
+        std::vector<Transaction> existing;
+        std::vector<bool> duplicates;
+    };
+    const Day d = day(2026, 11, 24);
+    const std::vector<Case> cases{
+        {"nothing in the account", {row(1, d, "Cafe", -1500, key(24, -1500, "cafe"))}, {}, {false}},
+        {"three purchases of one day and amount, two in the account",
+         {row(1, d, "Cafe", -1500, "a"), row(2, d, "Cafe", -1500, "b"), row(3, d, "Cafe", -1500, "c")},
+         {existingLine(d, -1500), existingLine(d, -1500), existingLine(day(2026, 11, 25), -1500)},
+         {true, true, false}},
+        {"a keyed line is kept for its own row, a later row of its day and amount takes the next line",
+         {row(1, d, "Bar", -1500, "bar"), row(2, d, "Cafe", -1500, "cafe"), row(3, d, "Shop", -1500, "shop")},
+         {existingLine(d, -1500, "cafe"), existingLine(d, -1500)},
+         {true, true, false}},
+        {"one key imported twice marks two rows of that key, then none",
+         {row(1, d, "Cafe", -1500, "cafe"), row(2, d, "Cafe", -1500, "cafe"), row(3, d, "Cafe", -1500, "cafe")},
+         {existingLine(d, -1500, "cafe"), existingLine(d, -1500, "cafe")},
+         {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.rows, c.existing);
+        std::vector<bool> duplicates;
+        for (const ImportRow& r : CSVImporter::markDuplicates(c.rows, CSVImporter::DuplicateIndex(c.existing)))
+            duplicates.push_back(r.duplicate);
+        EXPECT_EQ(duplicates, c.duplicates);
+    }
+
+    // Long chains: a few days and amounts, some keys, lines and rows interleaved.
+    std::vector<Transaction> existing;
+    std::vector<ImportRow> rows;
+    unsigned seed = 7;
+    const auto next = [&](unsigned below) { return (seed = seed * 1103515245u + 12345u) / 65536u % below; };
+    for (int i = 0; i < 600; ++i) {
+        const int dd = 1 + int(next(3));
+        const Amount amount = -1000 * Amount(1 + next(2));
+        const std::string payee = std::string(1, char('a' + next(3)));
+        if (next(3) == 0)
+            existing.push_back(existingLine(day(2026, 11, dd), amount,
+                                            next(2) == 0 ? std::optional(key(dd, amount, payee)) : std::nullopt));
+        else
+            rows.push_back(row(int(rows.size()) + 1, day(2026, 11, dd), payee, amount, key(dd, amount, payee)));
+    }
+    check(rows, existing);
+}

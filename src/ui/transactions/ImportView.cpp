@@ -227,22 +227,25 @@ void ImportView::setInclude(std::size_t row, bool on)
 
 // ---- Preview and import ------------------------------------------------------
 
-const std::vector<Transaction>& ImportView::existing()
+const CSVImporter::DuplicateIndex& ImportView::duplicateIndex()
 {
     const Budget& budget = context_.budget();
     const std::int64_t revision = context_.store().revision();
     if (existingRevision_ != revision) {
+        // The old index goes before the lines it views.
+        index_.reset();
         existing_.clear();
         // An account holding every line needs no copy of them.
-        allLines_ = std::all_of(budget.transactions.begin(), budget.transactions.end(),
-                                [&](const Transaction& line) { return line.accountID == account_.id; });
-        if (!allLines_)
+        const bool allLines = std::all_of(budget.transactions.begin(), budget.transactions.end(),
+                                          [&](const Transaction& line) { return line.accountID == account_.id; });
+        if (!allLines)
             for (const Transaction& line : budget.transactions)
                 if (line.accountID == account_.id)
                     existing_.push_back(line);
+        index_.emplace(allLines ? budget.transactions : existing_);
         existingRevision_ = revision;
     }
-    return allLines_ ? budget.transactions : existing_;
+    return *index_;
 }
 
 void ImportView::recompute()
@@ -253,7 +256,7 @@ void ImportView::recompute()
         return;
     CSVImporter::Result result = readRows();
     // Every pass rebuilds the ticks from the duplicate marks.
-    rows_ = CSVImporter::markDuplicates(std::move(result.rows), existing());
+    rows_ = CSVImporter::markDuplicates(std::move(result.rows), duplicateIndex());
     skipped_ = std::move(result.skipped);
 }
 

@@ -94,9 +94,9 @@ private:
     void editMapping(CSVMapping next);
     template <class T> void setField(T CSVMapping::*field, T value);
     void recompute();
-    // The account's lines as the budget holds them now; the copy is kept while
-    // the budget does not change.
-    const std::vector<Transaction>& existing();
+    // The account's lines as the budget holds them now, indexed for marking
+    // duplicates; the copy and the index are kept while the budget does not change.
+    const CSVImporter::DuplicateIndex& duplicateIndex();
 
     // ---- The table, through the import engine. The date layouts' month names
     // follow the user's locale (locale_).
@@ -123,8 +123,11 @@ private:
     std::string error_;
     bool remembered_ = false;
 
+    // The index views the import keys of existing_, or of the budget's own lines
+    // when the account holds every line; both are rebuilt together on every new
+    // revision, which a change of the budget (and of its lines' memory) always brings.
     std::vector<Transaction> existing_;
-    bool allLines_ = false;
+    std::optional<CSVImporter::DuplicateIndex> index_;
     std::optional<std::int64_t> existingRevision_;
 };
 

@@ -260,3 +260,42 @@ TEST(ImportView, NothingIsImportedIntoAnAccountThatIsGone)
     EXPECT_EQ(f.budget().transactions.size(), lines);
     EXPECT_TRUE(f.budget().csvMappings.empty());
 }
+
+// The sheet keeps the account's lines indexed between column changes; a change of
+// the budget must reach the marks, whether the account holds every line of the
+// budget (indexed in place) or shares it with another account (indexed as a copy).
+TEST(ImportView, ColumnChangesAfterABudgetChangeMarkTheLinesAsTheyAreNow)
+{
+    for (const bool sharedBudget : {false, true}) {
+        SCOPED_TRACE(sharedBudget ? "account shares the budget" : "account holds every line");
+        BudgetBuilder b;
+        b.account("Bank");
+        b.line("Bank", dayOf(2025, 3, 3), -12'000, "", "Books");
+        if (sharedBudget) {
+            b.account("Wallet", AccountKind::cash);
+            b.line("Wallet", dayOf(2025, 3, 1), -4'500, "", "Corner Cafe");
+        }
+        ScreenFixture f(b.build());
+        ImportView view(*f.context, f.account("Bank"));
+        view.load(statement, "march.csv");
+        EXPECT_EQ(ticks(view), (std::vector<bool>{true, true, false}));
+
+        // The cafe's line typed in meanwhile.
+        Transaction cafe;
+        cafe.accountID = b["Bank"];
+        cafe.date = dayOf(2025, 3, 1);
+        cafe.amount = -4'500;
+        cafe.payee = "Corner Cafe";
+        f.store->change([&](Budget& budget) { budget.transactions.push_back(cafe); });
+        view.setMemoColumn(std::nullopt);
+        EXPECT_EQ(ticks(view), (std::vector<bool>{false, true, false}));
+
+        // And the book shop's line deleted (this change reuses the memory of the
+        // budget the first one replaced).
+        f.store->change([&](Budget& budget) {
+            std::erase_if(budget.transactions, [](const Transaction& line) { return line.amount == -12'000; });
+        });
+        view.setMemoColumn("Notes");
+        EXPECT_EQ(ticks(view), (std::vector<bool>{false, true, true}));
+    }
+}
