@@ -3,11 +3,10 @@
 // row widgets, list layout) and the screen paints at once, at the size the
 // detail area has in the smallest window. Offscreen platform.
 #include "LargeStore.h"
-#include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/budget/BudgetScreenWidget.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -66,14 +65,3 @@ void redrawAfterChange(benchmark::State& state)
 
 BENCHMARK(monthSwitch)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(redrawAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    installIconTheme();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

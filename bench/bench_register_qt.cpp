@@ -9,7 +9,7 @@
 #include "app/transactions/ImportDialog.h"
 #include "app/transactions/RegisterWidget.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -70,13 +70,3 @@ void BM_ImportSheetReadsAStatementFile(benchmark::State& state)
 BENCHMARK(BM_ImportSheetReadsAStatementFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,8 +9,8 @@
 #include "app/settings/CurrencyWidget.h"
 #include "ui/settings/SettingsScreen.h"
 
-#include <QApplication>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -147,14 +147,3 @@ BENCHMARK_CAPTURE(exportToFile, backup, SettingsScreen::ExportKind::backup, fals
 BENCHMARK_CAPTURE(exportToFile, backupWritten, SettingsScreen::ExportKind::backup, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportToFile, csv, SettingsScreen::ExportKind::csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(exportToFile, csvWritten, SettingsScreen::ExportKind::csv, true)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
