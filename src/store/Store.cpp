@@ -6,11 +6,16 @@
 #include "core/Errors.h"
 #include "core/JsonWriter.h"
 
+#include <malloc.h>
 #include <pwd.h>
+#include <sys/mman.h>
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 #include <system_error>
@@ -46,12 +51,69 @@ std::string describe(const std::exception& error)
     return error.what();
 }
 
+// The allocator's usual step; the room left at the heap's top is given back on the
+// next release there. Changing the step also ends the allocator's own adjustment of
+// the size from which blocks get a mapping of their own (it raises it to the size
+// of each such block released, so that a block of that size made again, like the
+// next encoding's text, reuses the heap's memory instead of fresh pages): for a
+// budget of `bytes`, that size is set where the adjustment would take it, and so
+// much free memory may stay at the heap's top.
+void restoreHeapStep(std::size_t bytes)
+{
+    constexpr std::size_t largestThreshold = std::size_t(32) << 20; // the allocator's own limit
+    const std::size_t threshold = std::min(largestThreshold, 2 * bytes);
+    mallopt(M_MMAP_THRESHOLD, int(threshold));
+    mallopt(M_TRIM_THRESHOLD, int(threshold));
+    mallopt(M_TOP_PAD, 128 << 10);
+}
+
+// The budget's texts, split lists and table entries, and then its engine's, are many
+// small blocks that the allocator carves from its heap, which it grows 128 kB at a
+// time, each 4 kB page paid for with a page fault on first use. For the start the
+// heap grows at once by about the budget file's size, and that room gets large
+// pages; once the first engine is built the heap grows in its usual steps again.
+// Only hints: where the heap cannot be grown so or large pages are refused, the
+// start runs as before. Returns whether the heap was grown so; its step then stays
+// large until restoreHeapStep.
+bool growHeapFor(std::size_t bytes)
+{
+    constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
+    if (bytes < 2 * large || bytes > (std::size_t(1) << 30))
+        return false;
+    if (mallopt(M_TOP_PAD, int(bytes + large)) != 1)
+        return false;
+    // Blocks below the allocator's mapping threshold until one no longer fits in the
+    // heap's room: the heap then grows by the new step, before anything is written
+    // into the new room.
+    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    std::array<void*, 64> blocks{};
+    std::uintptr_t after = before;
+    for (std::size_t i = 0; i < blocks.size() && after == before; ++i) {
+        blocks[i] = std::malloc(std::size_t(64) << 10);
+        after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    }
+    const std::uintptr_t first = (before + large - 1) & ~(large - 1);
+    const std::uintptr_t last = after & ~(large - 1);
+    if (after != before && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    for (void* block : blocks)
+        std::free(block);
+    // Not grown (no room for such a step, or an allocator without this heap): the
+    // decode must not ask for the step either.
+    if (after == before) {
+        restoreHeapStep(bytes);
+        return false;
+    }
+    return true;
+}
+
 // What the start found in "budget.json".
 struct Loaded {
     std::optional<Budget> budget; // nothing: the starter budget
     bool persist = true;
     std::optional<std::string> problem;
     FileBytes bytes; // of the decoded file
+    std::size_t heapGrownFor = 0; // the file size the heap was grown for (growHeapFor), or 0
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
@@ -78,17 +140,22 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     if (bytes.size() > limit)
         return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
+    const std::size_t heapGrownFor = growHeapFor(bytes.size()) ? bytes.size() : 0;
     try {
         Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
         // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
-            return {std::move(budget), false, newerText, {}};
-        return {std::move(budget), true, std::nullopt, std::move(bytes)};
+            return {std::move(budget), false, newerText, {}, heapGrownFor};
+        return {std::move(budget), true, std::nullopt, std::move(bytes), heapGrownFor};
     } catch (const std::bad_alloc&) {
+        if (heapGrownFor)
+            restoreHeapStep(heapGrownFor);
         return cannotOpen();
     } catch (const std::exception&) {
     }
+    if (heapGrownFor)
+        restoreHeapStep(heapGrownFor);
     // A newer version's records may not decode here; such a file is left alone.
     try {
         if (BudgetCodec::isNewerFormat(bytes.view()))
@@ -146,9 +213,9 @@ BudgetStore::BudgetStore(StoreOptions options)
     Budget budget = loaded.budget ? std::move(*loaded.budget) : Budget::starter(localeCurrency(locale_));
     budget.normalize();
     budget_ = std::move(budget);
-    format_.emplace(budget_.currency, locale_);
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
+    heapGrownFor_ = loaded.heapGrownFor;
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
@@ -178,7 +245,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     dailyBackup(stamp.day, onDisk);
 }
 
-BudgetStore::~BudgetStore() = default;
+BudgetStore::~BudgetStore() { endHeapRoom(); }
 
 std::filesystem::path BudgetStore::defaultFolder()
 {
@@ -228,6 +295,20 @@ void BudgetStore::clearProblem()
     notify();
 }
 
+void BudgetStore::endHeapRoom()
+{
+    if (heapGrownFor_)
+        restoreHeapStep(heapGrownFor_);
+    heapGrownFor_ = 0;
+}
+
+const CurrencyFormat& BudgetStore::format() const
+{
+    if (!format_)
+        format_.emplace(budget_.currency, locale_);
+    return *format_;
+}
+
 std::chrono::system_clock::time_point BudgetStore::now() const { return clock_(); }
 
 Day BudgetStore::today() const { return Day::today(now()); }
@@ -269,10 +350,11 @@ void BudgetStore::commit(Budget next)
     next.normalize();
     std::swap(budget_, next);
     spare_ = std::move(next);
-    if (budget_.currency != format_->code())
+    if (format_ && budget_.currency != format_->code())
         format_.emplace(budget_.currency, locale_);
     engineCache_.reset();
     summaryCache_.clear();
+    endHeapRoom();
     ++revision_;
     if (persist_)
         save();
@@ -293,8 +375,10 @@ std::optional<std::string> BudgetStore::save()
 
 const BudgetEngine& BudgetStore::engine()
 {
-    if (!engineCache_)
+    if (!engineCache_) {
         engineCache_ = std::make_unique<BudgetEngine>(budget_);
+        endHeapRoom();
+    }
     return *engineCache_;
 }
 

@@ -69,7 +69,8 @@ public:
     // Called after every change of a published field.
     Subscription subscribe(std::function<void()> listener) { return observers_.subscribe(std::move(listener)); }
 
-    const CurrencyFormat& format() const { return *format_; }
+    // Made on first use: the start itself shows no amount.
+    const CurrencyFormat& format() const;
     // The ICU locale id that amounts and month names are shown in.
     const std::string& locale() const { return locale_; }
     // Today's day by the store's clock (the local day of its current moment).
@@ -121,6 +122,8 @@ private:
     std::filesystem::path backupsPath() const;
     std::chrono::system_clock::time_point now() const;
     void notify() const { observers_.notify(); }
+    // The heap grows in its usual steps again (see growHeapFor in Store.cpp).
+    void endHeapRoom();
 
     Files& files_;
     std::function<std::chrono::system_clock::time_point()> clock_;
@@ -134,10 +137,12 @@ private:
     Month month_;
     std::optional<std::string> problem_;
     std::int64_t revision_ = 0;
-    std::optional<CurrencyFormat> format_; // always set after construction
+    mutable std::optional<CurrencyFormat> format_; // for budget_.currency once made
     std::unique_ptr<BudgetEngine> engineCache_;
     std::map<Month, MonthSummary> summaryCache_;
     bool persist_ = false;
+    // Not 0: the heap grows in large steps for a file of this size until the first engine is built.
+    std::size_t heapGrownFor_ = 0;
     std::filesystem::path folder_;
 };
 

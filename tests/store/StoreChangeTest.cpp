@@ -157,10 +157,17 @@ TEST(StoreChange, TheCurrencyFormatFollowsTheBudgetsCurrency)
 {
     TempFolder folder;
     BudgetStore store(optionsFor(folder.path()));
+    EXPECT_EQ(store.format().code(), "USD");
     store.change([](Budget& b) { b.currency = "JPY"; });
     EXPECT_EQ(store.format().code(), "JPY");
     store.change([](Budget& b) { b.name = "Same currency"; });
     EXPECT_EQ(store.format().code(), "JPY");
+
+    // First asked for after a change of currency.
+    TempFolder other;
+    BudgetStore untouched(optionsFor(other.path()));
+    untouched.change([](Budget& b) { b.currency = "EUR"; });
+    EXPECT_EQ(untouched.format().code(), "EUR");
 }
 
 TEST(StoreChange, TheEngineAndSummariesAreCachedUntilTheNextChange)

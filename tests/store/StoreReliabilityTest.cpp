@@ -2,6 +2,7 @@
 #include "StoreTesting.h"
 
 #include "core/Codec.h"
+#include "support/Generator.h"
 
 #include <gtest/gtest.h>
 
@@ -257,6 +258,34 @@ TEST(StoreReliability, NoMemoryToDecodeIsNeverTakenForADamagedFile)
                                  return std::string("restored");
                              }),
               "system error: Cannot allocate memory");
+}
+
+// Files of a few megabytes on are decoded into a heap grown for them at once (see
+// growHeapFor in Store.cpp): the budget, its summaries and its changes are those of
+// any start. (A large file that does not decode is among the hostile files of
+// StoreLoad.) In a child process, as the app starts, so that the allocator settings
+// the start makes do not change the room the memory tests here measure.
+TEST(StoreReliability, ABudgetFileOfManyMegabytesStartsLikeAnyOther)
+{
+    TempFolder folder;
+    const std::string report = reportFromChild([&]() -> std::string {
+        const std::string bytes = BudgetCodec::encode(syntheticBudget(Size::typical));
+        if (bytes.size() < (std::size_t(4) << 20))
+            return "a file of only " + std::to_string(bytes.size()) + " bytes";
+        writeFile(folder / "budget.json", bytes);
+        BudgetStore store(optionsFor(folder.path()));
+        if (store.problem())
+            return *store.problem();
+        if (BudgetCodec::encode(store.budget()) != bytes)
+            return "the budget differs from its file";
+        if (store.summary(store.month()).month != store.month())
+            return "no summary of the month";
+        store.change([](Budget& b) { b.name = "Edited"; });
+        if (readFile(folder / "budget.json") != BudgetCodec::encode(store.budget()))
+            return "the change was not saved";
+        return "started";
+    });
+    EXPECT_EQ(report, "started");
 }
 
 } // namespace
