@@ -142,6 +142,7 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
     const std::size_t heapGrownFor = growHeapFor(bytes.size()) ? bytes.size() : 0;
+    bool outOfMemory = false;
     try {
         Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
@@ -150,13 +151,14 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
             return {std::move(budget), false, newerText, {}, heapGrownFor};
         return {std::move(budget), true, std::nullopt, std::move(bytes), heapGrownFor};
     } catch (const std::bad_alloc&) {
-        if (heapGrownFor)
-            restoreHeapStep(heapGrownFor);
-        return cannotOpen();
+        outOfMemory = true;
     } catch (const std::exception&) {
     }
+    // No budget to build an engine for: the heap grows in its usual steps again.
     if (heapGrownFor)
         restoreHeapStep(heapGrownFor);
+    if (outOfMemory)
+        return cannotOpen();
     // A newer version's records may not decode here; such a file is left alone.
     try {
         if (BudgetCodec::isNewerFormat(bytes.view()))
