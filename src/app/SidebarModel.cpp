@@ -1,8 +1,10 @@
 #include "SidebarModel.h"
 
+#include "Accessibility.h"
 #include "Brand.h"
 #include "store/Store.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
@@ -103,7 +105,7 @@ void SidebarModel::setClosedExpanded(bool expanded)
 
 QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const
 {
-    if (row < 0 || column < 0 || column >= 2)
+    if (row < 0 || column != 0)
         return {};
     if (!parent.isValid())
         return std::size_t(row) < top_.size() ? createIndex(row, column, topLevel) : QModelIndex();
@@ -128,53 +130,46 @@ int SidebarModel::rowCount(const QModelIndex& parent) const
     return 0;
 }
 
-int SidebarModel::columnCount(const QModelIndex&) const { return 2; }
+int SidebarModel::columnCount(const QModelIndex&) const { return 1; }
 
 QVariant SidebarModel::data(const QModelIndex& index, int role) const
 {
     const Row* row = rowAt(index);
     if (!row)
         return {};
-    if (role == GapAboveRole)
-        return row->gapAbove;
-    if (index.column() == 0) {
-        switch (role) {
-        case Qt::DisplayRole:
-            // The add-account row shows its button in place of a text.
-            return row->kind == RowKind::addAccount ? QString() : row->text;
-        case Qt::AccessibleTextRole:
-            return row->text;
-        case Qt::DecorationRole:
-            if (row->kind == RowKind::closedGroup)
-                return QIcon::fromTheme(closedExpanded_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-right"));
-            return row->symbol.empty() ? QVariant() : QVariant(symbolIcon(row->symbol));
-        case Qt::ForegroundRole:
-            // The section header takes the desktop's own accent, not the brand's.
-            if (row->kind == RowKind::header)
-                return QApplication::palette().color(QPalette::Highlight);
-            return {};
-        case Qt::FontRole:
-            if (row->kind == RowKind::header) {
-                QFont font = QApplication::font();
-                font.setBold(true);
-                font.setPointSizeF(font.pointSizeF() * 0.9);
-                return font;
-            }
-            return {};
-        default:
-            return {};
-        }
-    }
-    if (!row->amount)
-        return {};
+    const auto balance = [&] { return QString::fromStdString(store_.format().string(*row->amount)); };
     switch (role) {
+    case GapAboveRole:
+        return row->gapAbove;
     case Qt::DisplayRole:
+        // The add-account row shows its button in place of a text.
+        return row->kind == RowKind::addAccount ? QString() : row->text;
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(store_.format().string(*row->amount));
+        return row->amount ? row->text + QStringLiteral(", ") + balance() : row->text;
+    case AccessibleRoleRole:
+        return row->kind == RowKind::header || row->kind == RowKind::closedGroup ? QVariant(int(QAccessible::Heading))
+                                                                                 : QVariant();
+    case BalanceRole:
+        return row->amount ? QVariant(balance()) : QVariant();
+    case BalanceColorRole:
+        return row->amount && *row->amount != 0 ? QVariant(Brand::bySign(*row->amount)) : QVariant();
+    case Qt::DecorationRole:
+        if (row->kind == RowKind::closedGroup)
+            return QIcon::fromTheme(closedExpanded_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-right"));
+        return row->symbol.empty() ? QVariant() : QVariant(symbolIcon(row->symbol));
     case Qt::ForegroundRole:
-        return *row->amount != 0 ? QVariant(Brand::bySign(*row->amount)) : QVariant();
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignRight | Qt::AlignVCenter);
+        // The section header takes the desktop's own accent, not the brand's.
+        if (row->kind == RowKind::header)
+            return QApplication::palette().color(QPalette::Highlight);
+        return {};
+    case Qt::FontRole:
+        if (row->kind == RowKind::header) {
+            QFont font = QApplication::font();
+            font.setBold(true);
+            font.setPointSizeF(font.pointSizeF() * 0.9);
+            return font;
+        }
+        return {};
     default:
         return {};
     }

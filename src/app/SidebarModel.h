@@ -1,5 +1,6 @@
-// The sidebar's rows as a two-column tree: text with its symbol, and the
-// balance. Rebuilt from the budget on every change; selections are kept by
+// The sidebar's rows as a one-column tree: each row's text with its symbol,
+// and an account's balance under BalanceRole for the delegate to draw at the
+// row's end. Rebuilt from the budget on every change; selections are kept by
 // SidebarItem, not by row.
 #pragma once
 
@@ -24,6 +25,9 @@ public:
     // True on the first row of a section without a header: the view leaves
     // room above it.
     static constexpr int GapAboveRole = Qt::UserRole + 1;
+    // The balance's text, and its colour (none for 0), on the rows that show one.
+    static constexpr int BalanceRole = Qt::UserRole + 2;
+    static constexpr int BalanceColorRole = Qt::UserRole + 3;
 
     explicit SidebarModel(const BudgetStore& store, QObject* parent = nullptr);
 

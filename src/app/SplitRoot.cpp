@@ -1,14 +1,14 @@
 #include "SplitRoot.h"
 
+#include "Accessibility.h"
 #include "AddAccountDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "Screens.h"
+#include "SidebarDelegate.h"
 #include "SidebarModel.h"
 
-#include <QHeaderView>
 #include <QLabel>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -34,28 +34,6 @@ protected:
     }
 };
 
-// Leaves room above the first row of a section that has no header.
-class SidebarDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    static constexpr int gap = 14;
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.data(SidebarModel::GapAboveRole).toBool())
-            size.rheight() += gap;
-        return size;
-    }
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem below = option;
-        if (index.data(SidebarModel::GapAboveRole).toBool())
-            below.rect.setTop(below.rect.top() + gap);
-        QStyledItemDelegate::paint(painter, below, index);
-    }
-};
-
 } // namespace
 
 SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal, parent), bridge_(bridge)
@@ -74,10 +52,9 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_ = new SidebarView(column);
     sidebar_->setObjectName(QStringLiteral("sidebar"));
     sidebar_->setAccessibleName(QStringLiteral("Zentavo"));
+    readRowByRow(sidebar_);
     sidebar_->setModel(model_);
     sidebar_->setItemDelegate(new SidebarDelegate(sidebar_));
-    // A long name ends in "…" and leaves its balance in view.
-    sidebar_->setTextElideMode(Qt::ElideRight);
     sidebar_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sidebar_->setHeaderHidden(true);
     sidebar_->setRootIsDecorated(false);
@@ -87,9 +64,6 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     sidebar_->setSelectionMode(QAbstractItemView::SingleSelection);
     sidebar_->setAllColumnsShowFocus(true);
     sidebar_->setFrameShape(QFrame::NoFrame);
-    sidebar_->header()->setStretchLastSection(false);
-    sidebar_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    sidebar_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(8, 8, 0, 0);
@@ -119,7 +93,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     });
     // The closed group opens with a single click as well.
     connect(sidebar_, &QTreeView::clicked, this, [this](const QModelIndex& index) {
-        if (index.siblingAtColumn(0) == model_->closedGroupIndex())
+        if (index == model_->closedGroupIndex())
             sidebar_->setExpanded(model_->closedGroupIndex(), !sidebar_->isExpanded(model_->closedGroupIndex()));
     });
     connect(&bridge_, &Bridge::storeChanged, this, &SplitRoot::reloadSidebar, Qt::QueuedConnection);

@@ -3,11 +3,13 @@
 // sheets centred on the window, and the add-account sheet's form.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleTree.h"
 
 #include "app/AddAccountDialog.h"
 #include "app/Controls.h"
 #include "app/RootView.h"
 #include "app/Screens.h"
+#include "app/SidebarDelegate.h"
 #include "app/SidebarModel.h"
 #include "app/SplitRoot.h"
 #include "support/ScreenFixture.h"
@@ -57,17 +59,24 @@ private slots:
         harness.start();
         QTreeView* sidebar = harness.splitRoot()->sidebar();
         sidebar->expandAll(); // the closed accounts too
-        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(sidebar);
-        QVERIFY(tree && tree->tableInterface());
-        QAccessibleTableInterface* table = tree->tableInterface();
+        const QList<AccessibleNode> nodes = accessibleTree(sidebar);
         QStringList names;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            QAccessibleInterface* cell = table->cellAt(row, 0);
-            QVERIFY(cell);
-            names << cell->text(QAccessible::Name);
-        }
-        QCOMPARE(names, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions", longName,
-                                     "Add account", "Closed accounts", "Old savings", "Settings"}));
+        for (const AccessibleNode& node : nodes.mid(1))
+            names << node.name;
+        // One node per row, each named; a balance is read with its account.
+        QCOMPARE(names, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions, $1,234,567.00",
+                                     longName + ", $1,234,567.00", "Add account", "Closed accounts", "Old savings",
+                                     "Settings"}));
+        QCOMPARE(nodes.value(4).role, QAccessible::Heading);
+        QCOMPARE(nodes.value(8).role, QAccessible::Heading);
+        QCOMPARE(nodes.value(7).role, QAccessible::Button);
+        QCOMPARE(nodes.value(5).role, QAccessible::ListItem);
+
+        // Pressing a row does what a click does: it opens its section; the button adds an account.
+        QVERIFY(runAccessibleAction(accessibleNamed(nodes, "Reports"), QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(harness.ui().section(), SidebarItem::reports());
+        QVERIFY(runAccessibleAction(nodes.value(7).node, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(harness.openSheet<AddAccountDialog>("addAccountSheet"));
     }
 
     void aLongNameEndsInAnEllipsisAndTheSidebarKeepsItsWidth()
@@ -92,16 +101,51 @@ private slots:
         QVERIFY(title->shownText().endsWith(QStringLiteral("…")));
         QVERIFY(title->fontMetrics().horizontalAdvance(title->shownText()) <= title->contentsRect().width());
         QCOMPARE(title->accessibleName(), longName);
+    }
 
-        // The sidebar row ends in "…" too, with its balance in full beside it.
-        QTreeView* sidebar = root->sidebar();
-        const QModelIndex row = root->sidebarModel()->indexOf(SidebarItem::account(id));
-        const QRect name = sidebar->visualRect(row);
-        const QRect balance = sidebar->visualRect(row.siblingAtColumn(1));
-        QVERIFY(sidebar->fontMetrics().horizontalAdvance(longName) > name.width());
-        QVERIFY(balance.right() <= sidebar->viewport()->width());
-        QVERIFY(sidebar->fontMetrics().horizontalAdvance(QStringLiteral("$1,234,567.00")) <= balance.width());
-        QCOMPARE(sidebar->textElideMode(), Qt::ElideRight);
+    void sidebarNamesKeepTheirRoomBesideAnyBalance_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("balance");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no balance: the whole row") << "Scheduled transactions" << "" << "Scheduled transactions";
+        QTest::newRow("both fit") << "Visa" << "-$300.00" << "Visa";
+        QTest::newRow("similar names keep their ends")
+            << "Everyday checking 3" << "KWD 1,300,000.000" << QString();
+        QTest::newRow("a long name is cut") << longName << "$1,234,567.00" << QString();
+    }
+
+    void sidebarNamesKeepTheirRoomBesideAnyBalance()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, balance);
+        QFETCH(QString, shown);
+        QFont font;
+        font.setPointSizeF(9);
+        const QRect text(0, 0, 180, 20);
+        const SidebarDelegate::RowLayout row = SidebarDelegate::layoutRow(text, name, balance, font);
+        if (!shown.isEmpty())
+            QCOMPARE(row.name, shown);
+        else
+            QVERIFY2(row.name.contains(QStringLiteral("…")) && row.name.front() == name.front() &&
+                         row.name.back() == name.back(),
+                     qPrintable(row.name));
+        // The balance is whole, inside the row, and after the name.
+        const QFontMetrics metrics(font);
+        if (!balance.isEmpty()) {
+            QVERIFY(QFontMetrics(row.balanceFont).horizontalAdvance(balance) <= row.balanceRect.width());
+            QVERIFY(row.balanceRect.right() <= text.right());
+            QVERIFY(row.nameRect.right() < row.balanceRect.left());
+            QVERIFY(row.balanceFont.pointSizeF() >= 0.8 * font.pointSizeF() - 0.01);
+        }
+        QVERIFY(metrics.horizontalAdvance(row.name) <= row.nameRect.width());
+        // A name that is cut keeps at least half the row, unless the balance needs more at its smallest.
+        if (row.name != name && !balance.isEmpty()) {
+            QFont smallest = font;
+            smallest.setPointSizeF(font.pointSizeF() * 0.8);
+            if (QFontMetrics(smallest).horizontalAdvance(balance) <= text.width() / 2 - 8)
+                QVERIFY(row.nameRect.width() >= text.width() / 2);
+        }
     }
 
     void theWindowsPlaceAndSidebarWidthAreKeptForTheNextRun_data()

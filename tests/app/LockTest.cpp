@@ -4,6 +4,7 @@
 // window.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleTree.h"
 
 #include "app/AddAccountDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
@@ -21,46 +22,6 @@ using namespace zentavo;
 using namespace zentavo::testing;
 
 namespace {
-
-struct AccessibleNode {
-    QString texts; // name, value and description
-    bool invisible = false;
-    bool focused = false;
-};
-
-// Every node a screen reader can reach from the application: each window, then
-// each child in turn.
-void walk(QAccessibleInterface* node, QList<AccessibleNode>& out, int depth = 0)
-{
-    if (!node || !node->isValid() || depth > 64)
-        return;
-    const QAccessible::State state = node->state();
-    out.append({node->text(QAccessible::Name) + '\n' + node->text(QAccessible::Value) + '\n' +
-                    node->text(QAccessible::Description),
-                bool(state.invisible), bool(state.focused)});
-    for (int i = 0; i < node->childCount(); ++i)
-        walk(node->child(i), out, depth + 1);
-}
-
-QList<AccessibleNode> accessibleTree()
-{
-    QList<AccessibleNode> nodes;
-    walk(QAccessible::queryAccessibleInterface(qApp), nodes);
-    return nodes;
-}
-
-// The given texts that some node of the tree names, shown or not.
-QStringList found(const QList<AccessibleNode>& nodes, const QStringList& texts)
-{
-    QStringList hits;
-    for (const QString& text : texts)
-        for (const AccessibleNode& node : nodes)
-            if (node.texts.contains(text)) {
-                hits << text;
-                break;
-            }
-    return hits;
-}
 
 PasswordDialog* openPasswordDialog()
 {
@@ -104,16 +65,16 @@ private slots:
 
         const QStringList secrets{"Main bank", "Visa", "$1,250.00", "-$300.00", "$950.00", "Holiday fund", "77.25"};
         // Unlocked, the walk reaches every one of them: it would see them under the lock too.
-        QTRY_COMPARE(found(accessibleTree(), secrets), secrets);
+        QTRY_COMPARE(foundTexts(accessibleTree(), secrets), secrets);
 
         harness.preferences.setLockEnabled(true);
         harness.lock().engageAtStart();
         for (LockCover* cover : {harness.window().root()->cover(), sheet->cover(), editor->cover()})
             QTRY_VERIFY(cover->covered());
         const QList<AccessibleNode> locked = accessibleTree();
-        QCOMPARE(found(locked, secrets), QStringList());
+        QCOMPARE(foundTexts(locked, secrets), QStringList());
         // The lock screens are what there is to read, and the one focus is on a lock screen's button.
-        QCOMPARE(found(locked, {"Zentavo is locked", "Unlock with your login password"}).size(), 2);
+        QCOMPARE(foundTexts(locked, {"Zentavo is locked", "Unlock with your login password"}).size(), 2);
         for (const AccessibleNode& node : locked)
             if (node.focused && !node.invisible)
                 QVERIFY2(node.texts.startsWith("Unlock with your login password"), qPrintable(node.texts));
@@ -121,7 +82,7 @@ private slots:
         QVERIFY(!harness.window().root()->splitRoot()->isVisible());
 
         QVERIFY(harness.authenticator.answer(true));
-        QTRY_COMPARE(found(accessibleTree(), secrets), secrets);
+        QTRY_COMPARE(foundTexts(accessibleTree(), secrets), secrets);
     }
 
     void aLockedStartWithAProblemAsksForThePasswordAfterTheAlertAndOnTheWindow()

@@ -65,9 +65,11 @@ QToolButton* addAccountButton(const AppHarness& harness)
     return nullptr;
 }
 
-QString cell(SidebarModel* model, const QModelIndex& index, int column)
+QString text(SidebarModel* model, const QModelIndex& index) { return model->data(index).toString(); }
+
+QString balanceText(SidebarModel* model, const QModelIndex& index)
 {
-    return model->data(index.siblingAtColumn(column)).toString();
+    return model->data(index, SidebarModel::BalanceRole).toString();
 }
 
 } // namespace
@@ -110,22 +112,22 @@ private slots:
 
         QStringList texts;
         for (int row = 0; row < model->rowCount(); ++row)
-            texts << cell(model, model->index(row, 0), 0);
+            texts << text(model, model->index(row, 0));
         QCOMPARE(texts, (QStringList{"Budget", "Reports", "Scheduled", "Accounts", "All transactions", "Main bank",
                                      "Visa", "", "Closed accounts", "Settings"}));
 
         const QModelIndex all = model->indexOf(SidebarItem::allTransactions());
-        QCOMPARE(cell(model, all, 1), QStringLiteral("$1,000.00"));
+        QCOMPARE(balanceText(model, all), QStringLiteral("$1,000.00"));
         const QModelIndex visa = model->indexOf(SidebarItem::account(card.id));
-        QCOMPARE(cell(model, visa, 1), QStringLiteral("-$300.00"));
-        QCOMPARE(model->data(visa.siblingAtColumn(1), Qt::ForegroundRole).value<QColor>(), Brand::negative());
-        QCOMPARE(model->data(model->indexOf(SidebarItem::account(bank.id)).siblingAtColumn(1), Qt::ForegroundRole)
+        QCOMPARE(balanceText(model, visa), QStringLiteral("-$300.00"));
+        QCOMPARE(model->data(visa, SidebarModel::BalanceColorRole).value<QColor>(), Brand::negative());
+        QCOMPARE(model->data(model->indexOf(SidebarItem::account(bank.id)), SidebarModel::BalanceColorRole)
                      .value<QColor>(),
                  Brand::positive());
 
         const QModelIndex closed = model->indexOf(SidebarItem::account(old.id));
         QCOMPARE(closed.parent(), model->closedGroupIndex());
-        QVERIFY(cell(model, closed, 1).isEmpty());
+        QVERIFY(balanceText(model, closed).isEmpty());
         QVERIFY(!harness.splitRoot()->sidebar()->isExpanded(model->closedGroupIndex()));
         QVERIFY(!(model->flags(model->addAccountIndex()) & Qt::ItemIsSelectable));
         QVERIFY(addAccountButton(harness));
@@ -140,9 +142,9 @@ private slots:
             budget.transactions.clear();
         });
         SidebarModel* model = harness.splitRoot()->sidebarModel();
-        QTRY_COMPARE(cell(model, model->indexOf(SidebarItem::allTransactions()), 1), QStringLiteral("$0.00"));
+        QTRY_COMPARE(balanceText(model, model->indexOf(SidebarItem::allTransactions())), QStringLiteral("$0.00"));
         QVERIFY(!model->closedGroupIndex().isValid());
-        QVERIFY(!model->data(model->indexOf(SidebarItem::allTransactions()).siblingAtColumn(1), Qt::ForegroundRole)
+        QVERIFY(!model->data(model->indexOf(SidebarItem::allTransactions()), SidebarModel::BalanceColorRole)
                      .isValid());
     }
 
@@ -267,7 +269,7 @@ private slots:
 
         SidebarModel* model = harness.splitRoot()->sidebarModel();
         QTRY_VERIFY(model->indexOf(SidebarItem::account(account.id)).isValid());
-        QCOMPARE(cell(model, model->indexOf(SidebarItem::account(account.id)), 1), QStringLiteral("$1,234.50"));
+        QCOMPARE(balanceText(model, model->indexOf(SidebarItem::account(account.id))), QStringLiteral("$1,234.50"));
     }
 
     void theProblemAlertShowsAnUndecodableFileAndOkClearsIt()

@@ -1,8 +1,10 @@
 #include "BudgetListModel.h"
 
 #include "BudgetStyle.h"
+#include "app/Accessibility.h"
 #include "app/Controls.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPainter>
 
@@ -137,14 +139,19 @@ QVariant BudgetListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return figures ? row->texts[index.column()] : QVariant();
     case Qt::AccessibleTextRole:
-        if (row->kind == Kind::category && index.column() == nameColumn) {
+        // A group or category reads as one line: its name and its three figures.
+        if ((row->kind == Kind::category || row->kind == Kind::group) && index.column() == nameColumn) {
             QString spoken = QStringLiteral("%1, assigned %2, activity %3, available %4")
                                  .arg(row->texts[0], row->texts[1], row->texts[2], row->texts[3]);
             if (!row->note.isEmpty())
                 spoken += QStringLiteral(", ") + row->note;
             return spoken;
         }
+        if (row->kind == Kind::headings && index.column() == nameColumn)
+            return QStringList(std::begin(row->texts), std::end(row->texts)).join(QStringLiteral(", "));
         return figures ? row->texts[index.column()] : QVariant();
+    case AccessibleRoleRole:
+        return row->kind == Kind::group ? QVariant(int(QAccessible::Heading)) : QVariant();
     case Qt::TextAlignmentRole:
         // A group's header sits at the bottom of its taller row, apart from the section above.
         return QVariant::fromValue((row->kind == Kind::group ? Qt::AlignBottom : Qt::AlignVCenter) |

@@ -6,6 +6,7 @@
 #include "BudgetTopRows.h"
 #include "CategoriesEditorDialog.h"
 #include "CategorySheetDialog.h"
+#include "app/Accessibility.h"
 #include "app/AddAccountDialog.h"
 #include "app/Bridge.h"
 
@@ -68,6 +69,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     list_ = new QTreeView(this);
     list_->setObjectName(QStringLiteral("budgetList"));
     list_->setAccessibleName(QStringLiteral("Budget"));
+    readRowByRow(list_);
     list_->setModel(model_);
     list_->setItemDelegate(new BudgetRowDelegate(list_));
     showAsSections(list_);

@@ -1,7 +1,9 @@
 #include "BudgetTopRows.h"
 
 #include "BudgetStyle.h"
+#include "app/Accessibility.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -49,6 +51,7 @@ QWidget* figure(const char* symbol, const QColor& color, QLabel** text, QWidget*
 MonthSwitcherWidget::MonthSwitcherWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("monthSwitcher"));
+    setAccessibleName(QStringLiteral("Month"));
     previous_ = arrowButton("chevron.left.circle.fill", QStringLiteral("Previous month"),
                             QStringLiteral("previousMonth"), this);
     next_ = arrowButton("chevron.right.circle.fill", QStringLiteral("Next month"), QStringLiteral("nextMonth"), this);
@@ -95,6 +98,7 @@ ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("toAssignCard"));
     // The card reads as one element.
+    readAsOne(this, QAccessible::StaticText);
     setFocusPolicy(Qt::TabFocus);
     amount_ = new QLabel(this);
     amount_->setObjectName(QStringLiteral("toAssignAmount"));
@@ -213,6 +217,7 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent)
 WarningRowWidget::WarningRowWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("uncategorisedWarning"));
+    readAsOne(this, QAccessible::StaticText);
     auto* icon = new QLabel(this);
     icon->setPixmap(tintedSymbol("exclamationmark.triangle.fill", Brand::warning(), 16).pixmap(16, 16));
     text_ = new QLabel(this);

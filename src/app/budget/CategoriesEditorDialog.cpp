@@ -3,6 +3,7 @@
 #include "BudgetStyle.h"
 #include "CategoriesEditorModel.h"
 #include "GroupedListModel.h"
+#include "app/Accessibility.h"
 #include "app/Bridge.h"
 
 #include <QDialogButtonBox>
@@ -62,6 +63,14 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
     list_ = new QTreeView(content());
     list_->setObjectName(QStringLiteral("categoriesList"));
     list_->setAccessibleName(windowTitle());
+    // The painted menu button of a row is a button of its own to screen readers.
+    readRowByRow(list_, {[](const QModelIndex& row) {
+                             return row.data(CategoriesEditorModel::HasMenuRole).toBool()
+                                        ? row.data().toString() + QStringLiteral(" options")
+                                        : QString();
+                         },
+                         [this](const QModelIndex& row) { return menuButtonRect(row); },
+                         [this](const QModelIndex& row) { showMenu(row); }});
     list_->setModel(model_);
     auto* delegate = new CategoriesEditorDelegate(list_);
     list_->setItemDelegate(delegate);
@@ -115,15 +124,18 @@ QMenu* CategoriesEditorDialog::menuFor(const QModelIndex& index)
     return menu;
 }
 
+QRect CategoriesEditorDialog::menuButtonRect(const QModelIndex& index) const
+{
+    return CategoriesEditorDelegate::menuRect(CategoriesEditorDelegate::contentRect(list_->visualRect(index), index));
+}
+
 void CategoriesEditorDialog::showMenu(const QModelIndex& index)
 {
     QMenu* menu = menuFor(index);
     if (!menu)
         return;
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    const QRect button =
-        CategoriesEditorDelegate::menuRect(CategoriesEditorDelegate::contentRect(list_->visualRect(index), index));
-    menu->popup(list_->viewport()->mapToGlobal(button.bottomLeft()));
+    menu->popup(list_->viewport()->mapToGlobal(menuButtonRect(index).bottomLeft()));
 }
 
 void CategoriesEditorDialog::activate(const QModelIndex& index)

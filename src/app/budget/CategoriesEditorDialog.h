@@ -31,6 +31,8 @@ public:
     void redraw();
 
 private:
+    // Where a row's menu button is drawn, in the list's viewport.
+    QRect menuButtonRect(const QModelIndex& index) const;
     void showMenu(const QModelIndex& index);
     void activate(const QModelIndex& index);
     void presentNaming();

@@ -1,7 +1,9 @@
 #include "CategoriesEditorModel.h"
 
 #include "BudgetStyle.h"
+#include "app/Accessibility.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -21,7 +23,8 @@ void CategoriesEditorModel::update(const CategoriesEditor& editor)
     beginResetModel();
     rows_.clear();
     for (const EditorGroupSection& section : editor.sections()) {
-        Row group{Kind::group, section.id, QString::fromStdString(section.name), {}, section.normal, section.hidden, {}};
+        // A hidden group is marked nowhere here: only its menu says "Show group".
+        Row group{Kind::group, section.id, QString::fromStdString(section.name), {}, section.normal, false, {}};
         for (const EditorCategoryRow& category : section.rows)
             group.children.push_back(Row{Kind::category, category.id, QString::fromStdString(category.name), {},
                                          category.hasMenu, category.hidden, {}});
@@ -85,6 +88,8 @@ QVariant CategoriesEditorModel::data(const QModelIndex& index, int role) const
             return dimmed;
         }
         return {};
+    case AccessibleRoleRole:
+        return row->kind == Kind::group ? QVariant(int(QAccessible::Heading)) : QVariant();
     case KindRole:
         return int(row->kind);
     case IdRole:

@@ -2,10 +2,11 @@
 
 #include "ReportCharts.h"
 #include "ReportRowsModel.h"
-#include "SegmentedControl.h"
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Pages.h"
+#include "app/SegmentedControl.h"
 #include "app/TextStyles.h"
 
 #include <QChartView>
@@ -299,6 +300,10 @@ void ReportsWidget::showWorth()
     worth_.summary->setVisible(report.summary.has_value());
     worth_.summary->setText(QString::fromStdString(report.summary.value_or(std::string())));
     replaceChart(worthChart_, makeWorthChart(report));
+    QStringList figures;
+    for (const auto& point : report.chart)
+        figures << QString::fromStdString(point.spoken);
+    setAccessibleLines(worthChart_, figures);
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(QString::fromStdString(report.footnote));
 }
 
@@ -314,6 +319,10 @@ void ReportsWidget::showAge()
     ageChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
+    QStringList figures;
+    for (const auto& point : report.chart)
+        figures << QString::fromStdString(point.spoken);
+    setAccessibleLines(ageChart_, figures);
 }
 
 } // namespace zentavo

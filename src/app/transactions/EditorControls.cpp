@@ -1,48 +1,10 @@
 #include "EditorControls.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollBar>
 
 namespace zentavo {
-
-SegmentedPicker::SegmentedPicker(const QString& title, const QString& objectName, const QStringList& segments,
-                                 QWidget* parent)
-    : QWidget(parent), group_(new QButtonGroup(this))
-{
-    setObjectName(objectName);
-    setAccessibleName(title);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int i = 0; i < segments.size(); ++i) {
-        auto* button = new QPushButton(segments[i], this);
-        button->setCheckable(true);
-        button->setAutoDefault(false);
-        button->setAccessibleName(title + QStringLiteral(": ") + segments[i]);
-        group_->addButton(button, i);
-        layout->addWidget(button);
-    }
-    layout->addStretch();
-    connect(group_, &QButtonGroup::idClicked, this, &SegmentedPicker::picked);
-}
-
-void SegmentedPicker::setCurrent(int segment)
-{
-    if (QAbstractButton* button = group_->button(segment))
-        button->setChecked(true);
-}
-
-int SegmentedPicker::current() const { return group_->checkedId(); }
-
-void SegmentedPicker::setSegmentVisible(int segment, bool visible)
-{
-    if (QAbstractButton* button = group_->button(segment))
-        button->setVisible(visible);
-}
-
-QAbstractButton* SegmentedPicker::segment(int index) const { return group_->button(index); }
 
 SuggestionStrip::SuggestionStrip(QWidget* parent) : QScrollArea(parent), row_(new QWidget)
 {

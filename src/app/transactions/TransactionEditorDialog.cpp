@@ -5,6 +5,7 @@
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/SegmentedControl.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -205,8 +206,9 @@ QFormLayout* TransactionEditorDialog::buildFirstSection(QVBoxLayout* column)
     QGroupBox* box = section(column);
     auto* rows = new QFormLayout(box);
 
-    direction_ = new SegmentedPicker(QStringLiteral("Direction"), QStringLiteral("directionPicker"),
-                                     {QStringLiteral("Money out"), QStringLiteral("Money in")}, box);
+    direction_ = new SegmentedControl(QStringLiteral("Direction"), {QStringLiteral("Money out"), QStringLiteral("Money in")},
+                                      box);
+    direction_->setObjectName(QStringLiteral("directionPicker"));
     amount_ = new AmountField(QStringLiteral("Amount"), QStringLiteral("amountField"), box);
     QFont big = scaled(amount_->font(), 1.35);
     big.setWeight(QFont::DemiBold);
@@ -223,7 +225,7 @@ QFormLayout* TransactionEditorDialog::buildFirstSection(QVBoxLayout* column)
     rows->addRow(QStringLiteral("Payee"), payee_);
     rows->addRow(suggestions_);
 
-    connect(direction_, &SegmentedPicker::picked, this,
+    connect(direction_, &SegmentedControl::chosen, this,
             [this](int segment) { edit([segment](auto& e) { e.setOutflow(segment == 0); }); });
     connect(amount_, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&](auto& e) { e.setAmountText(text.toStdString()); }); });
@@ -250,7 +252,8 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     QStringList kinds;
     for (Kind kind : {Kind::category, Kind::split, Kind::transfer})
         kinds << qt(TransactionEditor::title(kind));
-    type_ = new SegmentedPicker(QStringLiteral("Type"), QStringLiteral("typePicker"), kinds, box);
+    type_ = new SegmentedControl(QStringLiteral("Type"), kinds, box);
+    type_->setObjectName(QStringLiteral("typePicker"));
     category_ = new CategoryPickerCombo(QStringLiteral("Category"), box);
     splitBlock_ = buildSplitBlock();
     transferLabel_ = new QLabel(box);
@@ -270,7 +273,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
         const std::optional<Uuid> id = idFrom(account_->itemData(index));
         edit([id](auto& e) { e.setAccountID(id); });
     });
-    connect(type_, &SegmentedPicker::picked, this,
+    connect(type_, &SegmentedControl::chosen, this,
             [this](int segment) { edit([segment](auto& e) { e.setKind(Kind(segment)); }); });
     connect(category_, &CategoryPickerCombo::chosen, this,
             [this] { edit([this](auto& e) { e.setCategoryID(category_->selection()); }); });

@@ -25,7 +25,7 @@ namespace zentavo {
 class AmountField;
 class AmountText;
 class CategoryPickerCombo;
-class SegmentedPicker;
+class SegmentedControl;
 class SuggestionStrip;
 
 class TransactionEditorDialog : public Sheet {
@@ -72,13 +72,13 @@ private:
     TransactionEditor editor_;
 
     QLabel* heading_;
-    SegmentedPicker* direction_;
+    SegmentedControl* direction_;
     AmountField* amount_;
     QLineEdit* payee_;
     SuggestionStrip* suggestions_;
     QFormLayout* second_;
     QComboBox* account_;
-    SegmentedPicker* type_;
+    SegmentedControl* type_;
     CategoryPickerCombo* category_;
     QWidget* splitBlock_;
     QVBoxLayout* partsColumn_;

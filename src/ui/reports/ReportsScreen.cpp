@@ -26,6 +26,9 @@ std::string shareText(Amount amount, Amount total)
     return std::to_string(std::int64_t(percent)) + " %";
 }
 
+// "1 day", "0 days", "34 days".
+std::string daysText(std::int64_t days) { return std::to_string(days) + " day" + (days == 1 ? "" : "s"); }
+
 std::string periodText(const std::vector<Month>& months, const std::string& locale)
 {
     if (months.size() == 1)
@@ -129,7 +132,9 @@ ReportsScreen::Worth ReportsScreen::worth() const
     Worth report;
     report.title = "Net worth";
     for (const auto& row : rows) {
-        report.chart.push_back({row.month.shortTitle(locale), units(row.net), units(row.debts)});
+        report.chart.push_back({row.month.shortTitle(locale), units(row.net), units(row.debts),
+                                row.month.title(locale) + ": net worth " + format.string(row.net) + ", owed "
+                                    + format.string(MoneyMath::neg(row.debts))});
         report.low = std::min({report.low, report.chart.back().net, report.chart.back().debts});
         report.high = std::max(report.high, report.chart.back().net);
     }
@@ -154,7 +159,7 @@ ReportsScreen::Age ReportsScreen::age() const
     if (!report.days)
         report.ageText = "Not enough payments yet";
     else
-        report.ageText = std::to_string(*report.days) + " day" + (*report.days == 1 ? "" : "s");
+        report.ageText = daysText(*report.days);
     report.positive = report.days && *report.days >= 30;
     report.explanation = "How long, on average, the money you spent in your last 10 payments had been in your "
                          "accounts. Money is used oldest first. Above 30 days means you are spending last "
@@ -170,7 +175,8 @@ ReportsScreen::Age ReportsScreen::age() const
     }
     if (report.history.size() >= 2)
         for (const AgePoint& point : report.history)
-            report.chart.push_back({point.month.shortTitle(context_.locale()), double(point.days)});
+            report.chart.push_back({point.month.shortTitle(context_.locale()), double(point.days),
+                                    point.month.title(context_.locale()) + ": " + daysText(point.days)});
     return report;
 }
 

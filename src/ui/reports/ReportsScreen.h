@@ -86,6 +86,8 @@ public:
         std::string month; // short title
         double net = 0;
         double debts = 0; // zero or negative
+        // The point read aloud: "March 2025: net worth $1,200.00, owed $300.00".
+        std::string spoken;
     };
     struct Worth {
         std::string title;
@@ -105,6 +107,7 @@ public:
     struct AgeChartPoint {
         std::string month; // short title
         double days = 0;
+        std::string spoken; // "March 2025: 34 days"
     };
     struct Age {
         std::string title;

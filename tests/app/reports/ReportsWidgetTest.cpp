@@ -7,7 +7,7 @@
 #include "app/reports/ReportCharts.h"
 #include "app/reports/ReportRowsModel.h"
 #include "app/reports/ReportsWidget.h"
-#include "app/reports/SegmentedControl.h"
+#include "app/SegmentedControl.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>

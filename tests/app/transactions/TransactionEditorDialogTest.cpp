@@ -6,6 +6,7 @@
 #include "app/LockCover.h"
 #include "app/RootView.h"
 #include "app/transactions/CategoryPickerCombo.h"
+#include "app/SegmentedControl.h"
 #include "app/transactions/EditorControls.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "support/ScreenFixture.h"
@@ -123,7 +124,7 @@ private slots:
         TransactionEditorDialog* sheet = s.open(EditorRequest::newTransaction());
         QVERIFY(sheet);
         QTest::keyClicks(child<QLineEdit>(sheet, "amountField"), QStringLiteral("100"));
-        child<SegmentedPicker>(sheet, "typePicker")->segment(1)->click();
+        child<SegmentedControl>(sheet, "typePicker")->segment(1)->click();
         QCOMPARE(child<QLabel>(sheet, "problemLine")->text(), QStringLiteral("Type an amount in every part."));
         QVERIFY(!child<QComboBox>(sheet, "repeatPicker")->isEnabled());
         auto amounts = [sheet] {

@@ -203,6 +203,9 @@ TEST(ReportsScreen, NetWorthSumsUpTheLastMonthAndChartsEveryMonth)
         EXPECT_DOUBLE_EQ(report.chart[i].debts, points[i].second) << i;
     }
     EXPECT_EQ(report.chart[1].month, "Feb 25");
+    // What a screen reader reads of each point.
+    EXPECT_EQ(report.chart[1].spoken, "February 2025: net worth $581.00, owed $370.00");
+    EXPECT_EQ(report.chart[0].spoken, "January 2025: net worth $1,951.00, owed $0.00");
     EXPECT_DOUBLE_EQ(report.low, -370.0);
     EXPECT_DOUBLE_EQ(report.high, 1951.0);
     EXPECT_EQ(report.footnote, "The line is net worth; the red bars below zero are debts such as credit cards.");
@@ -266,6 +269,8 @@ TEST(ReportsScreen, AgeHistoryHasAPointPerMonthWithAnAgeAndSkipsTheOthers)
     ASSERT_EQ(report.chart.size(), 6u);
     EXPECT_EQ(report.chart.front().month, "Oct 24");
     EXPECT_DOUBLE_EQ(report.chart.back().days, 86.0);
+    EXPECT_EQ(report.chart.front().spoken, "October 2024: 10 days");
+    EXPECT_EQ(report.chart.back().spoken, "March 2025: 86 days");
 
     // Before October nothing was paid: those months are left out, not zero.
     BudgetBuilder late;

@@ -1,5 +1,8 @@
-// A row of exclusive, checkable segments: a picker for a few choices. Each
-// segment is a button reachable by Tab and named by its title.
+// A row of exclusive segments: a picker for a few choices. Each segment is a
+// radio button reachable by Tab, the arrow keys moving between them, and named
+// for screen readers by the picker's label and its own title ("Direction: Money
+// out"). A choice made by mouse, keyboard or assistive technology is announced
+// alike; one set by the program is not.
 #pragma once
 
 #include <QButtonGroup>
@@ -11,11 +14,11 @@ namespace zentavo {
 class SegmentedControl : public QWidget {
     Q_OBJECT
 public:
-    // `label` names the whole picker for screen readers.
     SegmentedControl(const QString& label, const QStringList& titles, QWidget* parent = nullptr);
     int current() const { return group_->checkedId(); }
     // Checks the segment without announcing it.
     void setCurrent(int index);
+    void setSegmentVisible(int index, bool visible);
     QAbstractButton* segment(int index) const { return group_->button(index); }
 
 signals:
@@ -24,6 +27,7 @@ signals:
 
 private:
     QButtonGroup* group_;
+    bool setting_ = false;
 };
 
 } // namespace zentavo

@@ -1,0 +1,54 @@
+// How screen readers meet the app's lists, charts and composite widgets.
+//
+// Qt offers an item view to assistive technology one cell at a time: a row of
+// four columns reads as four cells (the empty ones unnamed), a hidden header as
+// more cells, and a widget placed on a row (the budget's month switcher and
+// To-assign card, the sidebar's "Add account") is not offered at all. A list
+// made readable here offers one node per row on show, in the order drawn:
+// - a row holding a widget in its first column is that widget itself;
+// - any other row is one item, named by its first column's accessible text or
+//   else by its columns' texts joined, with the role its model gives it under
+//   AccessibleRoleRole (a heading, say; a list item by default) and the action
+//   "Press", which does what a click does;
+// - widgets on the row's other columns, and a button its delegate paints, are
+//   that item's children.
+// A painted widget (a chart) can carry lines of text that screen readers find
+// as its children, and a widget made of several labels can be read as one
+// element named by its accessible name.
+#pragma once
+
+#include <QModelIndex>
+#include <QRect>
+#include <QStringList>
+
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace zentavo {
+
+// A row's QAccessible::Role, as an int; a row without one is a list item.
+inline constexpr int AccessibleRoleRole = Qt::UserRole + 900;
+
+// A button that a list's delegate paints on some of its rows (a row's menu).
+struct PaintedRowButton {
+    // Its spoken name; empty on a row without the button.
+    std::function<QString(const QModelIndex& row)> name;
+    // Where it sits, in the view's viewport.
+    std::function<QRect(const QModelIndex& row)> rect;
+    std::function<void(const QModelIndex& row)> press;
+};
+
+// Makes screen readers meet `view` row by row.
+void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
+
+// The lines screen readers find inside `widget`, in place of those it had.
+void setAccessibleLines(QWidget* widget, const QStringList& lines);
+QStringList accessibleLines(const QWidget* widget);
+
+// Offers `widget` as one element of `role`, named by its accessible name, with
+// nothing of what it holds.
+void readAsOne(QWidget* widget, int role);
+
+} // namespace zentavo

@@ -1,0 +1,184 @@
+// The window as a screen reader meets it: every screen's controls reachable
+// in the accessible tree, each named, with the role it plays, and each
+// accessible action doing what a click does.
+#include "AppTest.h"
+#include "AppHarness.h"
+#include "AccessibleTree.h"
+#include "ui/budget/MarchBudget.h"
+
+#include "app/budget/BudgetScreenWidget.h"
+#include "app/budget/CategoriesEditorDialog.h"
+#include "app/budget/CategoriesEditorModel.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/reports/ReportsWidget.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTreeView>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+// The nodes a screen reader reaches under `widget`.
+QList<AccessibleNode> nodesOf(QWidget* widget) { return accessibleTree(widget); }
+
+QStringList unnamedRoles(const QList<AccessibleNode>& nodes)
+{
+    QStringList roles;
+    for (const AccessibleNode& node : nodes)
+        if (node.name.isEmpty() && !node.invisible)
+            roles << QString::number(node.role, 16);
+    return roles;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void theBudgetScreensTopRowsAreNodesOfTheirOwn()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.line("Checking", dayOf(2025, 3, 6), -5'000, "", "Kiosk");
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+
+        QList<AccessibleNode> nodes = nodesOf(screen->list());
+        QAccessibleInterface* previous = accessibleNamed(nodes, "Previous month", QAccessible::Button);
+        QVERIFY(previous);
+        QVERIFY(accessibleNamed(nodes, "Next month", QAccessible::Button));
+        QVERIFY(accessibleNamed(nodes, "March 2025", QAccessible::StaticText));
+        // The card is one element holding the amount and what it means, and nothing else.
+        QAccessibleInterface* card = accessibleWhere(nodes, [](const AccessibleNode& node) {
+            return node.name.startsWith("$230.00 To assign");
+        });
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::StaticText);
+        QCOMPARE(card->childCount(), 0);
+        QVERIFY(accessibleNamed(nodes, "1 transaction still needs a category. Until then it does not count in any "
+                                       "category.",
+                                QAccessible::StaticText));
+        // Groups are headings; a category reads as its name and figures.
+        QVERIFY(accessibleWhere(nodes, [](const AccessibleNode& node) {
+            return node.role == QAccessible::Heading && node.name.startsWith("Bills, assigned $700.00");
+        }));
+        QAccessibleInterface* power =
+            accessibleNamed(nodes, "Power, assigned $100.00, activity -$120.00, available -$20.00", QAccessible::ListItem);
+        QVERIFY(power);
+        QCOMPARE(unnamedRoles(nodes), QStringList());
+
+        // Each node's action does what a click does.
+        QVERIFY(runAccessibleAction(previous, QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
+        nodes = nodesOf(screen->list());
+        QTRY_VERIFY(accessibleNamed(nodesOf(screen->list()), "February 2025", QAccessible::StaticText));
+        QVERIFY(runAccessibleAction(accessibleNamed(nodesOf(screen->list()), "Back to this month",
+                                                    QAccessible::Button),
+                                    QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(harness.store().month(), march);
+        power = accessibleWhere(nodesOf(screen->list()),
+                                [](const AccessibleNode& node) { return node.name.startsWith("Power, "); });
+        QVERIFY(runAccessibleAction(power, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(harness.openSheet<CategorySheetDialog>("categorySheet"));
+    }
+
+    void anEmptyBudgetOffersItsEmptyStateAsTextAndAButton()
+    {
+        AppHarness harness;
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+        const QList<AccessibleNode> nodes = nodesOf(screen->list());
+        QVERIFY(accessibleNamed(nodes, "Start with your accounts", QAccessible::StaticText));
+        QAccessibleInterface* add = accessibleNamed(nodes, "Add an account", QAccessible::Button);
+        QVERIFY(add);
+        QVERIFY(runAccessibleAction(add, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(harness.openSheet<QDialog>("addAccountSheet"));
+    }
+
+    void theGroupsEditorsRowMenusAreButtonsAndAHiddenGroupIsNotMarked()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        screen->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        CategoriesEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
+
+        const QList<AccessibleNode> nodes = nodesOf(editor->list());
+        QVERIFY(accessibleNamed(nodes, "Bills", QAccessible::Heading));
+        // "Old" is a hidden group: its row reads and shows its name alone.
+        QVERIFY(accessibleNamed(nodes, "Old", QAccessible::Heading));
+        const QModelIndex old = editor->model()->find(CategoriesEditorModel::Kind::group,
+                                                      groupNamed(harness.store().budget(), "Old"));
+        QVERIFY(!old.data(CategoriesEditorModel::HiddenRole).toBool());
+        QVERIFY(accessibleNamed(nodes, "Games, hidden", QAccessible::ListItem));
+        QCOMPARE(unnamedRoles(nodes), QStringList());
+
+        // Each painted menu button is a button of its own, and pressing it opens the row's menu.
+        QAccessibleInterface* menu = accessibleNamed(nodes, "Rent options", QAccessible::ButtonMenu);
+        QVERIFY(menu);
+        QCOMPARE(menu->parent()->text(QAccessible::Name), QStringLiteral("Rent"));
+        QVERIFY(accessibleNamed(nodes, "Bills options", QAccessible::ButtonMenu));
+        QVERIFY(runAccessibleAction(menu, QAccessibleActionInterface::pressAction()));
+        QMenu* popup = nullptr;
+        QTRY_VERIFY((popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(popup->actions().value(0)->text(), QStringLiteral("Rename"));
+        popup->close();
+    }
+
+    void reportChoicesAreRadioButtonsWhoseToggleSwitchesAndChartsReadTheirFigures()
+    {
+        BudgetBuilder builder;
+        builder.account("Bank");
+        builder.account("Visa", AccountKind::creditCard);
+        builder.line("Bank", dayOf(2025, 1, 1), 1'000'000, "To assign");
+        builder.line("Bank", dayOf(2025, 2, 1), -100'000, "To assign");
+        builder.line("Visa", dayOf(2025, 3, 1), -50'000, "To assign");
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* reports = harness.showSection<ReportsWidget>(SidebarItem::reports());
+        QVERIFY(reports);
+
+        QList<AccessibleNode> nodes = nodesOf(reports);
+        QAccessibleInterface* worth = accessibleNamed(nodes, "Report: Net worth", QAccessible::RadioButton);
+        QVERIFY(worth);
+        QVERIFY(accessibleNamed(nodes, "Period: 3 months", QAccessible::RadioButton));
+        // A screen reader's Toggle chooses the report as a click would.
+        QVERIFY(runAccessibleAction(worth, QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(reports->screen().report(), ReportsScreen::Report::worth);
+        QVERIFY(worth->state().checked);
+
+        // The chart reads its figures, month by month.
+        nodes = nodesOf(reports);
+        QAccessibleInterface* chart = accessibleWhere(nodes, [](const AccessibleNode& node) {
+            return node.role == QAccessible::Chart && !node.invisible;
+        });
+        QVERIFY(chart);
+        QStringList figures;
+        for (int i = 0; i < chart->childCount(); ++i)
+            figures << chart->child(i)->text(QAccessible::Name);
+        QCOMPARE(figures.size(), 6);
+        QCOMPARE(figures.mid(3), (QStringList{"January 2025: net worth $1,000.00, owed $0.00",
+                                              "February 2025: net worth $900.00, owed $0.00",
+                                              "March 2025: net worth $850.00, owed $50.00"}));
+        QCOMPARE(chart->child(5)->role(), QAccessible::StaticText);
+
+        QVERIFY(runAccessibleAction(accessibleNamed(nodesOf(reports), "Report: Age of money"),
+                                    QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(reports->screen().report(), ReportsScreen::Report::age);
+    }
+};
+
+ZENTAVO_APP_TEST(AccessibilityTest)
+#include "AccessibilityTest.moc"
