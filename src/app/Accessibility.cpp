@@ -377,12 +377,23 @@ public:
     {
         if (!isValid() || !(index_.flags() & Qt::ItemIsEnabled))
             return {};
-        return {pressAction(), setFocusAction()};
+        QStringList names{pressAction(), setFocusAction()};
+        if (index_.flags() & Qt::ItemIsUserCheckable)
+            names << toggleAction();
+        return names;
     }
     void doAction(const QString& action) override
     {
-        if (actionNames().contains(action) && tracker_->view()->isVisible())
-            act(action == pressAction());
+        if (!actionNames().contains(action) || !tracker_->view()->isVisible())
+            return;
+        if (action == toggleAction()) {
+            // What a click on the row's check box does.
+            const bool checked = index_.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            const_cast<QAbstractItemModel*>(index_.model())->setData(index_, checked ? Qt::Unchecked : Qt::Checked,
+                                                                      Qt::CheckStateRole);
+            return;
+        }
+        act(action == pressAction());
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 

@@ -1,5 +1,6 @@
 #include "PhoneTabs.h"
 
+#include "Accessibility.h"
 #include "AddAccountDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
@@ -92,6 +93,7 @@ AccountsList::AccountsList(Bridge& bridge, NavigationStack* stack, QWidget* pare
     add->setAutoRaise(true);
 
     list_ = new QTreeWidget(this);
+    readRowByRow(list_);
     list_->setColumnCount(2);
     list_->setHeaderHidden(true);
     list_->setRootIsDecorated(false);
@@ -178,6 +180,7 @@ MoreScreen::MoreScreen(Bridge& bridge, NavigationStack* stack, QWidget* parent) 
 {
     setObjectName(QStringLiteral("MoreScreen"));
     auto* list = new QListWidget(this);
+    readRowByRow(list);
     auto* scheduled = new QListWidgetItem(symbolIcon("calendar.badge.clock"), QStringLiteral("Scheduled transactions"), list);
     auto* settings = new QListWidgetItem(symbolIcon("gearshape.fill"), QStringLiteral("Settings"), list);
     settings->setData(Qt::UserRole, QStringLiteral("settingsLink"));

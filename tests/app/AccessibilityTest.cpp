@@ -11,6 +11,9 @@
 #include "app/budget/CategoriesEditorModel.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/reports/ReportsWidget.h"
+#include "app/transactions/CategoryPickerCombo.h"
+#include "app/transactions/RegisterWidget.h"
+#include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAction>
 #include <QMenu>
@@ -177,6 +180,53 @@ private slots:
         QVERIFY(runAccessibleAction(accessibleNamed(nodesOf(reports), "Report: Age of money"),
                                     QAccessibleActionInterface::toggleAction()));
         QTRY_COMPARE(reports->screen().report(), ReportsScreen::Report::age);
+    }
+
+    void theEditorsChoicesAreRadioButtonsAndThePickersGroupsAreHeadings()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+
+        const QList<AccessibleNode> nodes = nodesOf(editor);
+        for (const char* name : {"Direction: Money out", "Direction: Money in", "Type: Category", "Type: Split",
+                                 "Type: Transfer"})
+            QVERIFY2(accessibleNamed(nodes, name, QAccessible::RadioButton), name);
+        QVERIFY(accessibleNamed(nodes, "Direction: Money out")->state().checked);
+
+        // The category picker's rows: its groups head their categories.
+        auto* picker = editor->findChild<CategoryPickerCombo*>(QStringLiteral("categoryPicker"));
+        const QList<AccessibleNode> rows = nodesOf(picker->view());
+        QVERIFY(accessibleNamed(rows, "Bills", QAccessible::Heading));
+        QVERIFY(accessibleNamed(rows, "Rent", QAccessible::ListItem));
+        QVERIFY(accessibleNamed(rows, "Needs a category", QAccessible::ListItem));
+
+        // Toggle on a segment chooses it as a click does.
+        QVERIFY(runAccessibleAction(accessibleNamed(nodes, "Type: Split"), QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(editor->editor().kind(), TransactionEditor::Kind::split);
+    }
+
+    void registerLinesAreItemsAndPressingOneOpensItInTheEditor()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* screen = harness.showSection<RegisterWidget>(SidebarItem::allTransactions());
+        QVERIFY(screen);
+        QAbstractItemView* list = screen->findChild<QAbstractItemView*>(QStringLiteral("registerList"));
+        QTRY_VERIFY(list && list->model()->rowCount() == 3);
+        const QList<AccessibleNode> nodes = nodesOf(list);
+        QAccessibleInterface* rent = accessibleWhere(nodes, [](const AccessibleNode& node) {
+            return node.role == QAccessible::ListItem && node.name.startsWith("Landlord");
+        });
+        QVERIFY2(rent, qPrintable(nodes.value(1).name));
+        QCOMPARE(unnamedRoles(nodes), QStringList());
+        QVERIFY(runAccessibleAction(rent, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(harness.ui().editor() && harness.ui().editor()->transaction);
+        QCOMPARE(harness.ui().editor()->transaction->payee, std::string("Landlord"));
     }
 };
 

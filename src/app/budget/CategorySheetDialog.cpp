@@ -2,6 +2,7 @@
 
 #include "BudgetStyle.h"
 #include "CategoryLinesModel.h"
+#include "app/Accessibility.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
 
@@ -257,6 +258,7 @@ QWidget* CategorySheetDialog::buildForm()
     form->addWidget(noneYet_);
     linesModel_ = new CategoryLinesModel(this);
     lines_ = new QListView;
+    readRowByRow(lines_);
     lines_->setObjectName(QStringLiteral("categoryLines"));
     lines_->setModel(linesModel_);
     lines_->setItemDelegate(new CategoryLineDelegate(lines_));

@@ -192,6 +192,7 @@ QChartView* ReportsWidget::makeChartView(const QString& name, int height, QWidge
 QTreeView* ReportsWidget::makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
+    readRowByRow(view);
     view->setObjectName(name);
     view->setModel(model);
     view->setHeaderHidden(true);

@@ -1,5 +1,6 @@
 #include "ScheduledWidget.h"
 
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/TextStyles.h"
@@ -148,6 +149,7 @@ ScheduledWidget::ScheduledWidget(Bridge& bridge, QWidget* parent)
 
     model_ = new ScheduledModel(this);
     list_ = new QListView(this);
+    readRowByRow(list_);
     list_->setObjectName(QStringLiteral("scheduledList"));
     list_->setAccessibleName(qtext(ScheduledScreen::title));
     list_->setModel(model_);

@@ -1,5 +1,6 @@
 #include "AutoBackupsWidget.h"
 
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Confirmation.h"
@@ -25,6 +26,7 @@ AutoBackupsWidget::AutoBackupsWidget(Bridge& bridge, QWidget* parent)
 
     model_ = new QStandardItemModel(this);
     list_ = new QListView(this);
+    readRowByRow(list_);
     list_->setObjectName(QStringLiteral("backupsList"));
     list_->setAccessibleName(qtext(AutoBackupsView::title));
     list_->setModel(model_);

@@ -1,5 +1,6 @@
 #include "CurrencyWidget.h"
 
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/TextStyles.h"
@@ -93,6 +94,7 @@ CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
 
     model_ = new CurrencyModel(picker_, this);
     list_ = new QTreeView(this);
+    readRowByRow(list_);
     list_->setObjectName(QStringLiteral("currencyList"));
     list_->setAccessibleName(qtext(CurrencyPicker::title));
     list_->setModel(model_);

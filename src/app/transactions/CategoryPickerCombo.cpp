@@ -1,5 +1,9 @@
 #include "CategoryPickerCombo.h"
 
+#include "app/Accessibility.h"
+
+#include <QAccessible>
+#include <QAbstractItemView>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
@@ -32,6 +36,7 @@ CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
     setObjectName(QStringLiteral("categoryPicker"));
     setAccessibleName(title);
     setModel(model_);
+    readRowByRow(view());
     setItemDelegate(new IndentingDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);
@@ -66,6 +71,8 @@ void CategoryPickerCombo::refill()
         auto* item = new QStandardItem(QString::fromStdString(row.title));
         if (!row.choosable()) {
             item->setFlags(Qt::NoItemFlags);
+            // A group's name heads its categories, for screen readers too.
+            item->setData(int(QAccessible::Heading), AccessibleRoleRole);
             QFont bold = font();
             bold.setBold(true);
             item->setFont(bold);

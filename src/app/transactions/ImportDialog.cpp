@@ -2,6 +2,7 @@
 
 #include "Labels.h"
 #include "RowPainting.h"
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
@@ -273,6 +274,7 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     noRows_->setText(qtext(ImportView::noRowsText()));
     setTextColor(noRows_, Brand::warning());
     list_ = new QListView(previewBox_);
+    readRowByRow(list_);
     list_->setObjectName(QStringLiteral("importRows"));
     list_->setAccessibleName(QStringLiteral("Lines read"));
     model_ = new ImportRowsModel(bridge.store(), view_, this);

@@ -4,6 +4,7 @@
 #include "Labels.h"
 #include "ReconcileSheetDialog.h"
 #include "RegisterModel.h"
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
@@ -220,6 +221,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     auto* list = new LineList(this);
     list_ = list;
     list_->setObjectName(QStringLiteral("registerList"));
+    readRowByRow(list_);
     list_->setAccessibleName(QStringLiteral("Transactions"));
     model_ = new RegisterModel(bridge_.store(), view_, this);
     list_->setModel(model_);
