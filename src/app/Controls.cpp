@@ -92,13 +92,13 @@ QSize AvailablePill::sizeFor(const QString& text, const QFont& pillFont)
 QSize AvailablePill::sizeHint() const { return sizeFor(text_, font()); }
 
 void AvailablePill::paint(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
-                          const QFont& pillFont)
+                          const QFont& pillFont, const QColor& selectedFill)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QColor tint = color;
     tint.setAlphaF(0.16f);
-    fillCapsule(painter, rect, tint);
+    fillCapsule(painter, rect, selectedFill.isValid() ? selectedFill : tint);
     painter.setPen(color);
     painter.setFont(pillFont);
     painter.drawText(rect.adjusted(9, 3, -9, -3), Qt::AlignCenter, text);
@@ -138,14 +138,15 @@ QColor ProgressLine::fillColor() const { return fillColorFor(value_); }
 
 QColor ProgressLine::fillColorFor(double value) { return value >= 1 ? Brand::positive() : Brand::accent(); }
 
-void ProgressLine::paint(QPainter& painter, const QRect& rect, double value)
+void ProgressLine::paint(QPainter& painter, const QRect& rect, double value, const QColor& selectedInk)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor track = Brand::accent();
-    track.setAlphaF(0.15f);
+    QColor track = selectedInk.isValid() ? selectedInk : Brand::accent();
+    track.setAlphaF(selectedInk.isValid() ? 0.35f : 0.15f);
     fillCapsule(painter, QRectF(rect.x(), rect.y(), rect.width(), 5), track);
-    fillCapsule(painter, QRectF(rect.x(), rect.y(), fillWidthFor(value, rect.width()), 5), fillColorFor(value));
+    fillCapsule(painter, QRectF(rect.x(), rect.y(), fillWidthFor(value, rect.width()), 5),
+                selectedInk.isValid() ? selectedInk : fillColorFor(value));
     painter.restore();
 }
 

@@ -43,9 +43,11 @@ public:
     static QColor colorFor(Amount amount, bool warning);
     static QFont fontFor(const QFont& base);
     static QSize sizeFor(const QString& text, const QFont& pillFont);
-    // The capsule filling `rect`, with the text centred in `pillFont`.
+    // The capsule filling `rect`, with the text centred in `pillFont`. On a
+    // selected row, whose highlight may be the pill's own colour, the capsule is
+    // filled with `selectedFill` (the highlighted text's colour) instead of a tint.
     static void paint(QPainter& painter, const QRect& rect, const QString& text, const QColor& color,
-                      const QFont& pillFont);
+                      const QFont& pillFont, const QColor& selectedFill = {});
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -68,10 +70,12 @@ public:
     QColor fillColor() const;
     QSize sizeHint() const override { return {100, 5}; }
 
-    // The same bar for lists that paint their rows themselves: the track fills `rect`.
+    // The same bar for lists that paint their rows themselves: the track fills
+    // `rect`. On a selected row the bar is drawn in `selectedInk` (the highlighted
+    // text's colour), as its own colours may be the highlight's.
     static int fillWidthFor(double value, int width);
     static QColor fillColorFor(double value);
-    static void paint(QPainter& painter, const QRect& rect, double value);
+    static void paint(QPainter& painter, const QRect& rect, double value, const QColor& selectedInk = {});
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -98,6 +98,35 @@ bool BudgetListModel::sameShape(const std::vector<Row>& a, const std::vector<Row
     return true;
 }
 
+int BudgetListModel::fittingWidth(int column, const QFont& base) const
+{
+    // The texts keep clear of the column's edges by the style's margins and a little air.
+    constexpr int air = 12;
+    const QFontMetrics plain(base), heading(BudgetStyle::caption(true)), group(BudgetStyle::subheadline(true));
+    const QFont pillFont = AvailablePill::fontFor(base);
+    int widest = columnWidths[column];
+    const auto fit = [&](const Row& row) {
+        const QString& text = row.texts[column];
+        switch (row.kind) {
+        case Kind::headings:
+            return heading.horizontalAdvance(text) + air;
+        case Kind::group:
+            return group.horizontalAdvance(text) + air;
+        case Kind::category:
+            return column == availableColumn ? AvailablePill::sizeFor(text, pillFont).width() + 2 * listPadding + air
+                                             : plain.horizontalAdvance(text) + air;
+        default:
+            return 0;
+        }
+    };
+    for (const Row& row : rows_) {
+        widest = std::max(widest, fit(row));
+        for (const Row& child : row.children)
+            widest = std::max(widest, fit(child));
+    }
+    return widest;
+}
+
 QModelIndex BudgetListModel::topIndex(Kind kind) const
 {
     return findRow([kind](const Row& row) { return row.kind == kind; });
@@ -209,6 +238,9 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QStyleOptionViewItem opt = paintBackground(painter, option, index, name);
 
     const QRect area = option.rect.adjusted(listPadding, 2, -listPadding, -2);
+    // On a selected row the highlight may be the pill's or the bar's own colour.
+    const bool selected = option.state & QStyle::State_Selected;
+    const QColor onSelection = selected ? option.palette.color(QPalette::HighlightedText) : QColor();
     if (index.column() == BudgetListModel::availableColumn) {
         const QFont pillFont = AvailablePill::fontFor(option.font);
         const QString amount = index.data().toString();
@@ -219,7 +251,7 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         AvailablePill::paint(*painter, pill, amount,
                              AvailablePill::colorFor(index.data(BudgetListModel::AmountRole).toLongLong(),
                                                      index.data(BudgetListModel::WarningRole).toBool()),
-                             pillFont);
+                             pillFont, onSelection);
         return;
     }
 
@@ -236,7 +268,6 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     int y = area.top() + (area.height() - height) / 2;
 
     painter->save();
-    const bool selected = option.state & QStyle::State_Selected;
     painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     painter->setFont(option.font);
     painter->drawText(QRect(area.left(), y, area.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -245,13 +276,13 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (progress.isValid()) {
         y += gap;
         ProgressLine::paint(*painter, QRect(area.left(), y, std::min(progressWidth, area.width()), progressHeight),
-                            progress.toDouble());
+                            progress.toDouble(), onSelection);
         y += progressHeight;
     }
     if (!note.isEmpty()) {
         y += gap;
         painter->setFont(noteFont);
-        painter->setPen(Brand::warning());
+        painter->setPen(selected ? onSelection : Brand::warning());
         painter->drawText(QRect(area.left(), y, area.width(), noteMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                           noteMetrics.elidedText(note, Qt::ElideRight, area.width()));
     }

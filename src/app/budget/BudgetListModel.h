@@ -50,6 +50,10 @@ public:
     // (the model was reset), false when only their contents did.
     bool update(const BudgetScreen& screen);
 
+    // The width an amount column needs to show its widest text whole, at
+    // least its standard width, in the list's font `base`.
+    int fittingWidth(int column, const QFont& base) const;
+
     QModelIndex topIndex(Kind kind) const;
     QModelIndex categoryIndex(Uuid id) const;
     QModelIndex identifierIndex(const QString& identifier) const;

@@ -122,12 +122,29 @@ void BudgetScreenWidget::redraw()
         if (current)
             list_->setCurrentIndex(model_->categoryIndex(*current));
     }
+    fitAmountColumns();
     if (switcher_)
         switcher_->setView(screen_.switcher());
     if (card_)
         card_->setView(screen_.card());
     if (warning_)
         warning_->setView(QString::fromStdString(screen_.uncategorisedWarning().value_or(std::string())));
+}
+
+int BudgetScreenWidget::amountColumnWidth(int column) const { return list_->header()->sectionSize(column); }
+
+void BudgetScreenWidget::fitAmountColumns()
+{
+    // Amounts stay whole: their columns grow with the widest one shown (up to a
+    // bound no amount reaches), and the category name gives way.
+    constexpr int widest = 300;
+    QHeaderView* header = list_->header();
+    for (int column : {BudgetListModel::assignedColumn, BudgetListModel::activityColumn,
+                       BudgetListModel::availableColumn}) {
+        const int width = std::min(widest, model_->fittingWidth(column, list_->font()));
+        if (header->sectionSize(column) != width)
+            header->resizeSection(column, width);
+    }
 }
 
 void BudgetScreenWidget::placeTopRows()

@@ -32,7 +32,11 @@ public:
     // Draws the screen again from the store; runs after every store change.
     void redraw();
 
+    // The width the list gives an amount column now.
+    int amountColumnWidth(int column) const;
+
 private:
+    void fitAmountColumns();
     void placeTopRows();
     void openCategory(const QModelIndex& index);
     void presentSheets();

@@ -159,12 +159,12 @@ void CategoriesEditorDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
     if (hidden) {
         painter->setFont(wordFont);
-        painter->setPen(Brand::warning());
+        painter->setPen(selected ? color : Brand::warning());
         painter->drawText(area.adjusted(metrics.horizontalAdvance(shown) + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                           word);
     }
     if (hasMenu)
-        tintedSymbol("ellipsis.circle", Brand::accent(), menuSize).paint(painter, menuRect(row));
+        tintedSymbol("ellipsis.circle", selected ? color : Brand::accent(), menuSize).paint(painter, menuRect(row));
     painter->restore();
 }
 

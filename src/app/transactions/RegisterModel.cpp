@@ -146,6 +146,15 @@ void RegisterDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 
     const QRect inner = option.rect.adjusted(rowInset, 0, -rowInset, 0);
     const QRect icon(inner.left(), inner.center().y() - iconSize / 2, iconSize, iconSize);
+    if (option.state & QStyle::State_Selected) {
+        // The mark's green may be the highlight's own: it sits on a disc of the highlighted text's colour.
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(option.palette.color(QPalette::HighlightedText));
+        painter->drawEllipse(QRectF(icon).adjusted(-1.5, -1.5, 1.5, 1.5));
+        painter->restore();
+    }
     model->clearedIcon(index).paint(painter, icon);
     const QRect area(icon.right() + 1 + rowInset, inner.top(), inner.right() - icon.right() - rowInset, inner.height());
     RowPainting::draw(painter, option, area, model->texts(index));

@@ -5,6 +5,7 @@
 #include "ui/budget/MarchBudget.h"
 
 #include "app/AddAccountDialog.h"
+#include "app/Controls.h"
 #include "app/LockCover.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
@@ -15,6 +16,7 @@
 #include "app/budget/CategorySheetDialog.h"
 
 #include <QAbstractItemModelTester>
+#include <QPainter>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,6 +302,48 @@ private slots:
         card.setView(view);
         QVERIFY(amount->font().pixelSize() > 17 && amount->font().pixelSize() <= 34);
         QVERIFY(QFontMetrics(amount->font()).horizontalAdvance(amount->text()) <= card.width() - 24);
+    }
+
+    void amountColumnsFitTheWidestAmountAndASelectedRowKeepsItsPillReadable()
+    {
+        BudgetBuilder b("KWD");
+        b.account("Bank");
+        b.category("Bills", "Rent");
+        b.category("Bills", "Savings");
+        b.line("Bank", dayOf(2025, 3, 1), 999'999'999'999, "To assign");
+        b.assign(march, "Rent", 1'300'000);
+        b.assign(march, "Savings", 987'654'321'123);
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, b.build());
+        QTreeView* list = screen->list();
+        const QModelIndex savings = screen->model()->identifierIndex(QStringLiteral("category-Savings"));
+        const QString widest = savings.siblingAtColumn(BudgetListModel::availableColumn).data().toString();
+        QCOMPARE(widest, QStringLiteral("KWD\u00A0987,654,321.123"));
+        const QFont pill = AvailablePill::fontFor(list->font());
+        QVERIFY(screen->amountColumnWidth(BudgetListModel::availableColumn) >=
+                AvailablePill::sizeFor(widest, pill).width() + 8);
+        QVERIFY(screen->amountColumnWidth(BudgetListModel::assignedColumn) >=
+                list->fontMetrics().horizontalAdvance(widest));
+        // The Part's widths are the least a column takes.
+        QCOMPARE(screen->amountColumnWidth(BudgetListModel::activityColumn), 110);
+
+        // A selected row: the pill is filled with the highlighted text's colour, not the highlight's.
+        const QModelIndex rent = screen->model()->identifierIndex(QStringLiteral("category-Rent"));
+        list->setCurrentIndex(rent);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.state |= QStyle::State_Selected;
+        option.rect = QRect(0, 0, 140, 40);
+        option.font = list->font();
+        option.widget = list;
+        QImage image(option.rect.size(), QImage::Format_ARGB32);
+        image.fill(list->palette().color(QPalette::Highlight));
+        {
+            QPainter painter(&image);
+            list->itemDelegate()->paint(&painter, option, rent.siblingAtColumn(BudgetListModel::availableColumn));
+        }
+        const QColor fill = image.pixelColor(option.rect.right() - 10, option.rect.center().y() - 5);
+        QCOMPARE(fill, list->palette().color(QPalette::HighlightedText));
     }
 
     void theEmptyStateOpensTheAddAccountSheet()
