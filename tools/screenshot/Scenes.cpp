@@ -2,10 +2,15 @@
 
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
+#include "app/budget/BudgetListModel.h"
+#include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/settings/SettingsWidget.h"
 #include "app/transactions/ImportDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
+
+#include <QAbstractItemView>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -63,6 +68,39 @@ bool settingsPage(const Stage& stage, void (SettingsWidget::*open)())
     return true;
 }
 
+// The budget screen with the category named NAME selected, as a click on its row leaves it.
+bool budgetRow(const Stage& stage, const QString& name)
+{
+    stage.select(SidebarItem::budget());
+    stage.settle();
+    auto* screen = qobject_cast<BudgetScreenWidget*>(stage.window().root()->splitRoot()->screen());
+    const QModelIndex row = screen ? screen->model()->identifierIndex(QStringLiteral("category-") + name) : QModelIndex();
+    if (!row.isValid()) {
+        std::fprintf(stderr, "No category named \"%s\" on the budget screen.\n", qPrintable(name));
+        return false;
+    }
+    screen->list()->setCurrentIndex(row);
+    screen->list()->scrollTo(row);
+    screen->list()->setFocus();
+    return true;
+}
+
+// A register with its first line selected.
+bool registerRow(const Stage& stage, const QString&)
+{
+    stage.select(SidebarItem::allTransactions());
+    stage.settle();
+    QWidget* screen = stage.window().root()->splitRoot()->screen();
+    auto* list = screen ? screen->findChild<QAbstractItemView*>(QStringLiteral("registerList")) : nullptr;
+    if (!list || list->model()->rowCount() == 0) {
+        std::fprintf(stderr, "This budget has no transactions.\n");
+        return false;
+    }
+    list->setCurrentIndex(list->model()->index(0, 0));
+    list->setFocus();
+    return true;
+}
+
 bool editTransaction(const Stage& stage, const QString&)
 {
     const auto& lines = stage.store().budget().transactions;
@@ -86,6 +124,8 @@ const std::vector<Scene>& scenes()
         {"allTransactions", "the register of all accounts",
          [](const Stage& stage, const QString&) { return stage.select(SidebarItem::allTransactions()); }},
         {"account:NAME", "the register of the account named NAME", &account},
+        {"budgetRow:NAME", "the budget screen with the category named NAME selected", &budgetRow},
+        {"registerRow", "the register of all accounts with its newest line selected", &registerRow},
         {"reports", "the reports screen",
          [](const Stage& stage, const QString&) { return stage.select(SidebarItem::reports()); }},
         {"scheduled", "the scheduled transactions",

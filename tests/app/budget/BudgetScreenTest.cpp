@@ -324,7 +324,7 @@ private slots:
                 AvailablePill::sizeFor(widest, pill).width() + 8);
         QVERIFY(screen->amountColumnWidth(BudgetListModel::assignedColumn) >=
                 list->fontMetrics().horizontalAdvance(widest));
-        // The Part's widths are the least a column takes.
+        // The standard widths are the least a column takes.
         QCOMPARE(screen->amountColumnWidth(BudgetListModel::activityColumn), 110);
 
         // A selected row: the pill is filled with the highlighted text's colour, not the highlight's.
