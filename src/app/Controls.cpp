@@ -1,11 +1,12 @@
 #include "Controls.h"
 
 #include "Brand.h"
+#include "core/Day.h"
 
 #include <QEvent>
 #include <QPainter>
+#include <QLocale>
 #include <QPainterPath>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -222,10 +223,92 @@ void ElidedLabel::elide()
 
 void useLocaleDates(QDateEdit* field, const std::string& locale)
 {
-    const QLocale qtLocale(QString::fromStdString(locale));
-    field->setLocale(qtLocale);
-    static const QRegularExpression year(QStringLiteral("y+"));
-    field->setDisplayFormat(qtLocale.dateFormat(QLocale::ShortFormat).replace(year, QStringLiteral("yyyy")));
+    // Month names come from the field's locale; QLocale reads no ICU keywords ("@calendar=...").
+    field->setLocale(QLocale(QString::fromStdString(locale.substr(0, locale.find('@')))));
+    const QString format =
+        dateEditFormat(QString::fromStdString(DayText(locale, DayText::Style::dayMonthYear).pattern()));
+    // The register's own fallback is the ISO day.
+    field->setDisplayFormat(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+}
+
+QString dateEditFormat(const QString& icuPattern)
+{
+    const QChar quote = QLatin1Char('\'');
+    const qsizetype size = icuPattern.size();
+    QString format;
+    QString literal;
+    bool day = false, month = false, year = false;
+    // Qt reads a quoted run verbatim, and two quotes as one quote.
+    const auto flush = [&] {
+        if (literal.isEmpty())
+            return;
+        format += quote + literal.replace(quote, QStringLiteral("''")) + quote;
+        literal.clear();
+    };
+    for (qsizetype i = 0; i < size;) {
+        const QChar c = icuPattern[i];
+        if (c == quote) {
+            // '' is one quote, in or out of a quoted run; a run ends at its lone closing quote.
+            if (i + 1 < size && icuPattern[i + 1] == quote) {
+                literal += quote;
+                i += 2;
+                continue;
+            }
+            for (++i; i < size; ++i) {
+                if (icuPattern[i] != quote) {
+                    literal += icuPattern[i];
+                } else if (i + 1 < size && icuPattern[i + 1] == quote) {
+                    literal += quote;
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        qsizetype width = 1;
+        while (i + width < size && icuPattern[i + width] == c)
+            ++width;
+        i += width;
+        QString field;
+        switch (c.toLatin1()) {
+        case 'd':
+            field = width == 1 ? QStringLiteral("d") : QStringLiteral("dd");
+            day = true;
+            break;
+        case 'M': // in a sentence
+        case 'L': // standing alone; Qt has one form
+            if (width > 4) // the one-letter narrow name has no Qt field
+                return {};
+            field = QString(width, QLatin1Char('M'));
+            month = true;
+            break;
+        case 'y':
+        case 'u':
+            field = QStringLiteral("yyyy");
+            year = true;
+            break;
+        case 'E':
+            if (width > 4)
+                return {};
+            field = width == 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
+            break;
+        default:
+            return {};
+        }
+        flush();
+        format += field;
+    }
+    flush();
+    if (!day || !month || !year)
+        return {};
+    return format;
 }
 
 void sheetSize(QDialog* sheet, int width, int height)

@@ -117,9 +117,17 @@ private:
     QString full_;
 };
 
-// Gives a date field the user's locale (ICU id, as the store's) and that
-// locale's short date with the year in four digits, "3/7/2025" in en_US.
+// Gives a date field the locale (ICU id, as the store's) and the form in which
+// the register writes a day, the year in four digits: "Mar 7, 2025" in en_US,
+// "7. März 2025" in de_DE. Every date field of the app goes through here, so a
+// day reads the same everywhere.
 void useLocaleDates(QDateEdit* field, const std::string& locale);
+// An ICU date pattern ("MMM d, y") as a QDateTimeEdit display format
+// ("MMM' 'd', 'yyyy"): day, month and year (always four digits) and weekday
+// names become fields, everything else quoted literal text. Empty when the
+// pattern lacks a day, a month or a year, or holds a field a date field cannot
+// show (an era, a week number).
+QString dateEditFormat(const QString& icuPattern);
 
 // Gives a sheet its minimum and starting size.
 void sheetSize(QDialog* sheet, int width, int height);

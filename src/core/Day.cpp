@@ -304,4 +304,15 @@ std::string DayText::operator()(const Month& month) const
     return formatDay(*formatter_->formatter, Day{month.year, month.month, 1}).value_or(month.description());
 }
 
+std::string DayText::pattern() const
+{
+    if (!formatter_->formatter)
+        return {};
+    icu::UnicodeString pattern;
+    formatter_->formatter->toPattern(pattern);
+    std::string result;
+    pattern.toUTF8String(result);
+    return result;
+}
+
 } // namespace zentavo

@@ -80,6 +80,9 @@ public:
     std::string operator()(const Day& day) const;
     // The month's first day in this style.
     std::string operator()(const Month& month) const;
+    // The locale's pattern for this style in ICU's syntax ("MMM d, y" in en_US);
+    // empty when the locale gave none (the texts are then "2025-03-07").
+    std::string pattern() const;
 
 private:
     struct Formatter;

@@ -3,9 +3,11 @@
 #include "app/Brand.h"
 #include "app/Controls.h"
 #include "app/PickedFiles.h"
+#include "core/Day.h"
 #include "core/Errors.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -116,6 +118,61 @@ private slots:
         label.setText(QStringLiteral("Cash"));
         QCOMPARE(label.shownText(), QStringLiteral("Cash"));
         QVERIFY(label.toolTip().isEmpty());
+    }
+
+    // A date field shows a day as the register writes it, in the store's locale
+    // whatever Qt's default, and reads back what it shows.
+    void dateFieldsShowTheDayAsTheRegisterWritesIt()
+    {
+        QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+        const Day day{2026, 12, 16};
+        for (const char* locale : {"en_US", "en_GB", "de_DE", "ja_JP", "pt_BR", "en_US@calendar=buddhist"}) {
+            QDateEdit field;
+            useLocaleDates(&field, locale);
+            field.setDate(QDate(day.year, day.month, day.day));
+            QCOMPARE(field.text(), QString::fromStdString(DayText(locale, DayText::Style::dayMonthYear)(day)));
+            QCOMPARE(field.locale().toDate(field.text(), field.displayFormat()), QDate(2026, 12, 16));
+        }
+        QLocale::setDefault(QLocale::c());
+        QDateEdit us;
+        useLocaleDates(&us, "en_US");
+        us.setDate(QDate(2026, 12, 16));
+        QCOMPARE(us.text(), QStringLiteral("Dec 16, 2026"));
+        QDateEdit gb;
+        useLocaleDates(&gb, "en_GB");
+        gb.setDate(QDate(2026, 12, 16));
+        QCOMPARE(gb.text(), QStringLiteral("16 Dec 2026"));
+    }
+
+    void icuDatePatternsBecomeDateFieldFormats()
+    {
+        const struct {
+            const char* icu;
+            const char* qt;
+        } cases[] = {
+            {"MMM d, y", "MMM' 'd', 'yyyy"},
+            {"d. MMM y", "d'. 'MMM' 'yyyy"},
+            {"dd/MM/yy", "dd'/'MM'/'yyyy"},                          // the year always in four digits
+            {"y\u5e74M\u6708d\u65e5", "yyyy'\u5e74'M'\u6708'd'\u65e5'"}, // literal text in any script
+            {"d 'de' MMM 'de' y", "d' de 'MMM' de 'yyyy"},           // quoted words stay words
+            {"d MMM 'yy' y", "d' 'MMM' yy 'yyyy"},                   // letters inside quotes are text
+            {"d MMM ''y", "d' 'MMM' '''yyyy"},                       // a doubled quote is one quote
+            {"d 'o''clock' MMM y", "d' o''clock 'MMM' 'yyyy"},       // also inside a quoted run
+            {"EEE, LLLL d, yyyy", "ddd', 'MMMM' 'd', 'yyyy"},
+            {"G y MMM d", ""}, // an era has no date-field form
+            {"MMMMM d y", ""}, // nor has a narrow month
+            {"MMM y", ""},     // no day
+            {"", ""},
+        };
+        for (const auto& c : cases)
+            QCOMPARE(dateEditFormat(QString::fromUtf8(c.icu)), QString::fromUtf8(c.qt));
+
+        // The quotes reach the field as the text they stand for.
+        QDateEdit field;
+        field.setLocale(QLocale(QStringLiteral("en_US")));
+        field.setDisplayFormat(dateEditFormat(QStringLiteral("d 'o''clock' MMM ''y")));
+        field.setDate(QDate(2026, 12, 16));
+        QCOMPARE(field.text(), QStringLiteral("16 o'clock Dec '2026"));
     }
 
     void everySymbolHasAnIconInTheTheme()

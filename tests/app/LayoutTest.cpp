@@ -223,7 +223,7 @@ private slots:
 
         auto* date = sheet->findChild<QDateEdit*>("accountDate");
         QCOMPARE(date->date(), QDate(2025, 3, 7));
-        QCOMPARE(date->text(), QStringLiteral("3/7/2025")); // en_US's short date, the year in full
+        QCOMPARE(date->text(), QStringLiteral("Mar 7, 2025")); // as the register writes the day in en_US
 
         // The balance label changes with the kind; no field moves or changes width.
         const QList<QWidget*> fields{sheet->findChild<QLineEdit*>("accountName"),

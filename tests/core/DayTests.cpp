@@ -121,6 +121,9 @@ TEST(DayText, WritesDaysInTheLocalesOrderAndKeepsTheDayInEveryCentury)
     EXPECT_EQ(DayText("de_DE", DayText::Style::dayMonthYear)(Day{2025, 3, 7}), "7. März 2025");
     EXPECT_EQ(full(Day{1500, 3, 1}), "Mar 1, 1500");
     EXPECT_EQ(full(Day{9999, 12, 31}), "Dec 31, 9999");
+    // The pattern behind the texts, for controls that draw a day themselves.
+    EXPECT_EQ(full.pattern(), "MMM d, y");
+    EXPECT_EQ(DayText("de_DE", DayText::Style::dayMonthYear).pattern(), "d. MMM y");
 }
 
 class LocalTimeZone : public ::testing::Test {

@@ -8,6 +8,15 @@
 #include "app/settings/SettingsWidget.h"
 #include "app/transactions/ImportDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/TransactionEditorDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QAbstractItemView>
 #include <QTreeView>
@@ -112,6 +121,70 @@ bool editTransaction(const Stage& stage, const QString&)
     return true;
 }
 
+// The editor of a new transaction once it is open.
+TransactionEditorDialog* newTransaction(const Stage& stage)
+{
+    if (!stage.press(QStringLiteral("newTransaction")))
+        return nullptr;
+    stage.settle();
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TransactionEditorDialog*>(widget); editor && editor->isVisible())
+            return editor;
+    std::fprintf(stderr, "The transaction editor did not open.\n");
+    return nullptr;
+}
+
+void key(QWidget* widget, Qt::Key key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+bool payeeSuggestions(const Stage& stage, const QString&)
+{
+    TransactionEditorDialog* editor = newTransaction(stage);
+    if (!editor)
+        return false;
+    auto* payee = editor->findChild<QLineEdit*>(QStringLiteral("payeeField"));
+    payee->setFocus(Qt::TabFocusReason);
+    stage.settle();
+    key(payee, Qt::Key_Down);
+    stage.settle();
+    if (QWidget* suggestion = QApplication::focusWidget(); suggestion && suggestion != payee)
+        key(suggestion, Qt::Key_Right);
+    return true;
+}
+
+bool newSplit(const Stage& stage, const QString&)
+{
+    TransactionEditorDialog* editor = newTransaction(stage);
+    if (!editor)
+        return false;
+    auto* amount = editor->findChild<QLineEdit*>(QStringLiteral("amountField"));
+    amount->setText(QStringLiteral("100"));
+    emit amount->textEdited(amount->text());
+    auto* repeat = editor->findChild<QComboBox*>(QStringLiteral("repeatPicker"));
+    repeat->setCurrentIndex(4);
+    emit repeat->activated(4);
+    stage.settle();
+    if (QAbstractButton* split = editor->findChild<QWidget*>(QStringLiteral("typePicker"))
+                                     ->findChildren<QAbstractButton*>()
+                                     .value(1))
+        split->click();
+    stage.settle();
+    if (auto* part = editor->findChild<QLineEdit*>(QStringLiteral("splitAmount"))) {
+        part->setText(QStringLiteral("60"));
+        emit part->textEdited(part->text());
+    }
+    stage.settle();
+    // Down to the repeat, which a split keeps.
+    auto* form = editor->findChild<QScrollArea*>(QStringLiteral("editorForm"));
+    form->verticalScrollBar()->setValue(form->verticalScrollBar()->maximum());
+    return true;
+}
+
 } // namespace
 
 // Add a scene with one line here: its name, what it shows, and the function
@@ -136,6 +209,10 @@ const std::vector<Scene>& scenes()
         {"newTransaction", "the transaction editor for a new transaction (File > New Transaction)",
          [](const Stage& stage, const QString&) { return stage.press(QStringLiteral("newTransaction")); }},
         {"editTransaction", "the transaction editor for the budget's last line", &editTransaction},
+        {"payeeSuggestions", "the editor of a new transaction with the keyboard on its second payee suggestion",
+         &payeeSuggestions},
+        {"newSplit", "the editor of a new split of 100, 60 in its first part, its monthly repeat kept (scrolled down)",
+         &newSplit},
         {"newSchedule", "the transaction editor for a new schedule",
          [](const Stage& stage, const QString&) {
              stage.select(SidebarItem::scheduled());

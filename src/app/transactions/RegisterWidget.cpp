@@ -275,6 +275,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     });
     connect(&bridge_, &Bridge::storeChanged, this, &RegisterWidget::refresh, Qt::QueuedConnection);
     connect(&bridge_, &Bridge::lockChanged, this, &RegisterWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
+    card_->installEventFilter(this);
     // The logic has just worked its lines out.
     redraw();
 }
@@ -287,6 +288,16 @@ void RegisterWidget::refresh()
     if (const QModelIndex again = model_->indexOf(selected); again.isValid())
         list_->setCurrentIndex(again);
     redraw();
+}
+
+bool RegisterWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    // Each drawing of the card checks that its figures are still this month's;
+    // the labels change after this drawing, not during it.
+    if (watched == card_ && event->type() == QEvent::Paint && view_.followToday())
+        QMetaObject::invokeMethod(
+            this, [this] { card_->show(view_.header(), bridge_.store().format()); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void RegisterWidget::redraw()
@@ -387,8 +398,8 @@ QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("lineMenu"));
     connect(menu->addAction(QStringLiteral("Edit")), &QAction::triggered, this, [this, line] { view_.edit(line); });
-    connect(menu->addAction(symbolIcon("checkmark.circle"), qtext(RegisterView::markClearedTitle(line))),
-            &QAction::triggered, this,
+    // A command, not a state: no icon, which a menu draws where a check mark goes.
+    connect(menu->addAction(qtext(RegisterView::markClearedTitle(line))), &QAction::triggered, this,
             [this, line] { view_.toggleCleared(line); });
     connect(menu->addAction(symbolIcon("trash"), QStringLiteral("Delete")), &QAction::triggered, this,
             [this, line] { view_.deleteLine(line); });

@@ -77,6 +77,9 @@ signals:
     // The register's account was deleted from its menu.
     void dismissed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // After a change of the store: the logic again, then everything drawn from it.
     void refresh();

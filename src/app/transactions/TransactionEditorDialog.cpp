@@ -7,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/SegmentedControl.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,6 +16,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,13 +78,14 @@ QLabel* footnote(const QString& objectName, QWidget* parent)
     return label;
 }
 
-QDateEdit* dateField(const QString& objectName, const QString& title, QWidget* parent)
+QDateEdit* dateField(const QString& objectName, const QString& title, const std::string& locale, QWidget* parent)
 {
     auto* field = new QDateEdit(parent);
     field->setObjectName(objectName);
     field->setAccessibleName(title);
     field->setCalendarPopup(true);
     field->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
+    useLocaleDates(field, locale);
     return field;
 }
 
@@ -184,6 +187,8 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
             confirmation_->reject();
     }, Qt::QueuedConnection);
     refresh();
+    // The amount is what every entry starts with, new or edited.
+    amount_->setFocus(Qt::OtherFocusReason);
 }
 
 template <class Edit> void TransactionEditorDialog::edit(Edit&& change)
@@ -232,9 +237,20 @@ QFormLayout* TransactionEditorDialog::buildFirstSection(QVBoxLayout* column)
     connect(payee_, &QLineEdit::textEdited, this,
             [this](const QString& text) { edit([&](auto& e) { e.setPayee(text.toStdString()); }); });
     connect(suggestions_, &SuggestionStrip::chosen, this, [this](const QString& payee) {
-        edit([&](auto& e) { e.chooseSuggestion(payee.toStdString()); });
-        // The focus leaves the payee for the next field, as the strip has gone.
+        const std::string chosen = payee.toStdString();
+        // The focus moves on to the next field, and the strip goes with the payee's focus.
         account_->setFocus(Qt::OtherFocusReason);
+        edit([&](auto& e) { e.chooseSuggestion(chosen); });
+    });
+    connect(suggestions_, &SuggestionStrip::backToField, this, [this] { payee_->setFocus(Qt::OtherFocusReason); });
+    connect(suggestions_, &SuggestionStrip::pastField, this, [this] {
+        // On from where the field stands in the keyboard order.
+        payee_->setFocus(Qt::TabFocusReason);
+        focusNextChild();
+    });
+    connect(suggestions_, &SuggestionStrip::focusLeft, this, [this] {
+        if (!payee_->hasFocus())
+            edit([](auto& e) { e.setPayeeFocused(false); });
     });
     return rows;
 }
@@ -319,7 +335,8 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
     third_ = new QFormLayout(box);
 
     dateLabel_ = new QLabel(box);
-    date_ = dateField(QStringLiteral("datePicker"), QString(), box);
+    const std::string& locale = bridge().store().locale();
+    date_ = dateField(QStringLiteral("datePicker"), QString(), locale, box);
     memo_ = new QLineEdit(box);
     memo_->setObjectName(QStringLiteral("memoField"));
     memo_->setAccessibleName(QStringLiteral("Memo"));
@@ -335,7 +352,7 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
     ends_ = new QCheckBox(QStringLiteral("Ends"), box);
     ends_->setObjectName(QStringLiteral("endsToggle"));
     ends_->setAccessibleName(ends_->text());
-    lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), box);
+    lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), locale, box);
     scheduleNote_ = footnote(QStringLiteral("scheduleNote"), box);
 
     third_->addRow(dateLabel_, date_);
@@ -378,6 +395,8 @@ void TransactionEditorDialog::refresh()
         suggestions << qt(payee);
     suggestions_->setSuggestions(suggestions);
     suggestions_->setVisible(!suggestions.isEmpty());
+    payee_->setAccessibleDescription(suggestions.isEmpty() ? QString()
+                                                           : QStringLiteral("Press Down to choose a suggested payee."));
 
     refreshAccounts();
     refreshKind();
@@ -470,6 +489,10 @@ void TransactionEditorDialog::refreshParts()
     } else {
         leftToSplit_->clear();
     }
+    // The title and its amount are read as one.
+    leftToSplit_->setAccessibleName(leftToSplit_->text().isEmpty()
+                                        ? QStringLiteral("Left to split")
+                                        : QStringLiteral("Left to split: ") + leftToSplit_->text());
 }
 
 void TransactionEditorDialog::rebuildParts()
@@ -508,7 +531,7 @@ void TransactionEditorDialog::rebuildParts()
 
         rows->addRow(QStringLiteral("Amount"), amountRow);
         rows->addRow(QStringLiteral("Category"), category);
-        rows->addRow(QStringLiteral("Memo"), memo);
+        rows->addRow(QStringLiteral("Memo for this part"), memo);
         partsColumn_->addWidget(frame);
         frame->show();
 
@@ -553,9 +576,12 @@ void TransactionEditorDialog::refreshSchedule()
         const QSignalBlocker blocker(repeat_);
         repeat_->setCurrentIndex(repeat_->findData(int(editor_.repeatEvery())));
     }
+    // A split keeps the repeat and its end as chosen, greyed: it is saved once.
     third_->setRowVisible(ends_, editor_.showsEnd());
+    ends_->setEnabled(editor_.repeatEnabled());
     setChecked(ends_, editor_.hasEnd());
     third_->setRowVisible(lastDate_, editor_.showsLastDate());
+    lastDate_->setEnabled(editor_.repeatEnabled());
     setDate(lastDate_, editor_.endDate());
     third_->setRowVisible(scheduleNote_, editor_.showsEnd());
     scheduleNote_->setText(qt(editor_.scheduleNote()));
@@ -569,10 +595,18 @@ bool TransactionEditorDialog::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn) {
             edit([](auto& e) { e.setPayeeFocused(true); });
         } else if (event->type() == QEvent::FocusOut) {
-            // A window or popup taking over is no move of the focus to another field.
+            // A window or popup taking over is no move of the focus to another field,
+            // nor is a move into the suggestions under the field (focusWidget() is
+            // already where the focus went).
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+                !suggestions_->holds(QApplication::focusWidget()))
                 edit([](auto& e) { e.setPayeeFocused(false); });
+        } else if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+                suggestions_->isVisible() && suggestions_->enter())
+                return true;
         }
     }
     return Sheet::eventFilter(watched, event);

@@ -9,7 +9,8 @@ ReconcileSheet::ReconcileSheet(const ScreenContext& context, Account account)
 
 std::string_view ReconcileSheet::footer()
 {
-    return "Mark the lines that appear on your statement as cleared (swipe or tap the circle), then enter the "
+    return "Mark the lines that appear on your statement as cleared (\u201cMark cleared\u201d in a line's context "
+           "menu, or the \u201cCleared (shows on the bank statement)\u201d switch in its editor), then enter the "
            "statement's balance.";
 }
 

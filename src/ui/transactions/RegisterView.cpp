@@ -67,6 +67,14 @@ void RegisterView::refresh()
     makeHeader();
 }
 
+bool RegisterView::followToday()
+{
+    if (!header_.card || context_.thisMonth() == headerMonth_)
+        return false;
+    makeHeader();
+    return true;
+}
+
 void RegisterView::filter()
 {
     const Budget& budget = context_.budget();
@@ -119,7 +127,8 @@ void RegisterView::makeHeader()
     if (shown->kind == AccountKind::creditCard) {
         // Always this calendar month's figures, whatever month the budget screen shows.
         const Uuid id = shown->id;
-        const MonthSummary& summary = context_.store().summary(context_.thisMonth());
+        headerMonth_ = context_.thisMonth();
+        const MonthSummary& summary = context_.store().summary(headerMonth_);
         const BudgetEngine::CardStatus status = context_.store().engine().cardStatus(id, summary);
         header_.card = true;
         header_.ready = status.ready;

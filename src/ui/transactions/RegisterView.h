@@ -72,6 +72,11 @@ public:
 
     // After every change of the store.
     void refresh();
+    // A credit card's figures are today's month's. Works the card out again when
+    // the month has turned since it was made (a register left open across
+    // midnight at a month's end); true when it did. Views call it each time
+    // they draw the card.
+    bool followToday();
 
     // ---- Derived values
     // The register's account as the budget holds it now; null when none.
@@ -136,6 +141,8 @@ private:
     std::vector<Transaction> lines_;
     std::size_t matchCount_ = 0;
     RegisterHeader header_;
+    // The month the card's figures were worked out for.
+    Month headerMonth_;
     // Sort keys of the matching lines, kept for their memory between passes.
     struct Key {
         std::int32_t date;

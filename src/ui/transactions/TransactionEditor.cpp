@@ -117,12 +117,9 @@ void TransactionEditor::setKind(Kind kind)
     if (kind == kind_ || (kind == Kind::split && isSchedule()))
         return;
     kind_ = kind;
-    if (kind != Kind::split)
-        return;
-    // A split is saved as a transaction: a repeat chosen before would silently
-    // turn it into a schedule of the total without its parts.
-    repeatEvery_ = Frequency::once;
-    if (!splits_.empty())
+    // The repeat stays as chosen: savesAsSchedule() leaves a split out, and the
+    // repeat applies again when the kind changes back.
+    if (kind != Kind::split || !splits_.empty())
         return;
     const std::optional<Amount> total = amount();
     splits_.push_back(SplitDraft{Uuid::random(), total ? format().editText(MoneyMath::abs(*total)) : std::string(),
@@ -183,6 +180,18 @@ void TransactionEditor::setRepeatEvery(Frequency frequency)
 {
     if (repeatEnabled())
         repeatEvery_ = frequency;
+}
+
+void TransactionEditor::setHasEnd(bool hasEnd)
+{
+    if (repeatEnabled())
+        hasEnd_ = hasEnd;
+}
+
+void TransactionEditor::setEndDate(Day day)
+{
+    if (repeatEnabled())
+        endDate_ = day;
 }
 
 // ---- Derived values --------------------------------------------------------
@@ -390,6 +399,8 @@ bool TransactionEditor::showsEnd() const
 
 std::string TransactionEditor::scheduleNote() const
 {
+    if (kind_ == Kind::split)
+        return "A split is saved once, on its date. Choose Category or Transfer to repeat it.";
     if (context_.today() < date_)
         return "Written into the account on each date as it comes.";
     return "Written into the account today, then on each date as it comes.";

@@ -73,9 +73,10 @@ public:
     const std::optional<Uuid>& accountID() const { return accountID_; }
     void setAccountID(std::optional<Uuid> id) { accountID_ = id; }
     Kind kind() const { return kind_; }
-    // Becoming a split starts two parts when there are none and, for an entry that
-    // is not a schedule, sets the repeat to once: a split is always a transaction.
-    // A schedule is never split: that request is refused.
+    // Becoming a split starts two parts when there are none. A split is always
+    // saved as a transaction, but the repeat chosen before is kept (shown, not
+    // editable) and counts again once the kind changes back. A schedule is never
+    // split: that request is refused.
     void setKind(Kind kind);
     const std::optional<Uuid>& categoryID() const { return categoryID_; }
     // The category block's picker: a value other than the payee memory's counts as
@@ -98,12 +99,12 @@ public:
     bool cleared() const { return cleared_; }
     void setCleared(bool cleared) { cleared_ = cleared; }
     Frequency repeatEvery() const { return repeatEvery_; }
-    // Refused while the picker is disabled (a split).
+    // These three are refused while the repeat block is disabled (a split).
     void setRepeatEvery(Frequency frequency);
     bool hasEnd() const { return hasEnd_; }
-    void setHasEnd(bool hasEnd) { hasEnd_ = hasEnd; }
+    void setHasEnd(bool hasEnd);
     Day endDate() const { return endDate_; }
-    void setEndDate(Day day) { endDate_ = day; }
+    void setEndDate(Day day);
     bool categoryTouched() const { return categoryTouched_; }
     const std::optional<Uuid>& autoCategory() const { return autoCategory_; }
     bool payeeFocused() const { return payeeFocused_; }
@@ -152,11 +153,14 @@ public:
     bool showsCleared() const { return !isSchedule(); }
     // The repeat block: for anything but an existing transaction.
     bool showsRepeat() const { return !request_.transaction; }
+    // "Repeat", "Ends" and "Last date" can be changed: not for a split, which is
+    // saved once whatever they hold.
     bool repeatEnabled() const { return kind_ != Kind::split; }
     std::vector<RepeatRow> repeatRows() const;
     // "Ends" and the schedule note.
     bool showsEnd() const;
     bool showsLastDate() const { return showsEnd() && hasEnd_; }
+    // When the entry is written; for a split, that it is written once.
     std::string scheduleNote() const;
     bool canDelete() const;
     std::string deleteTitle() const;

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace zentavo;
 using namespace zentavo::testing;
 
@@ -119,6 +121,49 @@ private slots:
         QCOMPARE(r.harness.store().budget().transactions[2].cleared, Cleared::cleared);
         QTRY_COMPARE(screen->model()->index(0).data(RegisterModel::ClearedRole).toString(), QStringLiteral("Cleared"));
         delete menu;
+    }
+
+    // The item used to carry a check-mark icon, which a menu draws where a
+    // checked state goes: an uncleared line looked cleared already.
+    void markClearedInTheLineMenuIsACommandWithoutACheckMark()
+    {
+        Register r;
+        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        const struct {
+            int row;
+            const char* title;
+        } lines[] = {{0, "Mark cleared"}, {2, "Mark not cleared"}}; // Kiosk, then the cleared pay
+        for (const auto& line : lines) {
+            std::unique_ptr<QMenu> menu(screen->lineMenu(screen->model()->index(line.row)));
+            QAction* mark = menu->actions().at(1);
+            QCOMPARE(mark->text(), QString::fromLatin1(line.title));
+            QVERIFY(!mark->isCheckable());
+            QVERIFY(!mark->isChecked());
+            QVERIFY(mark->icon().isNull());
+        }
+    }
+
+    // The card's figures used to be those of the month the register was made or
+    // last changed in: left open past the month's end, it showed last month's.
+    void aCardsFiguresFollowTheMonthWhenTheRegisterStaysOpenPastItsEnd()
+    {
+        AppHarness harness;
+        BudgetBuilder b;
+        const Uuid visa = b.account("Visa", AccountKind::creditCard);
+        b.category("Everyday", "Groceries");
+        b.line("Visa", dayOf(2025, 3, 3), -25'000, "Groceries", "Shop");
+        b.line("Visa", dayOf(2025, 4, 2), -10'000, "Groceries", "Shop");
+        harness.today = {2025, 3, 31};
+        harness.writeBudget(b.build());
+        harness.start();
+        auto* screen = harness.showSection<RegisterWidget>(SidebarItem::account(visa));
+        QVERIFY(screen);
+        auto* debt = screen->findChild<QLabel*>("uncoveredDebt");
+        QCOMPARE(debt->text(), QStringLiteral("Debt not covered by the budget: $25.00"));
+
+        harness.today = {2025, 4, 1};
+        screen->findChild<QWidget*>("summaryCard")->repaint();
+        QTRY_COMPARE(debt->text(), QStringLiteral("Debt not covered by the budget: $35.00"));
     }
 
     void searchAndTheFilterMenuNarrowTheList()

@@ -12,7 +12,12 @@
 #include "support/ScreenFixture.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -181,6 +186,178 @@ private slots:
         QCOMPARE(payee->text(), QStringLiteral("Cinema"));
         QVERIFY(!strip->isVisible());
         QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
+    }
+
+    // The sheet used to open with the focus on its first control, the direction.
+    void theAmountHasTheFocusWhenTheEditorOpens()
+    {
+        Started s;
+        const Transaction line = s.harness.store().budget().transactions.front();
+        for (const EditorRequest& request : {EditorRequest::newTransaction(), EditorRequest::edit(line)}) {
+            TransactionEditorDialog* sheet = s.open(request);
+            QVERIFY(sheet);
+            QVERIFY(QTest::qWaitForWindowActive(sheet));
+            QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(sheet, "amountField"));
+            sheet->reject();
+            QTRY_VERIFY(!s.harness.ui().editor().has_value());
+        }
+    }
+
+    // The suggestions used to be out of the keyboard's reach.
+    void theSuggestionsAreReachedFromThePayeeWithTheArrowKeysAndSpokenByName()
+    {
+        Started s;
+        TransactionEditorDialog* sheet = s.open(EditorRequest::newTransaction());
+        QVERIFY(sheet);
+        QVERIFY(QTest::qWaitForWindowActive(sheet));
+        QTest::keyClicks(child<QLineEdit>(sheet, "amountField"), QStringLiteral("9")); // Save is on
+        auto* payee = child<QLineEdit>(sheet, "payeeField");
+        payee->setFocus(Qt::TabFocusReason);
+        auto* strip = child<SuggestionStrip>(sheet, "payeeSuggestions");
+        QTRY_VERIFY(strip->isVisible());
+        QVERIFY(!payee->accessibleDescription().isEmpty());
+        // What a screen reader is told of the control that has the focus.
+        const auto spoken = [] {
+            QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            return focused && focused->state().focused ? focused->text(QAccessible::Name) : QString();
+        };
+
+        QTest::keyClick(payee, Qt::Key_Down);
+        QCOMPARE(spoken(), QStringLiteral("Corner Market"));
+        QVERIFY(strip->isVisible()); // moving into the strip is no leaving of the payee
+        QVERIFY(sheet->editor().payeeFocused());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(spoken(), QStringLiteral("Cinema"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // the last stays
+        QCOMPARE(spoken(), QStringLiteral("Cinema"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(spoken(), QStringLiteral("Corner Market"));
+        for (Qt::Key back : {Qt::Key_Escape, Qt::Key_Up, Qt::Key_Backtab}) {
+            QTest::keyClick(QApplication::focusWidget(), back);
+            QCOMPARE(QApplication::focusWidget(), payee);
+            QVERIFY(strip->isVisible());
+            QVERIFY(sheet->isVisible()); // Escape did not cancel the sheet
+            QTest::keyClick(payee, Qt::Key_Down);
+            QCOMPARE(strip->current(), 0);
+        }
+        // A change of the budget that changes the list leaves the keyboard in it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        const Uuid checking = s.b["Checking"];
+        s.harness.store().change([checking](Budget& budget) {
+            Transaction line;
+            line.accountID = checking;
+            line.date = {2025, 3, 4};
+            line.payee = "Bakery";
+            line.amount = -3'000;
+            budget.addTransaction(line);
+        });
+        QTRY_COMPARE(strip->suggestions().size(), 3);
+        QCOMPARE(strip->current(), 1);
+        QVERIFY(strip->isVisible());
+        QVERIFY(sheet->editor().payeeFocused());
+
+        // Tab goes on as from the field; the strip goes with the payee's focus.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(sheet, "accountPicker"));
+        QVERIFY(!strip->isVisible());
+        QVERIFY(!sheet->editor().payeeFocused());
+
+        // Return picks, as a click does, and does not save.
+        payee->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(strip->isVisible());
+        QTest::keyClick(payee, Qt::Key_Down);
+        while (spoken() != QStringLiteral("Cinema") && strip->current() < strip->suggestions().size() - 1)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(payee->text(), QStringLiteral("Cinema"));
+        QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
+        QVERIFY(!strip->isVisible());
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(sheet, "accountPicker"));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(s.harness.store().budget().transactions.size(), std::size_t(4)); // no save
+
+        // And Space.
+        payee->setFocus(Qt::TabFocusReason);
+        payee->selectAll();
+        QTest::keyClick(payee, Qt::Key_Backspace);
+        QTest::keyClicks(payee, QStringLiteral("co"));
+        QTRY_COMPARE(strip->suggestions(), QStringList{QStringLiteral("Corner Market")});
+        QTest::keyClick(payee, Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(payee->text(), QStringLiteral("Corner Market"));
+        QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Groceries"));
+        QVERIFY(!strip->isVisible());
+    }
+
+    void aSplitsRestIsSpokenWithItsAmountAndEachPartsMemoIsNamed()
+    {
+        Started s;
+        TransactionEditorDialog* sheet = s.open(EditorRequest::newTransaction());
+        QVERIFY(sheet);
+        QTest::keyClicks(child<QLineEdit>(sheet, "amountField"), QStringLiteral("100"));
+        child<SegmentedControl>(sheet, "typePicker")->segment(1)->click();
+        auto* left = child<QLabel>(sheet, "leftToSplit");
+        QCOMPARE(left->accessibleName(), QStringLiteral("Left to split: $0.00"));
+        QLineEdit* first = nullptr;
+        QTRY_VERIFY((first = child<QLineEdit>(sheet, "splitAmount")) && first->isVisible());
+        first->clear();
+        QTest::keyClicks(first, QStringLiteral("60"));
+        QCOMPARE(left->text(), QStringLiteral("-$40.00"));
+        QCOMPARE(left->accessibleName(), QStringLiteral("Left to split: -$40.00"));
+
+        for (QLineEdit* memo : sheet->findChildren<QLineEdit*>(QStringLiteral("partMemo"))) {
+            if (!memo->isVisible())
+                continue;
+            QCOMPARE(memo->accessibleName(), QStringLiteral("Memo for this part"));
+            auto* form = qobject_cast<QFormLayout*>(memo->parentWidget()->layout());
+            QVERIFY(form);
+            QCOMPARE(qobject_cast<QLabel*>(form->labelForField(memo))->text(), QStringLiteral("Memo for this part"));
+        }
+    }
+
+    // Split used to set the repeat to "Never": back on Category, a schedule the
+    // user had chosen was saved as a one-off line.
+    void aSplitShowsTheChosenRepeatGreyedAndGivesItBack()
+    {
+        Started s;
+        TransactionEditorDialog* sheet = s.open(EditorRequest::newTransaction());
+        QVERIFY(sheet);
+        QTest::keyClicks(child<QLineEdit>(sheet, "amountField"), QStringLiteral("100"));
+        auto* repeat = child<QComboBox>(sheet, "repeatPicker");
+        repeat->setCurrentIndex(repeat->findText(QStringLiteral("Every month")));
+        emit repeat->activated(repeat->currentIndex());
+        auto* ends = child<QCheckBox>(sheet, "endsToggle");
+        QVERIFY(ends->isVisible());
+        ends->click();
+        auto* type = child<SegmentedControl>(sheet, "typePicker");
+        type->segment(1)->click();
+        QCOMPARE(repeat->currentText(), QStringLiteral("Every month"));
+        QVERIFY(!repeat->isEnabled());
+        QVERIFY(ends->isVisible() && !ends->isEnabled() && ends->isChecked());
+        QVERIFY(!child<QWidget>(sheet, "lastDatePicker")->isEnabled());
+        QCOMPARE(child<QLabel>(sheet, "scheduleNote")->text(),
+                 QStringLiteral("A split is saved once, on its date. Choose Category or Transfer to repeat it."));
+
+        type->segment(0)->click();
+        QCOMPARE(repeat->currentText(), QStringLiteral("Every month"));
+        QVERIFY(repeat->isEnabled() && ends->isEnabled());
+        QCOMPARE(child<QLabel>(sheet, "scheduleNote")->text(),
+                 QStringLiteral("Written into the account today, then on each date as it comes."));
+        child<QPushButton>(sheet, "saveTransaction")->click();
+        QTRY_VERIFY(!s.harness.ui().editor().has_value());
+        QCOMPARE(s.harness.store().budget().scheduled.size(), std::size_t(1));
+        QCOMPARE(s.harness.store().budget().scheduled[0].frequency, Frequency::monthly);
+    }
+
+    // The editor's dates used to follow Qt's default locale ("7 Mar 2025"), apart
+    // from the add-account sheet's short date and the register's day.
+    void theDatesReadAsTheRegisterWritesADay()
+    {
+        Started s;
+        TransactionEditorDialog* sheet = s.open(EditorRequest::newTransaction());
+        QVERIFY(sheet);
+        QCOMPARE(child<QDateEdit>(sheet, "datePicker")->text(), QStringLiteral("Mar 7, 2025"));
+        QCOMPARE(child<QDateEdit>(sheet, "lastDatePicker")->text(), QStringLiteral("Mar 7, 2026"));
     }
 
     void deletingAsksFirstInAWindowModalBox()

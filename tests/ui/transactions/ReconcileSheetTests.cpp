@@ -1,4 +1,5 @@
 #include "ui/transactions/ReconcileSheet.h"
+#include "ui/transactions/RegisterView.h"
 
 #include "support/ScreenFixture.h"
 
@@ -121,4 +122,17 @@ TEST(ReconcileSheet, SumsOutOfRangeShowAProblemAndSaveNothing)
         EXPECT_EQ(f.budget().transactions.size(), 1u) << c.name;
         EXPECT_FALSE(f.budget().accounts[0].lastReconciled) << c.name;
     }
+}
+
+// The hint used to send the user to swipe or tap a circle, which this app does
+// not offer: it names the line menu's item and the editor's switch instead.
+TEST(ReconcileSheet, TheHintNamesTheWaysToMarkALineCleared)
+{
+    EXPECT_EQ(ReconcileSheet::footer(),
+              "Mark the lines that appear on your statement as cleared (\u201cMark cleared\u201d in a line's context "
+              "menu, or the \u201cCleared (shows on the bank statement)\u201d switch in its editor), then enter the "
+              "statement's balance.");
+    Transaction uncleared;
+    uncleared.cleared = Cleared::uncleared;
+    EXPECT_NE(ReconcileSheet::footer().find(RegisterView::markClearedTitle(uncleared)), std::string_view::npos);
 }

@@ -207,6 +207,31 @@ TEST(RegisterView, CardsShowNetWorthOrTheAccountsBalances)
     EXPECT_EQ(visa.emptyText(), "No transactions yet. Add one with +, or import a bank statement (CSV).");
 }
 
+// The card used to keep the month it was made in: a register left open across
+// the month's end showed last month's figures until the budget changed.
+TEST(RegisterView, ACardsFiguresFollowTodaysMonthWhileTheRegisterStaysOpen)
+{
+    BudgetBuilder b;
+    b.account("Bank");
+    const Uuid card = b.account("Visa", AccountKind::creditCard);
+    b.category("Everyday", "Groceries");
+    b.line("Visa", dayOf(2025, 3, 3), -25'000, "Groceries", "Shop");
+    b.line("Visa", dayOf(2025, 4, 2), -10'000, "Groceries", "Shop");
+    ScreenFixture f(b.build(), dayOf(2025, 3, 31));
+    RegisterView visa(*f.context, card);
+    RegisterView bank(*f.context, b["Bank"]);
+    EXPECT_EQ(visa.header().debt, "Debt not covered by the budget: $25.00");
+    EXPECT_FALSE(visa.followToday());
+
+    f.setToday(dayOf(2025, 4, 1));
+    EXPECT_TRUE(visa.followToday());
+    EXPECT_EQ(visa.header().debt, "Debt not covered by the budget: $35.00");
+    EXPECT_FALSE(visa.followToday()); // once per turn of the month
+    EXPECT_FALSE(bank.followToday()); // no card, no figures of a month
+    f.setToday(dayOf(2025, 4, 30));
+    EXPECT_FALSE(visa.followToday());
+}
+
 TEST(RegisterView, FilterMenuOffersHiddenCategoriesAndClearsOnlyFilters)
 {
     BudgetBuilder b;

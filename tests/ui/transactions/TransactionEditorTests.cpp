@@ -807,12 +807,9 @@ TEST_F(EditorTest, ASplitIsSavedAsATransactionEvenAfterARepeatWasChosen)
     editor.setRepeatEvery(Frequency::monthly);
     editor.setAmountText("100");
     editor.setKind(Kind::split);
-    EXPECT_EQ(editor.repeatEvery(), Frequency::once);
     EXPECT_FALSE(editor.repeatEnabled());
-    EXPECT_EQ(editor.repeatRows().front().title, "Never");
-    EXPECT_FALSE(editor.showsEnd());
     editor.setRepeatEvery(Frequency::weekly); // the picker is disabled
-    EXPECT_EQ(editor.repeatEvery(), Frequency::once);
+    EXPECT_EQ(editor.repeatEvery(), Frequency::monthly);
     EXPECT_FALSE(editor.savesAsSchedule());
 
     const auto parts = editor.splits();
@@ -824,6 +821,45 @@ TEST_F(EditorTest, ASplitIsSavedAsATransactionEvenAfterARepeatWasChosen)
     EXPECT_TRUE(f.budget().scheduled.empty());
     EXPECT_EQ(lastLine().splits.size(), 2u);
     EXPECT_EQ(lastLine().amount, -100'000);
+}
+
+// Choosing Split used to set the repeat to "Never", so going back to Category
+// saved a one-off line where the user had chosen a schedule.
+TEST_F(EditorTest, SplitKeepsTheChosenRepeatAndItsEndForWhenTheKindChangesBack)
+{
+    TransactionEditor editor = open(EditorRequest::newTransaction());
+    editor.setAmountText("100");
+    editor.setRepeatEvery(Frequency::quarterly);
+    editor.setHasEnd(true);
+    editor.setEndDate(dayOf(2025, 12, 31));
+    editor.setKind(Kind::split);
+
+    // Shown as chosen but not editable, and no promise of repeated writing.
+    EXPECT_EQ(editor.repeatEvery(), Frequency::quarterly);
+    EXPECT_FALSE(editor.repeatEnabled());
+    EXPECT_TRUE(editor.showsEnd());
+    EXPECT_TRUE(editor.showsLastDate());
+    EXPECT_EQ(editor.scheduleNote(), "A split is saved once, on its date. Choose Category or Transfer to repeat it.");
+    editor.setHasEnd(false);
+    editor.setEndDate(dayOf(2025, 1, 1)); // before the first date, yet no problem: a split has no end
+    EXPECT_TRUE(editor.hasEnd());
+    EXPECT_EQ(editor.endDate(), dayOf(2025, 12, 31));
+    EXPECT_FALSE(editor.savesAsSchedule());
+
+    for (Kind back : {Kind::category, Kind::transfer}) {
+        editor.setKind(back);
+        EXPECT_TRUE(editor.repeatEnabled());
+        EXPECT_EQ(editor.repeatEvery(), Frequency::quarterly);
+        EXPECT_TRUE(editor.savesAsSchedule());
+        EXPECT_EQ(editor.scheduleNote(), "Written into the account today, then on each date as it comes.");
+        editor.setKind(Kind::split);
+    }
+
+    editor.setKind(Kind::category);
+    ASSERT_TRUE(editor.save());
+    ASSERT_EQ(f.budget().scheduled.size(), 1u);
+    EXPECT_EQ(f.budget().scheduled[0].frequency, Frequency::quarterly);
+    EXPECT_EQ(f.budget().scheduled[0].end, dayOf(2025, 12, 31));
 }
 
 // A new entry with a repeat and an end before its first date used to close as if
