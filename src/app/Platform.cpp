@@ -164,7 +164,9 @@ QByteArray PasswordDialog::takePassword()
 void PasswordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnWindow(this);
+    // At a locked start the question opens before the window manager has
+    // placed the window: it follows the window to its place.
+    keepCentredOnWindow(this);
 }
 
 bool PasswordDialog::raiseOpen()

@@ -36,7 +36,7 @@ void Sheet::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
-    centreOnWindow(this);
+    keepCentredOnWindow(this);
 }
 
 } // namespace zentavo
