@@ -4,11 +4,15 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -29,6 +33,7 @@ const char* const lockKey = "lockEnabled";
 const char* const geometryKey = "window/geometry";
 const char* const maximizedKey = "window/maximized";
 const char* const sidebarWidthKey = "window/sidebarWidth";
+const char* const filePanelFolderKey = "filePanelFolder";
 
 QSettings settings() { return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")); }
 const char* const pamService = "zentavo";
@@ -123,6 +128,29 @@ bool WindowPlacement::onAScreen() const
             return true;
     }
     return false;
+}
+
+QString filePanelFolder()
+{
+    const QString last = settings().value(filePanelFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void startInFilePanelFolder(QFileDialog* dialog)
+{
+    dialog->setDirectory(filePanelFolder());
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [](const QString& file) {
+        if (file.isEmpty())
+            return;
+        QSettings stored = settings();
+        stored.setValue(filePanelFolderKey, QFileInfo(file).absolutePath());
+        stored.sync();
+    });
 }
 
 std::string currentUserName()

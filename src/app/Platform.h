@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QFileDialog;
 class QLineEdit;
 class QThread;
 
@@ -37,6 +38,13 @@ struct WindowPlacement {
     // the user to reach it; a saved place on a screen that is gone is not used.
     bool onAScreen() const;
 };
+
+// Where the file panels open: the folder in which a file was last chosen in one
+// of them (kept in the same settings as "lockEnabled") while it is there, else
+// the documents folder when there is one, else the home folder.
+QString filePanelFolder();
+// Opens `dialog` in filePanelFolder() and remembers the folder of the file chosen in it.
+void startInFilePanelFolder(QFileDialog* dialog);
 
 // Asks the current user's password in our own dialog and checks it with PAM,
 // service "zentavo", on a worker thread. The answer comes back to the main

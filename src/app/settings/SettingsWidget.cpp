@@ -9,6 +9,7 @@
 #include "app/Pages.h"
 #include "app/PhoneTabs.h"
 #include "app/PickedFiles.h"
+#include "app/Platform.h"
 #include "app/TextStyles.h"
 
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -310,7 +310,7 @@ QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& 
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters(types);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    startInFilePanelFolder(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
