@@ -180,11 +180,11 @@ QWidget* SettingsWidget::buildForm()
     lockMessage_ = styledLabel(QString(), TextStyle::callout, page, Brand::warning());
     lockMessage_->setObjectName(QStringLiteral("lockWarning"));
     privacy->addWidget(lockMessage_);
-    privacy->addWidget(footnote(
-        QStringLiteral("Your budget is kept only on this device, in one file. No account, no bank login, no servers, "
-                       "no tracking. It is included in your device's own backups. To move it to another device, back "
-                       "it up to a file and restore it there."),
-        page));
+    auto* where = footnote(QString::fromStdString(screen_.privacyText()), page);
+    where->setObjectName(QStringLiteral("privacyNote"));
+    // The file's path can be copied from here.
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    privacy->addWidget(where);
 
     // Backup and export
     QVBoxLayout* files = section(column, QStringLiteral("Backup and export"), page);

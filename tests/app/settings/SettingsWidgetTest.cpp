@@ -97,6 +97,10 @@ private slots:
                                  "startOverButton"})
             QVERIFY2(widget->findChild<QWidget*>(QLatin1String(name)), name);
 
+        // The note on privacy names the file the store keeps.
+        const QString file = QString::fromStdString((harness.path() / "budget.json").string());
+        QVERIFY(find<QLabel>(widget, "privacyNote")->text().contains(QStringLiteral("in one file: ") + file + '.'));
+
         auto* field = find<QLineEdit>(widget, "budgetName");
         QTRY_COMPARE(field->text(), QStringLiteral("Home"));
         field->selectAll();
