@@ -1,8 +1,10 @@
 #include "Platform.h"
 
 #include "Alert.h"
+#include "store/Support.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <security/pam_appl.h>
@@ -151,6 +154,34 @@ void startInFilePanelFolder(QFileDialog* dialog)
         stored.setValue(filePanelFolderKey, QFileInfo(file).absolutePath());
         stored.sync();
     });
+}
+
+namespace {
+
+std::function<bool(const QUrl&)>& linkOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+} // namespace
+
+bool openLink(const QUrl& url) { return linkOpener() ? linkOpener()(url) : QDesktopServices::openUrl(url); }
+
+void setLinkOpener(std::function<bool(const QUrl&)> opener) { linkOpener() = std::move(opener); }
+
+QMessageBox* requestFeature(QWidget* parent)
+{
+    if (openLink(QUrl(QString::fromStdString(Support::featureRequestURL()))))
+        return nullptr;
+    const QString text = QStringLiteral("No mail program could be opened. To request a feature, write to:\n\n") +
+        QString::fromStdString(Support::address());
+    auto* alert = new Alert(QMessageBox::Information, QStringLiteral("Zentavo"), text, QMessageBox::Ok, parent);
+    alert->setObjectName(QStringLiteral("mailAlert"));
+    alert->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+    return alert;
 }
 
 std::string currentUserName()

@@ -13,7 +13,6 @@
 #include "app/TextStyles.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -22,7 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zentavo {
@@ -380,9 +378,6 @@ void SettingsWidget::askStartOver()
                                  });
 }
 
-void SettingsWidget::requestFeature()
-{
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(SettingsScreen::featureRequestURL())));
-}
+void SettingsWidget::requestFeature() { zentavo::requestFeature(this); }
 
 } // namespace zentavo
