@@ -40,7 +40,8 @@ const std::string& SettingsScreen::lockMessage() const { return context_.lock().
 
 std::string SettingsScreen::privacyText() const
 {
-    return "Your budget is kept only on this computer, in one file: " + (context_.store().folder() / BudgetStore::fileName).string() +
+    const std::filesystem::path file = context_.store().folder() / BudgetStore::fileName;
+    return "Your budget is kept only on this computer, in one file: " + file.string() +
         ". No account, no bank login, no servers, no tracking. \"Back up to a file\" writes a copy that you can keep "
         "elsewhere. To move the budget to another computer, back it up to a file and restore it there.";
 }
