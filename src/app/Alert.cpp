@@ -1,11 +1,38 @@
 #include "Alert.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 
 namespace zentavo {
+
+namespace {
+
+// Watches a dialog's window for the dialog: when the window moves or changes
+// size while the dialog is shown, the dialog is centred on it again.
+class WindowFollower : public QObject {
+public:
+    static constexpr const char* name = "windowFollower";
+    explicit WindowFollower(QWidget* dialog) : QObject(dialog), dialog_(dialog)
+    {
+        setObjectName(QLatin1String(name));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && dialog_->isVisible())
+            centreOnWindow(dialog_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* dialog_;
+};
+
+} // namespace
 
 Alert::Alert(Icon icon, const QString& title, const QString& text, StandardButtons buttons, QWidget* parent)
     : QMessageBox(icon, title, text, buttons, parent)
@@ -20,7 +47,7 @@ void Alert::showEvent(QShowEvent* event)
     QMessageBox::showEvent(event);
     if (!placed_) {
         placed_ = true;
-        centreOnWindow(this);
+        keepCentredOnWindow(this);
     }
 }
 
@@ -38,6 +65,16 @@ void centreOnWindow(QWidget* dialog)
         frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
     }
     dialog->move(frame.topLeft());
+}
+
+void keepCentredOnWindow(QWidget* dialog)
+{
+    centreOnWindow(dialog);
+    const QLatin1String follower(WindowFollower::name);
+    if (!dialog->parentWidget() || dialog->findChild<QObject*>(follower, Qt::FindDirectChildrenOnly))
+        return;
+    // Owned by the dialog: the window stops being watched when the dialog goes.
+    dialog->parentWidget()->window()->installEventFilter(new WindowFollower(dialog));
 }
 
 } // namespace zentavo

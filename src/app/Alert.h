@@ -24,4 +24,10 @@ private:
 // window. Called from the dialog's showEvent, once its size is known.
 void centreOnWindow(QWidget* dialog);
 
+// Centres the dialog now and again whenever its window moves or changes size
+// while the dialog is shown, like a sheet that belongs to the window. A window
+// manager places a new window only after it is shown, so a dialog opened at
+// start-up would otherwise stay where the window was before it was placed.
+void keepCentredOnWindow(QWidget* dialog);
+
 } // namespace zentavo

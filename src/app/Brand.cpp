@@ -83,19 +83,36 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()
         {"clock.badge.checkmark", "view-history"},
         {"tablecells", "table"},
         {"doc.text", "text-x-generic"},
-        {"checkmark", "checkmark"},
+        // Not "checkmark": at 16 points the theme also has a filled emblem of that name.
+        {"checkmark", "dialog-ok-apply"},
     };
     return table;
 }
 
-QIcon tintedSymbol(std::string_view symbol, const QColor& color, int size)
+namespace {
+
+QPixmap tintedPixmap(std::string_view symbol, const QColor& color, int size)
 {
     QPixmap pixmap = symbolIcon(symbol).pixmap(size, size);
     QPainter painter(&pixmap);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     painter.end();
-    return QIcon(pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+QIcon tintedSymbol(std::string_view symbol, const QColor& color, int size)
+{
+    return QIcon(tintedPixmap(symbol, color, size));
+}
+
+QIcon tintedSymbol(std::string_view symbol, const QColor& color, const QColor& selectedColor, int size)
+{
+    QIcon icon(tintedPixmap(symbol, color, size));
+    icon.addPixmap(tintedPixmap(symbol, selectedColor, size), QIcon::Selected);
+    return icon;
 }
 
 void installIconTheme()

@@ -34,6 +34,9 @@ const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames();
 QIcon symbolIcon(std::string_view symbol);
 // The symbol's icon drawn in one colour, at `size` points.
 QIcon tintedSymbol(std::string_view symbol, const QColor& color, int size = 16);
+// The same, drawn in `selectedColor` on a selected row (the palette's
+// HighlightedText), so that it reads on the selection.
+QIcon tintedSymbol(std::string_view symbol, const QColor& color, const QColor& selectedColor, int size = 16);
 // The icon theme the program asks for.
 inline constexpr const char* iconThemeName = "breeze";
 // Selects that theme and looks for it in the desktop's data folders, on every

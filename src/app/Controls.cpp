@@ -3,10 +3,13 @@
 #include "Brand.h"
 #include "core/Day.h"
 
+#include <QAbstractButton>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QLocale>
 #include <QPainterPath>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -167,6 +170,37 @@ void AmountField::setTitle(const QString& title)
 {
     setPlaceholderText(title);
     setAccessibleName(title);
+}
+
+namespace {
+
+class ReturnClicks : public QObject {
+public:
+    ReturnClicks(QLineEdit* field, QAbstractButton* button) : QObject(field), button_(button) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+            return QObject::eventFilter(watched, event);
+        if (button_ && button_->isEnabled())
+            button_->click();
+        return true;
+    }
+
+private:
+    QPointer<QAbstractButton> button_;
+};
+
+} // namespace
+
+void returnClicks(QLineEdit* field, QAbstractButton* button)
+{
+    field->installEventFilter(new ReturnClicks(field, button));
 }
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)

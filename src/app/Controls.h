@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QWidget>
 
+class QAbstractButton;
 class QPainter;
 
 namespace zentavo {
@@ -92,6 +93,11 @@ public:
     void setTitle(const QString& title);
     QString title() const { return placeholderText(); }
 };
+
+// Return or Enter in `field` clicks `button` when it is enabled and goes no
+// further, as the default button does in a sheet with one form; for a sheet
+// where each field has a button of its own.
+void returnClicks(QLineEdit* field, QAbstractButton* button);
 
 // One line of text that ends in "…" when it does not fit. It asks for its whole
 // text's width but makes do with the ellipsis, so a long name (a title, an

@@ -5,14 +5,11 @@
 #include "Platform.h"
 #include "RootView.h"
 #include "SplitRoot.h"
-#include "store/Support.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
-#include <QDesktopServices>
 #include <QMenuBar>
-#include <QUrl>
 
 namespace zentavo {
 
@@ -49,9 +46,7 @@ void MainWindow::buildMenus()
     connect(rules, &QAction::triggered, this, [this] { bridge_.ui().showHelp(); });
     QAction* request = help->addAction(QStringLiteral("Request a feature"));
     request->setObjectName(QStringLiteral("requestFeature"));
-    connect(request, &QAction::triggered, this, [] {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(Support::featureRequestURL())));
-    });
+    connect(request, &QAction::triggered, this, [this] { requestFeature(this); });
 }
 
 void MainWindow::restorePlacement()

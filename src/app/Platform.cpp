@@ -1,15 +1,22 @@
 #include "Platform.h"
 
 #include "Alert.h"
+#include "store/Support.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QThread>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <security/pam_appl.h>
@@ -29,6 +36,7 @@ const char* const lockKey = "lockEnabled";
 const char* const geometryKey = "window/geometry";
 const char* const maximizedKey = "window/maximized";
 const char* const sidebarWidthKey = "window/sidebarWidth";
+const char* const filePanelFolderKey = "filePanelFolder";
 
 QSettings settings() { return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")); }
 const char* const pamService = "zentavo";
@@ -125,6 +133,57 @@ bool WindowPlacement::onAScreen() const
     return false;
 }
 
+QString filePanelFolder()
+{
+    const QString last = settings().value(filePanelFolderKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+void startInFilePanelFolder(QFileDialog* dialog)
+{
+    dialog->setDirectory(filePanelFolder());
+    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [](const QString& file) {
+        if (file.isEmpty())
+            return;
+        QSettings stored = settings();
+        stored.setValue(filePanelFolderKey, QFileInfo(file).absolutePath());
+        stored.sync();
+    });
+}
+
+namespace {
+
+std::function<bool(const QUrl&)>& linkOpener()
+{
+    static std::function<bool(const QUrl&)> opener;
+    return opener;
+}
+
+} // namespace
+
+bool openLink(const QUrl& url) { return linkOpener() ? linkOpener()(url) : QDesktopServices::openUrl(url); }
+
+void setLinkOpener(std::function<bool(const QUrl&)> opener) { linkOpener() = std::move(opener); }
+
+QMessageBox* requestFeature(QWidget* parent)
+{
+    if (openLink(QUrl(QString::fromStdString(Support::featureRequestURL()))))
+        return nullptr;
+    const QString text = QStringLiteral("No mail program could be opened. To request a feature, write to:\n\n") +
+        QString::fromStdString(Support::address());
+    auto* alert = new Alert(QMessageBox::Information, QStringLiteral("Zentavo"), text, QMessageBox::Ok, parent);
+    alert->setObjectName(QStringLiteral("mailAlert"));
+    alert->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+    return alert;
+}
+
 std::string currentUserName()
 {
     const passwd* entry = ::getpwuid(::getuid());
@@ -164,7 +223,9 @@ QByteArray PasswordDialog::takePassword()
 void PasswordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    centreOnWindow(this);
+    // At a locked start the question opens before the window manager has
+    // placed the window: it follows the window to its place.
+    keepCentredOnWindow(this);
 }
 
 bool PasswordDialog::raiseOpen()

@@ -1,5 +1,6 @@
-// The platform's side of the lock: the stored preference and the owner's
-// authentication through PAM.
+// The platform's services: the lock's stored preference and the owner's
+// authentication through PAM, the window's place, where the file panels open,
+// and opening links with the desktop (the feature-request mail link).
 #pragma once
 
 #include "ui/AppLock.h"
@@ -9,8 +10,12 @@
 #include <QPointer>
 #include <QRect>
 
+#include <functional>
 #include <vector>
 
+class QFileDialog;
+class QMessageBox;
+class QUrl;
 class QLineEdit;
 class QThread;
 
@@ -37,6 +42,25 @@ struct WindowPlacement {
     // the user to reach it; a saved place on a screen that is gone is not used.
     bool onAScreen() const;
 };
+
+// Where the file panels open: the folder in which a file was last chosen in one
+// of them (kept in the same settings as "lockEnabled") while it is there, else
+// the documents folder when there is one, else the home folder.
+QString filePanelFolder();
+// Opens `dialog` in filePanelFolder() and remembers the folder of the file chosen in it.
+void startInFilePanelFolder(QFileDialog* dialog);
+
+// Hands a link to the desktop (QDesktopServices::openUrl), which opens it with the
+// user's program for it; false when none could be opened.
+bool openLink(const QUrl& url);
+// Puts `opener` in the desktop's place for openLink(), so that tests open no
+// program; an empty one gives the desktop back.
+void setLinkOpener(std::function<bool(const QUrl&)> opener);
+
+// "Request a feature", from the Help menu and from the settings: opens the
+// feature-request mail link. When no mail program could be opened, an alert on
+// `parent`'s window says so and shows the address to copy; it is returned.
+QMessageBox* requestFeature(QWidget* parent);
 
 // Asks the current user's password in our own dialog and checks it with PAM,
 // service "zentavo", on a worker thread. The answer comes back to the main

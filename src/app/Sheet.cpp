@@ -4,7 +4,10 @@
 #include "Controls.h"
 #include "LockCover.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zentavo {
 
@@ -21,6 +24,8 @@ Sheet::Sheet(Bridge& bridge, QWidget* parent, const QString& objectName, const Q
     layout->addWidget(cover_);
     if (!size.isEmpty())
         sheetSize(this, size.width(), size.height());
+    // Queued: the activation that just happened is settled before it is undone.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &Sheet::holdActivation, Qt::QueuedConnection);
 }
 
 void Sheet::present()
@@ -30,13 +35,53 @@ void Sheet::present()
     open();
 }
 
+QWidget* Sheet::firstField() const
+{
+    QWidget* first = nullptr;
+    // The focus chain runs through every widget of the sheet in tab order.
+    for (QWidget* widget = content_->nextInFocusChain(); widget && widget != content_;
+         widget = widget->nextInFocusChain()) {
+        if (!content_->isAncestorOf(widget) || !widget->isVisible() || !widget->isEnabled() ||
+            !(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
+            continue;
+        auto* field = qobject_cast<QLineEdit*>(widget);
+        if (field && !field->isReadOnly())
+            return field;
+        if (!first)
+            first = widget;
+    }
+    return first;
+}
+
 void Sheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (placed_)
         return;
     placed_ = true;
-    centreOnWindow(this);
+    keepCentredOnWindow(this);
+    // While locked the lock screen holds the focus.
+    QWidget* focused = focusWidget();
+    if (!cover_->covered() && !(focused && content_->isAncestorOf(focused)))
+        if (QWidget* field = firstField())
+            field->setFocus(Qt::OtherFocusReason);
+    activateWindow();
+}
+
+bool Sheet::blocks(const QWindow* window) const
+{
+    // Window-modal: it blocks the window it belongs to and that window's own windows.
+    for (const QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (widget->isWindow() && widget->windowHandle() == window)
+            return true;
+    return false;
+}
+
+void Sheet::holdActivation()
+{
+    const QWindow* focused = QGuiApplication::focusWindow();
+    if (focused && isVisible() && QApplication::activeModalWidget() == this && blocks(focused))
+        activateWindow();
 }
 
 } // namespace zentavo

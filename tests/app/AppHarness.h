@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -23,10 +24,13 @@
 
 namespace zentavo::testing {
 
-// Settings go to a fresh temporary folder for the whole test program.
+// Settings and the home folder (where the file panels start, Documents within
+// it) go to fresh temporary folders for the whole test program.
 inline void redirectSettings()
 {
     installIconTheme();
+    static QTemporaryDir homeFolder;
+    qputenv("HOME", QFile::encodeName(homeFolder.path()));
     QStandardPaths::setTestModeEnabled(true);
     static QTemporaryDir settingsFolder;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());

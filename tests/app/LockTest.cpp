@@ -118,6 +118,30 @@ private slots:
         QTRY_COMPARE(QString::fromStdString(harness.lock().message()), QStringLiteral("Not unlocked. Try again."));
         QVERIFY(harness.window().root()->cover()->covered());
     }
+
+    void aLockedStartCentresThePasswordQuestionOnTheWindowWhereverTheWindowIsPlaced()
+    {
+        PamAuthenticator pam;
+        AppHarness harness;
+        harness.owner = &pam;
+        harness.start(true);
+        PasswordDialog* question = nullptr;
+        QTRY_VERIFY((question = openPasswordDialog()));
+        const auto centred = [&] {
+            const QPoint offset = question->frameGeometry().center() - harness.window().frameGeometry().center();
+            return offset.manhattanLength() <= 2;
+        };
+        QVERIFY(centred());
+
+        // The window manager places the window after it was shown, and the
+        // user may move or enlarge it while the question is open.
+        // (The test screen is 800 by 600 points: the question stays wholly on it.)
+        harness.window().move(-30, 12);
+        QTRY_VERIFY(centred());
+        harness.window().resize(900, 600);
+        QTRY_VERIFY(centred());
+        question->reject();
+    }
 };
 
 ZENTAVO_APP_TEST(LockTest)

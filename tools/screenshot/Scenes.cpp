@@ -1,10 +1,12 @@
 #include "Scenes.h"
 
+#include "app/PhoneTabs.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
+#include "app/settings/CurrencyWidget.h"
 #include "app/settings/SettingsWidget.h"
 #include "app/transactions/ImportDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
@@ -19,6 +21,8 @@
 #include <QScrollBar>
 
 #include <QAbstractItemView>
+#include <QTreeView>
+
 #include <QTreeView>
 
 #include <cstdio>
@@ -108,6 +112,25 @@ bool registerRow(const Stage& stage, const QString&)
     list->setCurrentIndex(list->model()->index(0, 0));
     list->setFocus();
     return true;
+}
+
+// The currency page with the budget's own currency chosen in the list.
+bool currencyChosen(const Stage& stage, const QString&)
+{
+    if (!settingsPage(stage, &SettingsWidget::openCurrency))
+        return false;
+    auto* settings = qobject_cast<SettingsWidget*>(stage.window().root()->splitRoot()->screen());
+    auto* page = qobject_cast<CurrencyWidget*>(settings->pages()->top());
+    const QString code = QString::fromStdString(stage.store().budget().currency);
+    for (int row = 0; page && row < page->model()->rowCount(); ++row)
+        if (page->model()->code(page->model()->index(row, 0)) == code) {
+            page->list()->setFocus();
+            page->list()->setCurrentIndex(page->model()->index(row, 0));
+            page->list()->scrollTo(page->list()->currentIndex(), QAbstractItemView::PositionAtCenter);
+            return true;
+        }
+    std::fprintf(stderr, "The budget's currency is not in the list.\n");
+    return false;
 }
 
 bool editTransaction(const Stage& stage, const QString&)
@@ -231,6 +254,7 @@ const std::vector<Scene>& scenes()
          &accountSheet<ImportDialog>},
         {"currency", "the settings' currency page",
          [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openCurrency); }},
+        {"currencyChosen", "the settings' currency page with the budget's currency selected", &currencyChosen},
         {"backups", "the settings' automatic backups page",
          [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openBackups); }},
         {"rules", "how the money works (Help > How the money works)",

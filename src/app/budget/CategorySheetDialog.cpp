@@ -295,6 +295,9 @@ QWidget* CategorySheetDialog::buildForm()
         setTextIfChanged(moveField_, sheet_.moveText);
         move_->setEnabled(sheet_.canMove());
     });
+    // Each field confirms with its own button.
+    returnClicks(assignField_, save);
+    returnClicks(moveField_, move_);
     connect(targetKind_, &QComboBox::currentIndexChanged, this, [this](int index) {
         const int kind = targetKind_->itemData(index).toInt();
         sheet_.targetKind = kind < 0 ? std::nullopt : std::optional<TargetKind>(TargetKind(kind));

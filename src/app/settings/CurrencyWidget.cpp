@@ -15,9 +15,9 @@
 
 namespace zentavo {
 
-CurrencyModel::CurrencyModel(const CurrencyPicker& picker, QObject* parent)
+CurrencyModel::CurrencyModel(const CurrencyPicker& picker, const QColor& selectedText, QObject* parent)
     : QAbstractTableModel(parent), picker_(picker), mono_(QFontDatabase::systemFont(QFontDatabase::FixedFont)),
-      check_(tintedSymbol("checkmark", Brand::accent()))
+      check_(tintedSymbol("checkmark", Brand::accent(), selectedText))
 {
 }
 
@@ -92,9 +92,9 @@ CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
     search_->setClearButtonEnabled(true);
     search_->installEventFilter(this);
 
-    model_ = new CurrencyModel(picker_, this);
     list_ = new QTreeView(this);
     readRowByRow(list_);
+    model_ = new CurrencyModel(picker_, list_->palette().color(QPalette::HighlightedText), this);
     list_->setObjectName(QStringLiteral("currencyList"));
     list_->setAccessibleName(qtext(CurrencyPicker::title));
     list_->setModel(model_);

@@ -18,7 +18,8 @@ class Bridge;
 class CurrencyModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    CurrencyModel(const CurrencyPicker& picker, QObject* parent = nullptr);
+    // `selectedText`: the colour of text on a selected row, for the checkmark there.
+    CurrencyModel(const CurrencyPicker& picker, const QColor& selectedText, QObject* parent = nullptr);
     // The shown entries changed.
     void reload();
     // The budget's currency changed.

@@ -9,10 +9,10 @@
 #include "app/Pages.h"
 #include "app/PhoneTabs.h"
 #include "app/PickedFiles.h"
+#include "app/Platform.h"
 #include "app/TextStyles.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -21,8 +21,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
-#include <QStandardPaths>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace zentavo {
@@ -180,11 +178,11 @@ QWidget* SettingsWidget::buildForm()
     lockMessage_ = styledLabel(QString(), TextStyle::callout, page, Brand::warning());
     lockMessage_->setObjectName(QStringLiteral("lockWarning"));
     privacy->addWidget(lockMessage_);
-    privacy->addWidget(footnote(
-        QStringLiteral("Your budget is kept only on this device, in one file. No account, no bank login, no servers, "
-                       "no tracking. It is included in your device's own backups. To move it to another device, back "
-                       "it up to a file and restore it there."),
-        page));
+    auto* where = footnote(QString::fromStdString(screen_.privacyText()), page);
+    where->setObjectName(QStringLiteral("privacyNote"));
+    // The file's path can be copied from here.
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    privacy->addWidget(where);
 
     // Backup and export
     QVBoxLayout* files = section(column, QStringLiteral("Backup and export"), page);
@@ -310,7 +308,7 @@ QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& 
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters(types);
-    dialog->setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    startInFilePanelFolder(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
@@ -380,9 +378,6 @@ void SettingsWidget::askStartOver()
                                  });
 }
 
-void SettingsWidget::requestFeature()
-{
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(SettingsScreen::featureRequestURL())));
-}
+void SettingsWidget::requestFeature() { zentavo::requestFeature(this); }
 
 } // namespace zentavo

@@ -48,7 +48,7 @@ private:
     QWidget* buildForm();
     void refresh();
     void showRulesWhenAsked();
-    // A window-modal file dialog in the documents folder, open, deleted when closed.
+    // A window-modal file dialog in the file panels' folder, open, deleted when closed.
     QFileDialog* openFileDialog(const QString& name, const QString& title, QFileDialog::AcceptMode mode,
                                 const QStringList& types);
     void saveExport(const QString& path);

@@ -7,6 +7,7 @@
 #include "app/Bridge.h"
 #include "app/Controls.h"
 #include "app/PickedFiles.h"
+#include "app/Platform.h"
 #include "core/Errors.h"
 
 #include <QApplication>
@@ -357,6 +358,7 @@ void ImportDialog::choose()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({QStringLiteral("Comma-separated text (*.csv)"), QStringLiteral("Plain text (*.txt)"),
                             QStringLiteral("Text (*.csv *.tsv *.txt *.text)"), QStringLiteral("All files (*)")});
+    startInFilePanelFolder(dialog);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     chooser_ = dialog;

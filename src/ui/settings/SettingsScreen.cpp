@@ -38,6 +38,14 @@ void SettingsScreen::setLockSwitch(bool on) { context_.lock().setEnabled(on); }
 
 const std::string& SettingsScreen::lockMessage() const { return context_.lock().message(); }
 
+std::string SettingsScreen::privacyText() const
+{
+    const std::filesystem::path file = context_.store().folder() / BudgetStore::fileName;
+    return "Your budget is kept only on this computer, in one file: " + file.string() +
+        ". No account, no bank login, no servers, no tracking. \"Back up to a file\" writes a copy that you can keep "
+        "elsewhere. To move the budget to another computer, back it up to a file and restore it there.";
+}
+
 void SettingsScreen::exportFile(ExportKind kind)
 {
     const std::string date = context_.today().description();

@@ -44,6 +44,9 @@ public:
     bool lockSwitch() const;
     void setLockSwitch(bool on);
     const std::string& lockMessage() const;
+    // Where the budget is kept (the store's own file, by its full path) and how
+    // to keep a copy of it elsewhere.
+    std::string privacyText() const;
 
     // ---- Backup and CSV export. On success the save dialog is due (exporting());
     // an encoding failure only sets the note.

@@ -97,6 +97,10 @@ private slots:
                                  "startOverButton"})
             QVERIFY2(widget->findChild<QWidget*>(QLatin1String(name)), name);
 
+        // The note on privacy names the file the store keeps.
+        const QString file = QString::fromStdString((harness.path() / "budget.json").string());
+        QVERIFY(find<QLabel>(widget, "privacyNote")->text().contains(QStringLiteral("in one file: ") + file + '.'));
+
         auto* field = find<QLineEdit>(widget, "budgetName");
         QTRY_COMPARE(field->text(), QStringLiteral("Home"));
         field->selectAll();
@@ -266,6 +270,26 @@ private slots:
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
         QCOMPARE(harness.store().budget().currency, std::string("JPY"));
         QTRY_VERIFY(list->model()->index(0, 2).data(Qt::DecorationRole).isValid());
+
+        // On the selected row the checkmark is drawn in the selection's text colour, not in
+        // the accent that the selection itself is filled with.
+        QVERIFY(list->selectionModel()->isRowSelected(0, {}));
+        const QImage row = list->viewport()->grab(list->visualRect(list->model()->index(0, 2))).toImage();
+        const QColor fill = list->palette().color(QPalette::Highlight);
+        const QColor ink = list->palette().color(QPalette::HighlightedText);
+        const auto distance = [](QColor a, QColor b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        };
+        int filled = 0;
+        int inked = 0; // nearer the selection's text colour than its fill
+        for (int y = 0; y < row.height(); ++y)
+            for (int x = 0; x < row.width(); ++x) {
+                const QColor pixel = row.pixelColor(x, y);
+                filled += distance(pixel, fill) < 30;
+                inked += distance(pixel, ink) < distance(pixel, fill);
+            }
+        QVERIFY(filled > row.width() * row.height() / 2); // the selection is drawn there
+        QVERIFY2(inked >= 8, qPrintable(QString::number(inked)));
 
         widget->pages()->pop();
         QTRY_COMPARE(link->accessibleName(), QStringLiteral("Currency, JPY \u00b7 \u00a51,235"));

@@ -338,6 +338,18 @@ TEST(SettingsScreen, TheLockSwitchShowsThePreferenceAndTurnsOnOnlyAfterTheOwnerS
     EXPECT_EQ(s.screen.lockMessage(), "Set a passcode or password on this device first.");
 }
 
+TEST(SettingsScreen, ThePrivacyNoteNamesTheStoresOwnFileAndTheWayToKeepACopy)
+{
+    Settings s(named("Home"));
+    const std::string file = (s.fixture.folder() / "budget.json").string();
+    EXPECT_EQ(s.screen.privacyText(),
+              "Your budget is kept only on this computer, in one file: " + file +
+                  ". No account, no bank login, no servers, no tracking. \"Back up to a file\" writes a copy that "
+                  "you can keep elsewhere. To move the budget to another computer, back it up to a file and restore "
+                  "it there.");
+    EXPECT_EQ(s.screen.privacyText().find("device"), std::string::npos);
+}
+
 TEST(SettingsScreen, HelpTextsNameTheSupportAddressAndTheVersion)
 {
     EXPECT_EQ(SettingsScreen::supportText(), "Support: " + Support::address());
