@@ -156,7 +156,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         if (row->kind == RowKind::closedGroup)
             return QIcon::fromTheme(closedExpanded_ ? QStringLiteral("arrow-down") : QStringLiteral("arrow-right"));
-        return row->symbol.empty() ? QVariant() : QVariant(symbolIcon(row->symbol));
+        return row->symbol.empty() ? QVariant() : QVariant(icon(row->symbol));
     case Qt::ForegroundRole:
         // The section header takes the desktop's own accent, not the brand's.
         if (row->kind == RowKind::header)
@@ -173,6 +173,19 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+const QIcon& SidebarModel::icon(const std::string& symbol) const
+{
+    // Drawn in the text's colour, and in the highlighted text's on the selected row.
+    auto found = icons_.find(symbol);
+    if (found == icons_.end()) {
+        const QPalette palette = QApplication::palette();
+        found = icons_.emplace(symbol, tintedSymbol(symbol, palette.color(QPalette::Text),
+                                                    palette.color(QPalette::HighlightedText)))
+                    .first;
+    }
+    return found->second;
 }
 
 Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const

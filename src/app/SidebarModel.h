@@ -8,8 +8,11 @@
 #include "ui/Sidebar.h"
 
 #include <QAbstractItemModel>
+#include <QIcon>
 
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace zentavo {
@@ -57,6 +60,8 @@ private:
         bool gapAbove = false;
     };
     const Row* rowAt(const QModelIndex& index) const;
+    // A row's symbol, made once.
+    const QIcon& icon(const std::string& symbol) const;
     QModelIndex firstOfKind(RowKind kind) const;
     // The closed group's first column, the one parent with children.
     bool holdsClosedAccounts(const QModelIndex& parent) const;
@@ -65,6 +70,7 @@ private:
     std::vector<Row> top_;
     std::vector<Row> closed_; // children of the closed group
     bool closedExpanded_ = false;
+    mutable std::map<std::string, QIcon> icons_;
 };
 
 } // namespace zentavo

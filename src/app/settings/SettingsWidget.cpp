@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -169,9 +170,13 @@ QWidget* SettingsWidget::buildForm()
     QVBoxLayout* privacy = section(column, QStringLiteral("Privacy and lock"), page);
     lock_ = new QCheckBox(page);
     lock_->setObjectName(QStringLiteral("lockToggle"));
-    connect(lock_, &QCheckBox::clicked, this, [this](bool on) {
-        // The switch shows the stored preference only; the lock announces what it became.
-        lock_->setChecked(screen_.lockSwitch());
+    // Clicked, keyed or toggled by a screen reader alike. The switch shows the
+    // stored preference only; the lock announces what it became.
+    connect(lock_, &QCheckBox::toggled, this, [this](bool on) {
+        {
+            const QSignalBlocker quiet(lock_);
+            lock_->setChecked(screen_.lockSwitch());
+        }
         screen_.setLockSwitch(on);
     });
     privacy->addWidget(lock_);
@@ -263,7 +268,10 @@ void SettingsWidget::refresh()
 
     lock_->setText(QString::fromStdString(screen_.lockLabel()));
     lock_->setAccessibleName(lock_->text());
-    lock_->setChecked(screen_.lockSwitch());
+    {
+        const QSignalBlocker quiet(lock_);
+        lock_->setChecked(screen_.lockSwitch());
+    }
     lockMessage_->setText(QString::fromStdString(screen_.lockMessage()));
     lockMessage_->setVisible(!screen_.lockMessage().empty());
 

@@ -11,6 +11,7 @@
 #include "store/Backups.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -237,6 +238,16 @@ private slots:
         QTRY_VERIFY(warning->isVisible());
         QCOMPARE(warning->text(), QStringLiteral("Set a passcode or password on this device first."));
         QVERIFY(!toggle->isChecked());
+
+        // A screen reader's Toggle asks the owner as a click does.
+        harness.authenticator.available = true;
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(toggle);
+        node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(harness.authenticator.reasons.size(), std::size_t(2));
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(toggle->isChecked());
+        QVERIFY(harness.preferences.lockEnabled());
 
         LinkCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
