@@ -10,6 +10,7 @@
 #include "app/PhoneTabs.h"
 #include "app/PickedFiles.h"
 #include "app/TextStyles.h"
+#include "core/Errors.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -326,7 +327,7 @@ void SettingsWidget::saveExport(const QString& path)
         DataFile{QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()))}.write(path);
         screen_.exportSaved();
     } catch (const std::exception& error) {
-        screen_.exportFailed(error.what());
+        screen_.exportFailed(describe(error));
     }
     refresh();
 }
