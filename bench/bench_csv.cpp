@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zentavo;
@@ -85,6 +86,16 @@ BENCHMARK(BM_ParseStatement)->Unit(benchmark::kMillisecond);
 
 enum class Shape { statement, emptyCellsInOneRow, emptyLinesOfCommas, wideRowThenALine, tinyLines };
 
+// `line` as often as it fits in the largest file a user may pick.
+std::string linesOf(std::string_view line)
+{
+    std::string bytes;
+    bytes.reserve(CSV::maxBytes);
+    for (std::size_t i = 0; i < CSV::maxBytes / line.size(); ++i)
+        bytes += line;
+    return bytes;
+}
+
 // The bytes of a picked file: the statement above, or a hostile file of at most
 // 30,000,000 bytes: one row of 30 million empty cells; 10 million lines ",,"; 29
 // million commas in one row, then one data line; 10 million tiny lines "1,".
@@ -95,22 +106,12 @@ std::string fileOf(Shape shape)
         return statement();
     case Shape::emptyCellsInOneRow:
         return std::string(CSV::maxBytes - 1, ',') + "\n";
-    case Shape::emptyLinesOfCommas: {
-        std::string bytes;
-        bytes.reserve(CSV::maxBytes);
-        for (std::size_t i = 0; i < CSV::maxBytes / 3; ++i)
-            bytes += ",,\n";
-        return bytes;
-    }
+    case Shape::emptyLinesOfCommas:
+        return linesOf(",,\n");
     case Shape::wideRowThenALine:
         return std::string(29'000'000, ',') + "\n2026-11-24,Corner Cafe,-1.50\n";
-    case Shape::tinyLines: {
-        std::string bytes;
-        bytes.reserve(CSV::maxBytes);
-        for (std::size_t i = 0; i < CSV::maxBytes / 3; ++i)
-            bytes += "1,\n";
-        return bytes;
-    }
+    case Shape::tinyLines:
+        return linesOf("1,\n");
     }
     return {};
 }
