@@ -347,6 +347,7 @@ void BudgetStore::change(const std::function<void(Budget&)>& edit)
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
+    endHeapRoom();
     // Written before it is shown: a budget that cannot be saved is never published,
     // so the screens never show what the next start would not find.
     if (persist_) {
@@ -370,7 +371,6 @@ void BudgetStore::publish(Budget next)
         format_.emplace(budget_.currency, locale_);
     engineCache_.reset();
     summaryCache_.clear();
-    endHeapRoom();
     ++revision_;
     notify();
 }
@@ -434,6 +434,7 @@ bool BudgetStore::restore(std::string_view bytes)
     // A restore that cannot be saved is not made: the caller hears why, as for
     // the checks above, and the budget stays as it was.
     restored.normalize();
+    endHeapRoom();
     if (persist_)
         write(restored);
     publish(std::move(restored));

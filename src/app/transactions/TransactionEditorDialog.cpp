@@ -67,7 +67,7 @@ QFont scaled(QFont font, qreal factor)
     return font;
 }
 
-QLabel* footnote(const QString& objectName, QWidget* parent)
+QLabel* smallNote(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
@@ -260,7 +260,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     transfer_ = new QComboBox(box);
     transfer_->setObjectName(QStringLiteral("transferPicker"));
     transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    paymentNote_ = footnote(QStringLiteral("paymentNote"), box);
+    paymentNote_ = smallNote(QStringLiteral("paymentNote"), box);
 
     second_->addRow(QStringLiteral("Account"), account_);
     second_->addRow(QStringLiteral("Type"), type_);
@@ -336,7 +336,7 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
     ends_->setObjectName(QStringLiteral("endsToggle"));
     ends_->setAccessibleName(ends_->text());
     lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), box);
-    scheduleNote_ = footnote(QStringLiteral("scheduleNote"), box);
+    scheduleNote_ = smallNote(QStringLiteral("scheduleNote"), box);
 
     third_->addRow(dateLabel_, date_);
     third_->addRow(QStringLiteral("Memo"), memo_);
