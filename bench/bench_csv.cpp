@@ -1,11 +1,14 @@
 // Bank-statement import at scale. The statement (about 30 MB, 300,000 lines) holds
 // every one of the 200,000 lines of the large budget, in order, and 100,000 lines
 // the budget does not have; it is read from bytes to import rows, and its rows are
-// then matched against those 200,000 lines. Two hostile files of 30 MB show the
-// memory that reading takes at its worst.
+// then matched against those 200,000 lines. Hostile files of 30 MB show the
+// memory that reading takes at its worst, and how soon the import sheet gets from
+// such a file to its preview or its error.
 #include "Memory.h"
 #include "Statement.h"
 #include "core/Csv.h"
+#include "support/ScreenFixture.h"
+#include "ui/transactions/ImportView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace zentavo;
@@ -80,10 +84,21 @@ void BM_ParseStatement(benchmark::State& state)
 }
 BENCHMARK(BM_ParseStatement)->Unit(benchmark::kMillisecond);
 
-enum class Shape { statement, emptyCellsInOneRow, emptyLinesOfCommas };
+enum class Shape { statement, emptyCellsInOneRow, emptyLinesOfCommas, wideRowThenALine, tinyLines };
 
-// The bytes of a picked file: the statement above, or one of two hostile files of
-// 30,000,000 bytes: one row of 30 million empty cells, or 10 million lines ",,".
+// `line` as often as it fits in the largest file a user may pick.
+std::string linesOf(std::string_view line)
+{
+    std::string bytes;
+    bytes.reserve(CSV::maxBytes);
+    for (std::size_t i = 0; i < CSV::maxBytes / line.size(); ++i)
+        bytes += line;
+    return bytes;
+}
+
+// The bytes of a picked file: the statement above, or a hostile file of at most
+// 30,000,000 bytes: one row of 30 million empty cells; 10 million lines ",,"; 29
+// million commas in one row, then one data line; 10 million tiny lines "1,".
 std::string fileOf(Shape shape)
 {
     switch (shape) {
@@ -91,13 +106,12 @@ std::string fileOf(Shape shape)
         return statement();
     case Shape::emptyCellsInOneRow:
         return std::string(CSV::maxBytes - 1, ',') + "\n";
-    case Shape::emptyLinesOfCommas: {
-        std::string bytes;
-        bytes.reserve(CSV::maxBytes);
-        for (std::size_t i = 0; i < CSV::maxBytes / 3; ++i)
-            bytes += ",,\n";
-        return bytes;
-    }
+    case Shape::emptyLinesOfCommas:
+        return linesOf(",,\n");
+    case Shape::wideRowThenALine:
+        return std::string(29'000'000, ',') + "\n2026-11-24,Corner Cafe,-1.50\n";
+    case Shape::tinyLines:
+        return linesOf("1,\n");
     }
     return {};
 }
@@ -143,6 +157,47 @@ void readingMemory(benchmark::State& state, Shape shape)
 BENCHMARK_CAPTURE(readingMemory, statement, Shape::statement)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(readingMemory, emptyCellsInOneRow, Shape::emptyCellsInOneRow)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(readingMemory, emptyLinesOfCommas, Shape::emptyLinesOfCommas)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The import sheet's reading of a picked file (ImportView::load, as the sheet
+// runs it on a chosen file), from the bytes to the preview or the error it
+// shows, into an account of a small budget. peak_MB as in readingMemory; `error`
+// is 1 when the sheet shows an error. Run each in a fresh process for the
+// process's own peak (README).
+void importSheet(benchmark::State& state, Shape shape)
+{
+    const std::string bytes = fileOf(shape);
+    testing::BudgetBuilder budget;
+    budget.account("Bank");
+    testing::ScreenFixture fixture(budget.build());
+    double peakMB = 0;
+    std::size_t rows = 0, skipped = 0;
+    bool error = false;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = bench::statusKilobytes("VmRSS:");
+        bench::resetPeak();
+        {
+            ImportView view(*fixture.context, fixture.account("Bank"));
+            view.load(bytes, "statement.csv");
+            rows = view.rows().size();
+            skipped = view.skipped().size();
+            error = !view.loaded();
+            peakMB = double(bench::statusKilobytes("VmHWM:") - before) / 1e3;
+            // Closing the sheet is not part of reading.
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = double(bytes.size()) / 1e6;
+    state.counters["peak_MB"] = peakMB;
+    state.counters["lines"] = double(rows);
+    state.counters["skipped"] = double(skipped);
+    state.counters["error"] = error ? 1 : 0;
+}
+BENCHMARK_CAPTURE(importSheet, wideRowThenALine, Shape::wideRowThenALine)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(importSheet, tinyLines, Shape::tinyLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(importSheet, emptyCellsInOneRow, Shape::emptyCellsInOneRow)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(importSheet, emptyLinesOfCommas, Shape::emptyLinesOfCommas)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The statement's rows against the budget's 200,000 lines: a third of them carry the
 // import key of an earlier import, the others match by day and amount. `marker` is

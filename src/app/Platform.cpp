@@ -39,7 +39,6 @@ const char* const sidebarWidthKey = "window/sidebarWidth";
 const char* const filePanelFolderKey = "filePanelFolder";
 
 QSettings settings() { return QSettings(QStringLiteral("Zentavo"), QStringLiteral("Zentavo")); }
-const char* const pamService = "zentavo";
 
 void wipe(QByteArray& bytes)
 {
@@ -76,11 +75,16 @@ int conversation(int count, const pam_message** messages, pam_response** respons
     return PAM_SUCCESS;
 }
 
-bool pamCheck(const std::string& user, const QByteArray& password)
+// `folder` empty: the system's service files.
+bool pamCheck(const std::string& service, const std::string& folder, const std::string& user,
+              const QByteArray& password)
 {
     pam_conv conv{&conversation, const_cast<QByteArray*>(&password)};
     pam_handle_t* handle = nullptr;
-    if (pam_start(pamService, user.c_str(), &conv, &handle) != PAM_SUCCESS)
+    const int started = folder.empty()
+                            ? pam_start(service.c_str(), user.c_str(), &conv, &handle)
+                            : pam_start_confdir(service.c_str(), user.c_str(), &conv, folder.c_str(), &handle);
+    if (started != PAM_SUCCESS)
         return false;
     int result = pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
     if (result == PAM_SUCCESS)
@@ -288,8 +292,8 @@ void PamAuthenticator::check(std::string user, QByteArray password, std::functio
 {
     auto result = std::make_shared<bool>(false);
     auto secret = std::make_shared<QByteArray>(std::move(password));
-    QThread* worker = QThread::create([user, secret, result] {
-        *result = pamCheck(user, *secret);
+    QThread* worker = QThread::create([service = service_, folder = serviceFolder_, user, secret, result] {
+        *result = pamCheck(service, folder, user, *secret);
         wipe(*secret);
     });
     // finished() is emitted on the worker; the connection queues it to us.

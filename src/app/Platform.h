@@ -11,6 +11,8 @@
 #include <QRect>
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QFileDialog;
@@ -76,6 +78,13 @@ public:
 
     // The window the question belongs to; without one it is application-modal.
     void setWindow(QWidget* window) { window_ = window; }
+    // The PAM service asked, and the folder of its file (empty: the system's).
+    // Tests ask a service of their own instead of "zentavo".
+    void setService(std::string name, std::string folder)
+    {
+        service_ = std::move(name);
+        serviceFolder_ = std::move(folder);
+    }
 
     bool canEvaluate() override;
     void evaluate(const std::string& reason, std::function<void(bool)> reply) override;
@@ -86,6 +95,8 @@ private:
     void check(std::string user, QByteArray password, std::function<void(bool)> reply);
 
     QPointer<QWidget> window_;
+    std::string service_ = "zentavo";
+    std::string serviceFolder_;
     std::vector<QPointer<QThread>> workers_;
 };
 

@@ -201,7 +201,7 @@ void Budget::renameAccount(Uuid id, std::string_view name)
     Account* found = firstWithID(accounts, id);
     if (!found)
         return;
-    std::string clean = Text::trimmed(name);
+    std::string clean = Text::trimmed(Text::valid(name));
     if (clean.empty())
         return;
     found->name = std::move(clean);
@@ -234,7 +234,7 @@ void Budget::deleteAccount(Uuid id)
 
 CategoryGroup Budget::addGroup(std::string_view name)
 {
-    std::string clean = Text::trimmed(name);
+    std::string clean = Text::trimmed(Text::valid(name));
     CategoryGroup record{Uuid::random(), clean.empty() ? "New group" : std::move(clean), GroupKind::normal, false};
     groups.push_back(record);
     return record;
@@ -245,7 +245,7 @@ std::optional<BudgetCategory> Budget::addCategory(std::string_view name, Uuid gr
     const auto* target = group(groupID);
     if (!target || target->kind != GroupKind::normal)
         return std::nullopt;
-    std::string clean = Text::trimmed(name);
+    std::string clean = Text::trimmed(Text::valid(name));
     BudgetCategory record{Uuid::random(), groupID, clean.empty() ? "New category" : std::move(clean), false,
                           std::nullopt, std::nullopt};
     categories.push_back(record);
@@ -257,7 +257,7 @@ void Budget::renameGroup(Uuid id, std::string_view name)
     CategoryGroup* found = firstWithID(groups, id);
     if (!found || found->kind != GroupKind::normal)
         return;
-    std::string clean = Text::trimmed(name);
+    std::string clean = Text::trimmed(Text::valid(name));
     if (!clean.empty())
         found->name = std::move(clean);
 }
@@ -267,7 +267,7 @@ void Budget::renameCategory(Uuid id, std::string_view name)
     BudgetCategory* found = firstWithID(categories, id);
     if (!found || found->isCardPayment())
         return;
-    std::string clean = Text::trimmed(name);
+    std::string clean = Text::trimmed(Text::valid(name));
     if (!clean.empty())
         found->name = std::move(clean);
 }

@@ -29,14 +29,14 @@ namespace {
 void checkDay(const Day& day)
 {
     if (!Day::make(day.year, day.month, day.day))
-        throw std::invalid_argument("The budget holds an invalid date: " + day.description());
+        throw EncodingError("The budget holds an invalid date: " + day.description());
 }
 
 // Only months whose text reads back as the same month can be written.
 void checkMonth(const Month& month)
 {
     if (month.year < 0 || month.month < 1 || month.month > 12)
-        throw std::invalid_argument("The budget holds an invalid month: " + month.description());
+        throw EncodingError("The budget holds an invalid month: " + month.description());
 }
 
 void writeOptionalUuid(JsonWriter& w, std::string_view key, const std::optional<Uuid>& id)
@@ -247,7 +247,7 @@ std::string encode(const Budget& b)
     // Every text is copied into the output between ASCII quotes, so the output is
     // valid UTF-8 exactly when every text is.
     if (!simdjson::validate_utf8(text.data(), text.size()))
-        throw std::invalid_argument("The budget holds text that is not valid UTF-8.");
+        throw EncodingError("The budget holds text that is not valid UTF-8.");
     return text;
 }
 

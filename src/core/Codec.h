@@ -9,7 +9,7 @@
 
 namespace zentavo::BudgetCodec {
 
-// The file's bytes. Throws std::invalid_argument rather than write a document its
+// The file's bytes. Throws EncodingError rather than write a document its
 // own reader would refuse (an invalid day, text that is not valid UTF-8).
 std::string encode(const Budget& budget);
 

@@ -254,6 +254,11 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> repeats_;  // (column, k), by column
 };
 
+// More columns than any bank statement has (a statement has a few dozen at most).
+// The import sheet refuses a wider table before it names a single column, so that
+// a file of millions of cells in a row never becomes millions of column choices.
+inline constexpr std::size_t maxColumns = 1000;
+
 struct Table {
     Headers headers;
     CSV::Rows rows;  // data rows below the header row, not padded

@@ -1,6 +1,8 @@
-// The system's own errors and the document decoder's errors.
+// The system's own errors, the document decoder's and encoder's errors, and the
+// one way any failure is put into words for the user.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -47,5 +49,18 @@ private:
     std::string path_;
     std::string detail_;
 };
+
+// A budget the document cannot hold (an invalid date or month, text that is not
+// valid UTF-8). Its text is a sentence for the user.
+class EncodingError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// A failure in plain words, as the screens show it after their lead-in: the
+// description of the errors above, the system's text for a file error ("No space
+// left on device"), "There was not enough memory" for a lack of memory. Never the
+// name of an exception type: anything else reads "Something unexpected went wrong".
+std::string describe(const std::exception& error);
 
 } // namespace zentavo

@@ -238,7 +238,8 @@ struct Budget {
     void removeCategoryCompletely(Uuid id);
 
     // ---- Accounts, groups and categories (BudgetOps.cpp)
-    // Names are trimmed of white space; refused requests change nothing.
+    // Names are made valid UTF-8 (Text::valid) and trimmed of white space; refused
+    // requests change nothing.
     void renameAccount(Uuid id, std::string_view name);
     void setClosed(Uuid id, bool closed);
     void deleteAccount(Uuid id);
@@ -269,7 +270,8 @@ struct Budget {
     // Removes the line, or both halves of a transfer.
     void deleteTransaction(Uuid id);
     void setCleared(Uuid id, Cleared state);
-    // Steps of add and update: make a line consistent, and build a transfer's other half.
+    // Steps of add and update: make a line consistent (its texts valid UTF-8, the
+    // payee trimmed), and build a transfer's other half.
     void clean(Transaction& transaction) const;
     Transaction mirror(const Transaction& source, Uuid pair) const;
 

@@ -13,7 +13,8 @@ constexpr Day lastDay{9999, 12, 31};
 
 void keepConsistent(Scheduled& s)
 {
-    s.payee = Text::trimmed(s.payee);
+    s.payee = Text::trimmed(Text::valid(s.payee));
+    s.memo = Text::valid(s.memo);
     if (s.transferAccountID == s.accountID)
         s.transferAccountID.reset();
 }

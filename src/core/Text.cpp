@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <simdjson.h>
 #include <unicode/brkiter.h>
 #include <unicode/bytestream.h>
 #include <unicode/casemap.h>
@@ -122,6 +123,24 @@ std::string nfc(const icu::UnicodeString& text)
 icu::UnicodeString unicode(std::string_view s) { return icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), int32_t(s.size()))); }
 
 } // namespace
+
+std::string valid(std::string_view s)
+{
+    // The usual text is well-formed: checked at once and copied.
+    if (simdjson::validate_utf8(s.data(), s.size()))
+        return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 8);
+    for (std::size_t i = 0; i < s.size();) {
+        const std::size_t from = i;
+        // An ill-formed part decodes as U+FFFD, which is written in its place.
+        if (decodeAt(s, i, i) == 0xFFFD)
+            out.append("\xEF\xBF\xBD");
+        else
+            out.append(s.substr(from, i - from));
+    }
+    return out;
+}
 
 char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& next)
 {

@@ -19,6 +19,12 @@ char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& next);
 
 bool isAscii(std::string_view s);
 
+// The text as well-formed UTF-8: each ill-formed sequence becomes U+FFFD (one per
+// maximal ill-formed part, as ICU decodes them). Every budget operation that takes
+// a text from the user passes it through here, so the budget only ever holds text
+// that it can be saved with.
+std::string valid(std::string_view s);
+
 // Any character with a Unicode numeric type.
 bool isNumber(char32_t c);
 // The ASCII digit of a character whose numeric value is a whole number 0...9, or 0.

@@ -59,7 +59,12 @@ const Transaction* Budget::transaction(Uuid id) const
 
 void Budget::clean(Transaction& t) const
 {
-    t.payee = Text::trimmed(t.payee);
+    t.payee = Text::trimmed(Text::valid(t.payee));
+    t.memo = Text::valid(t.memo);
+    for (Split& split : t.splits)
+        split.memo = Text::valid(split.memo);
+    if (t.importKey)
+        t.importKey = Text::valid(*t.importKey);
     if (t.transferAccountID) {
         t.categoryID.reset();
         t.splits.clear();

@@ -241,7 +241,11 @@ void writeThrough(Files& files, const Path& target, Fill fill, Place place)
         throw;
     }
     // The new name is only durable once its folder is.
-    files.syncFolder(target.parent_path());
+    try {
+        files.syncFolder(target.parent_path());
+    } catch (const std::system_error& e) {
+        throw FileOps::NotDurable(e.code());
+    }
 }
 
 bool unsupported(const std::system_error& e)

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,13 @@ public:
 // Composite file work built only from the calls above.
 namespace FileOps {
 
+// The new file is in place, but its folder could not be synced: it holds the new
+// bytes, which a crash might still take back.
+class NotDurable : public std::system_error {
+public:
+    using std::system_error::system_error;
+};
+
 // At most `limit` bytes from the start of the file. Only a regular file (reached
 // through links) is read; anything else fails with EINVAL, and opening it never
 // waits (a FIFO without a writer). Throws std::bad_alloc when the memory cannot be had.
@@ -118,7 +126,8 @@ FileBytes read(Files& files, const Path& path, std::size_t limit);
 
 // Durable, atomic replace: a temporary file in the same folder is written,
 // synced and closed, renamed over `target`, and the folder is synced. On any
-// failure the temporary file is removed and `target` is as it was.
+// failure before the rename the temporary file is removed and `target` is as it
+// was; a failed sync of the folder after it throws NotDurable.
 void replace(Files& files, const Path& target, std::string_view bytes);
 
 // Like replace, but never replaces: fails with EEXIST when `target` exists.

@@ -43,14 +43,6 @@ std::string moveFailedText()
         + Support::address() + ".";
 }
 
-// The user-facing description of a failure: the system's plain text for file errors.
-std::string describe(const std::exception& error)
-{
-    if (auto system = dynamic_cast<const std::system_error*>(&error))
-        return system->code().message();
-    return error.what();
-}
-
 // The allocator's usual step; the room left at the heap's top is given back on the
 // next release there. Changing the step also ends the allocator's own adjustment of
 // the size from which blocks get a mapping of their own (it raises it to the size
@@ -241,7 +233,11 @@ BudgetStore::BudgetStore(StoreOptions options)
             // Unsure whether a file is there: never write over one.
         }
         if (posted > 0 || missing) {
-            saved = save();
+            try {
+                saved = write(budget_);
+            } catch (const std::exception& error) {
+                problem_ = saveFailedLead + describe(error);
+            }
             onDisk = saved;
         }
     }
@@ -351,29 +347,44 @@ void BudgetStore::change(const std::function<void(Budget&)>& edit)
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
+    endHeapRoom();
+    // Written before it is shown: a budget that cannot be saved is never published,
+    // so the screens never show what the next start would not find.
+    if (persist_) {
+        try {
+            write(next);
+        } catch (const std::exception& error) {
+            problem_ = saveFailedLead + describe(error);
+            spare_ = std::move(next);
+            notify();
+            return;
+        }
+    }
+    publish(std::move(next));
+}
+
+void BudgetStore::publish(Budget next)
+{
     std::swap(budget_, next);
     spare_ = std::move(next);
     if (format_ && budget_.currency != format_->code())
         format_.emplace(budget_.currency, locale_);
     engineCache_.reset();
     summaryCache_.clear();
-    endHeapRoom();
     ++revision_;
-    if (persist_)
-        save();
     notify();
 }
 
-std::optional<std::string> BudgetStore::save()
+std::string BudgetStore::write(const Budget& budget)
 {
+    std::string bytes = BudgetCodec::encode(budget);
     try {
-        std::string bytes = BudgetCodec::encode(budget_);
         FileOps::replace(files_, budgetPath(), bytes);
-        return bytes;
-    } catch (const std::exception& error) {
+    } catch (const FileOps::NotDurable& error) {
+        // In place, though perhaps not for good: taken as written, and said.
         problem_ = saveFailedLead + describe(error);
-        return std::nullopt;
     }
+    return bytes;
 }
 
 const BudgetEngine& BudgetStore::engine()
@@ -420,7 +431,13 @@ bool BudgetStore::restore(std::string_view bytes)
         // Never replaces: a second restore within one second fails here.
         FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
     }
-    commit(std::move(restored));
+    // A restore that cannot be saved is not made: the caller hears why, as for
+    // the checks above, and the budget stays as it was.
+    restored.normalize();
+    endHeapRoom();
+    if (persist_)
+        write(restored);
+    publish(std::move(restored));
     return keepsCopy;
 }
 

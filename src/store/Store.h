@@ -77,10 +77,15 @@ public:
     Day today() const;
     bool persist() const { return persist_; }
     const std::filesystem::path& folder() const { return folder_; }
+    // The file system the data folder lies in: read the copies listed by
+    // automaticBackups() through it.
+    Files& files() const { return files_; }
 
-    // The change sequence: runs `edit` on a copy of the budget, normalizes and
-    // publishes it, and writes the file when this run may write. A failed write sets
-    // problem(). When `edit` throws, nothing changes and the exception passes on.
+    // The change sequence: runs `edit` on a copy of the budget, normalizes it, writes
+    // the file when this run may write, and publishes it. A change that cannot be
+    // written (encoded or saved) is refused: problem() says why, and the budget,
+    // revision() and the file stay as they were. When `edit` throws, nothing changes
+    // and the exception passes on.
     void change(const std::function<void(Budget&)>& edit);
 
     // For the current budget; built at most once per change. Valid until the next change.
@@ -94,13 +99,15 @@ public:
     // Replaces the budget with a backup's contents, first keeping a copy of
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
     // that are no usable backup, std::system_error when the copy fails or the memory
-    // to read the backup cannot be had (ENOMEM); nothing has changed then.
+    // to read the backup cannot be had (ENOMEM), and what the write of "budget.json"
+    // throws; the budget has not changed then (a copy kept stays).
     // Returns whether that copy was kept: a run that may not write, or one without
     // a budget file on disk, keeps none.
     bool restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the
-    // current budget in the backups. When that copy fails, only problem() changes.
+    // current budget in the backups. When that copy or the write of the new budget
+    // fails, only problem() changes.
     void startOver(const std::string& currency);
 
     // Every ".json" item in the backups, newest names first; empty when unreadable.
@@ -113,9 +120,16 @@ public:
 
 private:
     Budget editableCopy();
+    // The end of every change: normalizes `next`, writes it when this run may write
+    // and publishes it. A budget that cannot be written is not published: problem()
+    // says why, and budget, revision and the file stay as they were.
     void commit(Budget next);
-    // The bytes written, or nothing when the save failed (problem() says why).
-    std::optional<std::string> save();
+    // Steps of commit: the budget shown, its caches and revision; the file's bytes.
+    void publish(Budget next);
+    // The bytes written to "budget.json". Throws what encoding or writing threw,
+    // except a folder that could not be synced after the file was put in place:
+    // that only sets problem().
+    std::string write(const Budget& budget);
     // `onDisk`: the bytes "budget.json" holds, when this start knows them.
     void dailyBackup(Day today, std::optional<std::string_view> onDisk);
     std::filesystem::path budgetPath() const { return folder_ / fileName; }

@@ -1,5 +1,5 @@
-// Runs the real window on a temporary data folder, with the settings in a
-// temporary folder and a fake owner authentication.
+// Runs the real window on a data folder in memory (support/MemoryFiles.h), with
+// the settings in a temporary folder and a fake owner authentication.
 #pragma once
 
 #include "app/Application.h"
@@ -10,6 +10,7 @@
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
 #include "core/Codec.h"
+#include "support/MemoryFiles.h"
 #include "ui/FakeLock.h"
 
 #include <QAction>
@@ -20,7 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fstream>
+#include <limits>
+#include <optional>
+#include <string>
 
 namespace zentavo::testing {
 
@@ -42,27 +45,36 @@ inline void redirectSettings()
 struct AppHarness {
     // The day the store's clock reads (its noon in UTC; tests run with TZ=UTC).
     Day today{2025, 3, 7};
-    QTemporaryDir folder;
+    // The data folder's file system: no disk, no fsync.
+    MemoryFiles files;
     SettingsLockPreferences preferences;
     FakeAuthenticator authenticator;
     // What the lock asks: the fake above unless a test puts another in.
     OwnerAuthenticator* owner = &authenticator;
     std::unique_ptr<ZentavoApp> app;
 
-    std::filesystem::path path() const { return folder.path().toStdString(); }
+    // The data folder, in `files`.
+    std::filesystem::path path() const { return "/zentavo"; }
 
-    void writeBudgetFile(const std::string& bytes) const
+    // A file in the data folder (`name` may hold a subfolder: "Backups/x.json").
+    void writeFile(const std::filesystem::path& name, std::string bytes) { files.put(path() / name, std::move(bytes)); }
+    // Nothing when it is missing.
+    std::optional<std::string> readFile(const std::filesystem::path& name) const
     {
-        std::ofstream(path() / "budget.json", std::ios::binary) << bytes;
+        return files.contents(path() / name);
     }
 
-    void writeBudget(const Budget& budget) const { writeBudgetFile(BudgetCodec::encode(budget)); }
+    void writeBudgetFile(const std::string& bytes) { writeFile("budget.json", bytes); }
+
+    void writeBudget(const Budget& budget) { writeBudgetFile(BudgetCodec::encode(budget)); }
 
     void start(bool lockEnabled = false)
     {
         preferences.setLockEnabled(lockEnabled);
         StoreOptions options;
         options.folder = path();
+        options.files = &files;
+        FileOps::makeFolders(files, path(), 0700);
         options.locale = "en_US";
         options.clock = [this] {
             return std::chrono::system_clock::time_point(std::chrono::seconds(today.serial() * 86400 + 12 * 3600));

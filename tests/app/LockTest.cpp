@@ -4,6 +4,7 @@
 // window.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "TestPam.h"
 #include "AccessibleTree.h"
 
 #include "app/AddAccountDialog.h"
@@ -88,6 +89,7 @@ private slots:
     void aLockedStartWithAProblemAsksForThePasswordAfterTheAlertAndOnTheWindow()
     {
         PamAuthenticator pam;
+        useTestService(pam);
         AppHarness harness;
         harness.owner = &pam;
         harness.writeBudgetFile("this is not json");

@@ -32,6 +32,13 @@ bool registerAppTest(const char* name, std::function<std::unique_ptr<QObject>()>
 int main(int argc, char** argv)
 {
     const auto& tests = zentavo::testing::registry();
+    // For the build's discovery of the tests (DiscoverTests.cmake): the classes
+    // here; the functions of each come from Qt Test's own -functions.
+    if (argc == 2 && std::strcmp(argv[1], "--classes") == 0) {
+        for (const auto& entry : tests)
+            std::printf("%s\n", entry.first.c_str());
+        return 0;
+    }
     const auto found = argc > 1 ? tests.find(argv[1]) : tests.end();
     if (found == tests.end()) {
         std::fprintf(stderr, "usage: %s TEST_CLASS [TEST_FUNCTION] [QT_TEST_OPTIONS]\ntest classes:\n", argv[0]);

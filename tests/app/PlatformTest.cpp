@@ -1,6 +1,7 @@
 // The stored lock preference, the password question and one copy per folder.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "TestPam.h"
 
 #include "app/SingleInstance.h"
 
@@ -45,6 +46,7 @@ private slots:
     void cancellingThePasswordQuestionAnswersNoOnTheMainThread()
     {
         PamAuthenticator authenticator;
+        useTestService(authenticator);
         QVERIFY(authenticator.canEvaluate());
         std::optional<bool> answer;
         authenticator.evaluate("Open your budget", [&](bool success) { answer = success; });
@@ -59,23 +61,27 @@ private slots:
         QVERIFY(!*answer);
     }
 
-    void aWrongPasswordIsRefusedThroughPamAndAnsweredOnTheMainThread()
+    // Through the real PAM library, but a service of the tests' own: never a real account.
+    void thePasswordIsCheckedThroughPamAndAnsweredOnTheMainThread()
     {
         PamAuthenticator authenticator;
-        std::optional<bool> answer;
-        QThread* answeredOn = nullptr;
-        authenticator.evaluate("Open your budget", [&](bool success) {
-            answer = success;
-            answeredOn = QThread::currentThread();
-        });
-        PasswordDialog* dialog = nullptr;
-        QTRY_VERIFY((dialog = findPasswordDialog()));
-        QTest::keyClicks(dialog->findChild<QLineEdit*>("password"), "not the password");
-        dialog->accept();
-        QVERIFY(dialog->findChild<QLineEdit*>("password")->text().isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
-        QVERIFY(!*answer);
-        QCOMPARE(answeredOn, QThread::currentThread());
+        useTestService(authenticator);
+        for (const char* typed : {"not the password", testPassword}) {
+            std::optional<bool> answer;
+            QThread* answeredOn = nullptr;
+            authenticator.evaluate("Open your budget", [&](bool success) {
+                answer = success;
+                answeredOn = QThread::currentThread();
+            });
+            PasswordDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = findPasswordDialog()));
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("password"), QString::fromUtf8(typed));
+            dialog->accept();
+            QVERIFY(dialog->findChild<QLineEdit*>("password")->text().isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
+            QCOMPARE(*answer, typed == testPassword);
+            QCOMPARE(answeredOn, QThread::currentThread());
+        }
     }
 
     void aSecondCopyOnTheSameFolderStepsAsideAndRaisesTheFirst()

@@ -262,8 +262,7 @@ private slots:
         QCOMPARE(line.amount, Amount(1'234'500));
         QCOMPARE(QString::fromStdString(line.payee), QStringLiteral("Starting balance"));
 
-        std::ifstream file(harness.path() / "budget.json");
-        const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string written = harness.readFile("budget.json").value_or("");
         QVERIFY(written.find("\"Everyday\"") != std::string::npos);
         QVERIFY(written.find(account.id.text()) != std::string::npos);
 

@@ -1,3 +1,4 @@
+#include "core/Codec.h"
 #include "support/Fixture.h"
 
 #include <gtest/gtest.h>
@@ -437,4 +438,56 @@ TEST(Groups, DeleteMovesEveryCategoryAndKeepsTheirPlaces)
         EXPECT_EQ(b.categories[i].groupID, fun);
     }
     EXPECT_TRUE(b.categories[2].hidden);
+}
+
+// ---- Texts taken in
+
+// One bad byte typed or pasted in would make every later save fail: every operation
+// that takes a text makes it valid UTF-8, one U+FFFD per ill-formed part.
+TEST(Texts, EveryOperationThatTakesTextMakesItValidSoTheBudgetCanBeSaved)
+{
+    // A cut character, a stray byte, an encoded surrogate, a cut emoji.
+    const std::string bad = "Caf\xC3 \xFF\xED\xA0\x80 \xF0\x9F\x98 ok";
+    const std::string good = "Caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD \uFFFD ok";
+    Budget b = Budget::starter("USD");
+    const Uuid bank = addAccount(b, "Bank");
+    b.renameAccount(bank, bad);
+    const CategoryGroup group = b.addGroup(bad);
+    const auto category = b.addCategory(bad, group.id);
+    ASSERT_TRUE(category);
+    b.renameGroup(group.id, "G " + bad);
+    b.renameCategory(category->id, "C " + bad);
+
+    Transaction t = line(bank, -1000);
+    t.payee = bad;
+    t.memo = bad;
+    t.splits = {{Uuid::random(), category->id, -400, bad}, {Uuid::random(), std::nullopt, -600, "fine"}};
+    t.importKey = bad;
+    b.addTransaction(t);
+    Transaction edited = b.transactions.back();
+    edited.memo = "M " + bad;
+    b.updateTransaction(edited);
+    Scheduled s;
+    s.accountID = bank;
+    s.payee = bad;
+    s.memo = bad;
+    s.next = dayOf(2025, 4, 1);
+    s = b.addScheduled(s);
+    s.memo = "S " + bad;
+    b.updateScheduled(s);
+
+    EXPECT_EQ(b.accounts.back().name, good);
+    EXPECT_EQ(b.groups.back().name, "G " + good);
+    EXPECT_EQ(b.categories.back().name, "C " + good);
+    const Transaction& stored = b.transactions.back();
+    EXPECT_EQ(stored.payee, good);
+    EXPECT_EQ(stored.memo, "M " + good);
+    EXPECT_EQ(stored.splits.front().memo, good);
+    EXPECT_EQ(stored.importKey, good);
+    EXPECT_EQ(b.scheduled.back().payee, good);
+    EXPECT_EQ(b.scheduled.back().memo, "S " + good);
+    EXPECT_NO_THROW(BudgetCodec::encode(b));
+    // Well-formed text, U+FFFD written as such included, is kept byte for byte.
+    b.renameAccount(bank, "\u00E9t\u00E9 \uFFFD \U0001F600");
+    EXPECT_EQ(b.accounts.back().name, "\u00E9t\u00E9 \uFFFD \U0001F600");
 }

@@ -249,6 +249,34 @@ TEST(Restore, ABackupsFolderThatCannotBeMadeIsThrownAndNothingChanges)
     EXPECT_EQ(store.revision(), 0);
 }
 
+// A restore or a start over whose new budget cannot be saved is not made: the
+// budget, its revision and "budget.json" stay; the safety copy kept stays too.
+TEST(Restore, ARestoreOrStartOverThatCannotBeSavedChangesNothing)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    const std::string before = readFile(folder / "budget.json");
+    Budget backup;
+    backup.name = "Restored";
+
+    files.failOn(Call::rename, ENOSPC);
+    EXPECT_THROW(store.restore(BudgetCodec::encode(backup)), std::system_error);
+    EXPECT_FALSE(store.problem()); // the caller says why
+    files.failOn(Call::rename, ENOSPC);
+    store.startOver("EUR");
+    EXPECT_EQ(store.problem(), "The budget could not be saved: No space left on device");
+
+    EXPECT_EQ(store.budget().name, "My Budget");
+    EXPECT_EQ(store.budget().currency, "USD");
+    EXPECT_EQ(store.revision(), 0);
+    EXPECT_EQ(readFile(folder / "budget.json"), before);
+    const auto copies = namesIn(folder / "Backups");
+    EXPECT_EQ(std::count_if(copies.begin(), copies.end(),
+                            [](const std::string& name) { return name.starts_with("before-"); }),
+              2);
+}
+
 TEST(StartOver, KeepsTheBudgetInMemoryAsASafetyCopyThenStartsAgain)
 {
     TempFolder folder;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace zentavo {
 namespace {
@@ -198,7 +201,9 @@ TEST(StoreChange, TheEngineAndSummariesAreCachedUntilTheNextChange)
 
 // Every file call of a save fails in turn: the previous file stays byte for byte,
 // no temporary file is left, the change stays in memory and the problem is set.
-TEST(StoreChange, AFailingSaveStepKeepsThePreviousFileIntact)
+// A change that cannot be saved is refused: what the screens show is what the next
+// start finds.
+TEST(StoreChange, AFailingSaveStepRefusesTheChangeAndKeepsThePreviousFileIntact)
 {
     struct Case {
         const char* label;
@@ -213,11 +218,14 @@ TEST(StoreChange, AFailingSaveStepKeepsThePreviousFileIntact)
         FaultyFiles files;
         BudgetStore store(optionsFor(folder.path(), &files));
         const std::string before = readFile(folder / "budget.json");
+        const std::string name = store.budget().name;
+        const auto revision = store.revision();
 
         files.failOn(c.call, c.error);
         store.change([](Budget& b) { b.name = "Unsaved"; });
         EXPECT_EQ(store.problem(), saveFailed(c.error));
-        EXPECT_EQ(store.budget().name, "Unsaved");
+        EXPECT_EQ(store.budget().name, name);
+        EXPECT_EQ(store.revision(), revision);
         EXPECT_TRUE(store.persist());
         EXPECT_EQ(readFile(folder / "budget.json"), before);
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
@@ -242,15 +250,56 @@ TEST(StoreChange, AFolderThatCannotBeSyncedIsReportedAsAFailedSave)
     EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
 }
 
-TEST(StoreChange, ABudgetThatCannotBeEncodedIsReportedAndNotWritten)
+// Text that is not UTF-8, set by an edit that bypasses the operations: that change
+// is refused and said once, and the changes after it are saved as usual.
+TEST(StoreChange, ABudgetThatCannotBeEncodedIsRefusedAndBlocksNoLaterChange)
 {
     TempFolder folder;
     BudgetStore store(optionsFor(folder.path()));
     const std::string before = readFile(folder / "budget.json");
+    int told = 0;
+    const Subscription subscription = store.subscribe([&] { ++told; });
     store.change([](Budget& b) { b.name = "caf\xC3"; }); // cut in the middle of a character
-    ASSERT_TRUE(store.problem());
-    EXPECT_TRUE(store.problem()->starts_with("The budget could not be saved: ")) << *store.problem();
+    EXPECT_EQ(store.problem(), "The budget could not be saved: The budget holds text that is not valid UTF-8.");
+    EXPECT_EQ(store.budget().name, "My Budget");
+    EXPECT_EQ(store.revision(), 0);
+    EXPECT_EQ(told, 1);
     EXPECT_EQ(readFile(folder / "budget.json"), before);
+
+    store.clearProblem();
+    store.change([](Budget& b) { b.addGroup("Bills \xFF"); });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(store.budget().groups.back().name, "Bills \uFFFD");
+    EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
+}
+
+// No exception's type name reaches the screen: a lack of memory, however the
+// save meets it, reads in plain words.
+TEST(StoreChange, ASaveOutOfMemoryIsSaidInPlainWords)
+{
+    struct FailingWrite : FaultyFiles {
+        std::function<void()> fail;
+        std::size_t write(File& file, const char* data, std::size_t size) override
+        {
+            fail();
+            return FaultyFiles::write(file, data, size);
+        }
+    };
+    const std::function<void()> failures[] = {
+        [] { throw std::bad_alloc(); },
+        [] { throw std::length_error("basic_string::_M_create"); },
+        [] { throw std::system_error(ENOMEM, std::generic_category()); },
+    };
+    for (const auto& failure : failures) {
+        TempFolder folder;
+        FailingWrite files;
+        files.fail = [] {};
+        BudgetStore store(optionsFor(folder.path(), &files));
+        files.fail = failure;
+        store.change([](Budget& b) { b.name = "Renamed"; });
+        EXPECT_EQ(store.problem(), "The budget could not be saved: There was not enough memory");
+        EXPECT_EQ(store.budget().name, "My Budget");
+    }
 }
 
 } // namespace

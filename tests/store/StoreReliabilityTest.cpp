@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <fstream>
+#include <algorithm>
 #include <csignal>
-#include <random>
+#include <fstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,7 +18,7 @@ namespace {
 
 using namespace testing;
 
-// A budget big enough that a save takes a while: killing the saver often lands mid-write.
+// A budget whose file takes many writes of StoppingFiles::chunk bytes.
 void fill(Budget& budget)
 {
     Account account;
@@ -35,6 +34,57 @@ void fill(Budget& budget)
         budget.transactions.push_back(line);
     }
 }
+
+// The real file system, writing at most `chunk` bytes a call, that can stop the
+// process just before its `stopAt`-th call (counted from the last reset): it says
+// so on `told` and waits there to be killed.
+class StoppingFiles final : public Files {
+public:
+    static constexpr std::size_t chunk = 4096;
+    int calls = 0;
+    int stopAt = 0; // 0: never
+    int told = -1;
+    int renameAt = 0; // the number of the last rename onto "budget.json"
+
+    std::optional<FileKind> kind(const Path& path) override { return step(), real().kind(path); }
+    File open(const Path& path, int flags, mode_t mode) override { return step(), real().open(path, flags, mode); }
+    FileKind kind(File& file) override { return step(), real().kind(file); }
+    std::uint64_t size(File& file) override { return step(), real().size(file); }
+    std::size_t read(File& file, char* buffer, std::size_t size) override
+    {
+        return step(), real().read(file, buffer, size);
+    }
+    std::size_t write(File& file, const char* data, std::size_t size) override
+    {
+        return step(), real().write(file, data, std::min(size, chunk));
+    }
+    void sync(File& file) override { step(), real().sync(file); }
+    void close(File& file) override { step(), real().close(file); }
+    void rename(const Path& from, const Path& to) override
+    {
+        step();
+        if (to.filename() == "budget.json")
+            renameAt = calls;
+        real().rename(from, to);
+    }
+    void renameNoReplace(const Path& from, const Path& to) override { step(), real().renameNoReplace(from, to); }
+    void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
+    void unlink(const Path& path) override { step(), real().unlink(path); }
+    void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
+    std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
+    void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
+
+private:
+    static Files& real() { return Files::system(); }
+    void step()
+    {
+        if (++calls != stopAt)
+            return;
+        [[maybe_unused]] auto written = ::write(told, "s", 1);
+        for (;;)
+            ::pause();
+    }
+};
 
 std::string normalizedBytes(Budget budget, const std::string& name)
 {
@@ -74,48 +124,53 @@ template <class Work> std::string reportFromChild(Work work)
     return report;
 }
 
-TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
+// The saver is killed at every step of a save in turn (each file call, each chunk
+// written): before the new file takes the old one's name the old file is there,
+// after it the new one, never anything between.
+TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
 {
     TempFolder folder;
-    BudgetStore store(optionsFor(folder.path()));
+    StoppingFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
     store.change(fill);
-    const std::set<std::string> allowed{readFile(folder / "budget.json"), normalizedBytes(store.budget(), "A"),
-                                        normalizedBytes(store.budget(), "B")};
+    files.calls = 0;
+    store.change([](Budget& b) { b.name = "Before"; });
+    const int steps = files.calls;
+    const int rename = files.renameAt;
+    ASSERT_GT(rename, 10); // many writes before the rename
+    const std::string before = readFile(folder / "budget.json");
+    const std::string after = normalizedBytes(store.budget(), "After");
 
-    // Kill moments spread over about two saves, whatever this build's speed.
-    const auto before = std::chrono::steady_clock::now();
-    for (int i = 0; i < 4; ++i)
-        store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
-    const auto save = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before) / 4;
-    std::mt19937 random(20250307);
-    std::uniform_int_distribution<long> delay(0, 2 * save.count() + 500); // microseconds
-    for (int round = 0; round < 200; ++round) {
-        int started[2];
-        ASSERT_EQ(::pipe(started), 0);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // One whole save first, so that the kill below lands inside the saving loop.
-            store.change([](Budget& b) { b.name = "A"; });
-            [[maybe_unused]] auto written = ::write(started[1], "s", 1);
-            for (int i = 0;; ++i)
-                store.change([i](Budget& b) { b.name = i % 2 ? "A" : "B"; });
+            files.calls = 0;
+            files.stopAt = step;
+            files.told = told[1];
+            store.change([](Budget& b) { b.name = "After"; });
+            [[maybe_unused]] auto written = ::write(told[1], "d", 1); // not stopped: the test is wrong
+            ::_exit(0);
         }
         char signal = 0;
-        ASSERT_EQ(::read(started[0], &signal, 1), 1);
-        ::close(started[0]);
-        ::close(started[1]);
-        ::usleep(useconds_t(delay(random)));
+        ASSERT_EQ(::read(told[0], &signal, 1), 1);
+        ::close(told[0]);
+        ::close(told[1]);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_EQ(signal, 's');
         ASSERT_TRUE(WIFSIGNALED(status));
 
         const std::string bytes = readFile(folder / "budget.json");
-        ASSERT_TRUE(allowed.count(bytes)) << "round " << round << ": " << bytes.size() << " bytes";
-        ASSERT_NO_THROW(BudgetCodec::decode(bytes));
+        ASSERT_TRUE(bytes == (step <= rename ? before : after)) << bytes.size() << " bytes";
+        // Each round starts again from the old file.
+        writeFile(folder / "budget.json", before);
     }
-    // Some kills landed in the middle of a save: their temporary files are left.
+    // The kills between the temporary file's making and the rename left it behind.
     int interrupted = 0;
     for (const auto& name : namesIn(folder.path()))
         interrupted += name.starts_with(".budget.json.tmp-");
@@ -127,7 +182,7 @@ TEST(StoreReliability, ASaverKilledAtAnyMomentLeavesTheOldOrTheNewFile)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
-TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
+TEST(StoreReliability, AFileSizeLimitRefusesTheChangeAndKeepsFileAndBudget)
 {
     TempFolder folder;
     BudgetStore store(optionsFor(folder.path()));
@@ -141,7 +196,7 @@ TEST(StoreReliability, AFileSizeLimitFailsTheSaveButKeepsFileAndBudget)
         return store.problem().value_or("no problem") + "\n" + store.budget().name;
     });
 
-    EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
+    EXPECT_EQ(report, "The budget could not be saved: File too large\nMy Budget");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }

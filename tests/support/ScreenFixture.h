@@ -1,18 +1,20 @@
 // A real store for the screens' tests around a budget (see Fixture.h), in
-// a temporary data folder, at a fixed day, in the en_US locale, with a lock
-// that tests engage and answer themselves.
+// a data folder of a file system in memory (MemoryFiles.h), at a fixed day, in
+// the en_US locale, with a lock that tests engage and answer themselves.
 #pragma once
 
 #include "Fixture.h"
+#include "MemoryFiles.h"
 #include "core/Codec.h"
 #include "store/Store.h"
 #include "ui/FakeLock.h"
 #include "ui/ScreenContext.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -23,22 +25,26 @@
 
 namespace zentavo::testing {
 
-// A store in a fresh temporary folder holding `budget`, at noon UTC of `today`
-// (tests run with TZ=UTC), in en_US; with the navigation state, a lock whose
-// questions the test answers, and the context the screens are made from.
-// `parent` is where the folder is made: the system's temporary folder unless
-// given (benchmarks give a memory-backed one, so a change's write costs little).
+// A store whose data folder holds `budget`, at noon UTC of `today` (tests run
+// with TZ=UTC), in en_US; with the navigation state, a lock whose questions the
+// test answers, and the context the screens are made from. The folder lies in
+// memory, unless `parent` names a real folder to make it in (benchmarks give a
+// memory-backed one, /dev/shm, and so measure the store's real writes).
 class ScreenFixture {
 public:
     explicit ScreenFixture(const Budget& budget, Day today = dayOf(2025, 3, 7),
                            const std::filesystem::path& parent = {})
-        : folder_(makeFolder(parent)), today_(today)
+        : folder_(parent.empty() ? std::filesystem::path("/zentavo") : makeFolder(parent)),
+          files_(parent.empty() ? static_cast<Files&>(memory_) : Files::system()), today_(today)
     {
-        std::ofstream(folder_ / "budget.json", std::ios::binary) << BudgetCodec::encode(budget);
+        if (parent.empty())
+            FileOps::makeFolders(files_, folder_, 0700);
+        writeFile("budget.json", BudgetCodec::encode(budget));
         StoreOptions options;
         options.folder = folder_;
         options.locale = "en_US";
         options.clock = [this] { return noonUTC(today_); };
+        options.files = &files_;
         store = std::make_unique<BudgetStore>(options);
         context = std::make_unique<ScreenContext>(*store, ui, lock);
     }
@@ -46,8 +52,10 @@ public:
     {
         context.reset();
         store.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
+        if (&files_ != &memory_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
     }
     ScreenFixture(const ScreenFixture&) = delete;
     ScreenFixture& operator=(const ScreenFixture&) = delete;
@@ -62,6 +70,43 @@ public:
         throw std::runtime_error("no account named " + name);
     }
     const std::filesystem::path& folder() const { return folder_; }
+    // A file in the data folder (`name` may hold a subfolder: "Backups/x.json"),
+    // read and written through the store's file system. Nothing when it is missing.
+    std::optional<std::string> readFile(const std::filesystem::path& name) const
+    {
+        try {
+            return std::string(FileOps::read(files_, folder_ / name, std::numeric_limits<std::size_t>::max()).view());
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+    }
+    // Makes the file's folders as needed.
+    void writeFile(const std::filesystem::path& name, const std::string& bytes) const
+    {
+        FileOps::makeFolders(files_, (folder_ / name).parent_path(), 0700);
+        FileOps::replace(files_, folder_ / name, bytes);
+    }
+    // Removes an item of the data folder and everything in it.
+    void removeAll(const std::filesystem::path& name)
+    {
+        if (&files_ == &memory_) {
+            memory_.removeAll(folder_ / name);
+        } else {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_ / name, ignored);
+        }
+    }
+    // The names in a folder of the data folder ("" for itself), sorted; empty when missing.
+    std::vector<std::string> names(const std::filesystem::path& name = {}) const
+    {
+        try {
+            auto names = files_.list(name.empty() ? folder_ : folder_ / name);
+            std::sort(names.begin(), names.end());
+            return names;
+        } catch (const std::system_error&) {
+            return {};
+        }
+    }
     // Moves the store's clock; screens read today through the context.
     void setToday(Day day) { today_ = day; }
     // A change that edits nothing: the store drops its engine and summaries, as
@@ -96,6 +141,8 @@ private:
     }
 
     std::filesystem::path folder_;
+    MemoryFiles memory_;
+    Files& files_;
     Day today_;
 };
 

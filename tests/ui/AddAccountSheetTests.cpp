@@ -94,8 +94,9 @@ TEST(AddAccountSheet, StartingBalanceLineFollowsKindAndOwedSwitch)
     }
 }
 
-TEST(AddAccountSheet, ABlankNameTakesTheKindsTitleAndNamesAreTrimmed)
+TEST(AddAccountSheet, ABlankNameTakesTheKindsTitleAndNamesAreTrimmedAndMadeValid)
 {
     EXPECT_EQ(added(AccountKind::cash, "", true, "   ").accounts[0].name, "Cash");
     EXPECT_EQ(added(AccountKind::checking, "", true, "\u00a0 Main\n").accounts[0].name, "Main");
+    EXPECT_EQ(added(AccountKind::checking, "", true, "Main \xFF").accounts[0].name, "Main \uFFFD");
 }

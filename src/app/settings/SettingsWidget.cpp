@@ -11,6 +11,7 @@
 #include "app/PickedFiles.h"
 #include "app/Platform.h"
 #include "app/TextStyles.h"
+#include "core/Errors.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -332,7 +333,7 @@ void SettingsWidget::saveExport(const QString& path)
         DataFile{QByteArray::fromRawData(file->bytes.data(), qsizetype(file->bytes.size()))}.write(path);
         screen_.exportSaved();
     } catch (const std::exception& error) {
-        screen_.exportFailed(error.what());
+        screen_.exportFailed(describe(error));
     }
     refresh();
 }

@@ -25,7 +25,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-#include <system_error>
 
 namespace zentavo {
 
@@ -375,12 +374,8 @@ void ImportDialog::openFile(const QString& path)
             const QByteArray bytes = readPicked(path);
             view_.load(std::string_view(bytes.constData(), std::size_t(bytes.size())),
                        QFileInfo(path).fileName().toStdString());
-        } catch (const ZentavoError& error) {
-            view_.readFailed(error.description());
-        } catch (const std::system_error& error) {
-            view_.readFailed(error.code().message());
         } catch (const std::exception& error) {
-            view_.readFailed(error.what());
+            view_.readFailed(describe(error));
         }
     });
 }

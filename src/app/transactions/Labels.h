@@ -1,7 +1,9 @@
-// Small helpers for the transaction screens' texts: the logic's UTF-8 texts
-// as Qt strings, fonts scaled from the standard one, text colours, and
-// wrapping note labels.
+// Small helpers for the transaction screens' texts: fonts scaled from the
+// standard one, text colours, and wrapping note labels. The logic's UTF-8 texts
+// become Qt strings through qtext (TextStyles.h).
 #pragma once
+
+#include "app/TextStyles.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,8 +15,6 @@ class QLabel;
 class QWidget;
 
 namespace zentavo {
-
-inline QString qtext(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QFont scaledFont(const QFont& base, double factor, bool bold = false);
 void setTextColor(QWidget* widget, const QColor& color);

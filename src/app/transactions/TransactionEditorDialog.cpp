@@ -69,7 +69,7 @@ QFont scaled(QFont font, qreal factor)
     return font;
 }
 
-QLabel* footnote(const QString& objectName, QWidget* parent)
+QLabel* smallNote(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
@@ -276,7 +276,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     transfer_ = new QComboBox(box);
     transfer_->setObjectName(QStringLiteral("transferPicker"));
     transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    paymentNote_ = footnote(QStringLiteral("paymentNote"), box);
+    paymentNote_ = smallNote(QStringLiteral("paymentNote"), box);
 
     second_->addRow(QStringLiteral("Account"), account_);
     second_->addRow(QStringLiteral("Type"), type_);
@@ -353,7 +353,7 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
     ends_->setObjectName(QStringLiteral("endsToggle"));
     ends_->setAccessibleName(ends_->text());
     lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), locale, box);
-    scheduleNote_ = footnote(QStringLiteral("scheduleNote"), box);
+    scheduleNote_ = smallNote(QStringLiteral("scheduleNote"), box);
 
     third_->addRow(dateLabel_, date_);
     third_->addRow(QStringLiteral("Memo"), memo_);

@@ -1,5 +1,6 @@
 #include "AutoBackupsView.h"
 
+#include "core/Errors.h"
 #include "store/Files.h"
 #include "ui/ScreenContext.h"
 
@@ -25,12 +26,13 @@ void AutoBackupsView::replaceWithCopy()
     // The confirmation may outlive an engaged lock; it then replaces nothing.
     if (pick_ && context_.ui().canEdit()) {
         try {
-            const FileBytes bytes = FileOps::read(Files::system(), *pick_, std::numeric_limits<std::size_t>::max());
+            const FileBytes bytes =
+                FileOps::read(context_.store().files(), *pick_, std::numeric_limits<std::size_t>::max());
             // A run that may not write keeps no copy of the budget before, and never says it did.
             note_ = context_.store().restore(bytes.view()) ? "Restored. The budget before it was kept as another copy."
                                                     : "Restored.";
         } catch (const std::exception& error) {
-            note_ = std::string("This copy was not restored: ") + error.what();
+            note_ = "This copy was not restored: " + describe(error);
         }
         appear();
     }

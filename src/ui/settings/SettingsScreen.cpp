@@ -17,7 +17,7 @@ void SettingsScreen::appear()
 
 void SettingsScreen::saveName()
 {
-    const std::string trimmed = Text::trimmed(name);
+    const std::string trimmed = Text::trimmed(Text::valid(name));
     // A name that was not edited since it was loaded is never written back: the
     // budget may have been renamed or replaced since (a restore from a copy).
     if (trimmed.empty() || trimmed == context_.budget().name || name == loadedName_)
@@ -94,7 +94,7 @@ void SettingsScreen::picked(const std::function<std::string()>& read)
         BudgetCodec::decodeBackup(bytes);
         pendingRestore_ = std::move(bytes);
     } catch (const std::exception& error) {
-        note_ = error.what();
+        note_ = describe(error);
     }
 }
 
@@ -109,7 +109,7 @@ void SettingsScreen::replaceWithBackup()
             note_ = kept ? "The backup was restored. The budget before it is kept in the app's backups."
                          : "The backup was restored.";
         } catch (const std::exception& error) {
-            note_ = std::string("The backup was not restored: ") + error.what();
+            note_ = "The backup was not restored: " + describe(error);
         }
     }
     pendingRestore_.reset();

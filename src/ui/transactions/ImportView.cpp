@@ -1,5 +1,7 @@
 #include "ImportView.h"
 
+#include "core/Text.h"
+
 #include <algorithm>
 
 namespace zentavo {
@@ -135,6 +137,12 @@ void ImportView::load(std::string_view bytes, std::string name)
     if (!table) {
         error_ = "This does not look like a CSV file with columns. Export the statement from your bank as CSV and "
                  "try again.";
+        return;
+    }
+    static_assert(CSVImporter::maxColumns == 1000, "the text below names the limit");
+    if (table->headers.size() > CSVImporter::maxColumns) {
+        error_ = "This file has more than 1,000 columns, far more than a bank statement has. Export the statement "
+                 "from your bank as CSV and try again.";
         return;
     }
     fileName_ = std::move(name);
@@ -277,12 +285,13 @@ void ImportView::doImport()
             Transaction line;
             line.accountID = id;
             line.date = row.date;
-            line.payee = row.payee;
+            // Like every text a change takes in, made valid UTF-8.
+            line.payee = Text::valid(row.payee);
             line.amount = row.amount;
-            line.memo = row.memo;
-            line.categoryID = budget.suggestedCategory(row.payee);
+            line.memo = Text::valid(row.memo);
+            line.categoryID = budget.suggestedCategory(line.payee);
             line.cleared = Cleared::cleared;
-            line.importKey = row.key;
+            line.importKey = Text::valid(row.key);
             budget.transactions.push_back(std::move(line));
         }
         budget.csvMappings[id.text()] = mapping;

@@ -120,8 +120,8 @@ private slots:
         AppHarness harness;
         harness.writeBudget(named("Home"));
         harness.start();
-        const auto backups = harness.path() / Backups::folderName;
-        std::ofstream(backups / "budget-2024-01-01.json", std::ios::binary) << BudgetCodec::encode(named("Last year"));
+        harness.writeFile(std::filesystem::path(Backups::folderName) / "budget-2024-01-01.json",
+                          BudgetCodec::encode(named("Last year")));
         SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
         QVERIFY(widget);
         auto* field = find<QLineEdit>(widget, "budgetName");

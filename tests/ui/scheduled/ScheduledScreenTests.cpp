@@ -144,9 +144,7 @@ TEST(ScheduledScreen, DeletingIsOneChangeWrittenToTheFileAndTheEmptyListShowsIts
     screen.remove(screen.rows().front().id);
     EXPECT_EQ(f.store->revision(), revision + 1);
     EXPECT_TRUE(f.budget().scheduled.empty());
-    std::ifstream file(f.folder() / "budget.json", std::ios::binary);
-    const std::string saved((std::istreambuf_iterator<char>(file)), {});
-    EXPECT_TRUE(BudgetCodec::decode(saved).scheduled.empty());
+    EXPECT_TRUE(BudgetCodec::decode(f.readFile("budget.json").value_or("")).scheduled.empty());
 
     EXPECT_EQ(screen.rows().size(), 1u); // until refreshed
     screen.refresh();

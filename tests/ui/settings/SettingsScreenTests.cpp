@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -26,19 +25,13 @@ Budget named(const std::string& name, const std::string& currency = "USD")
     return b.build();
 }
 
-std::string fileText(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
+std::string fileText(const ScreenFixture& f, const fs::path& name) { return f.readFile(name).value_or(""); }
 
-std::vector<std::string> backupNames(const ScreenFixture& f)
+std::vector<std::string> backupNames(const ScreenFixture& f) { return f.names(Backups::folderName); }
+
+void putCopy(const ScreenFixture& f, const std::string& name, const std::string& bytes)
 {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(f.folder() / Backups::folderName))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+    f.writeFile(fs::path(Backups::folderName) / name, bytes);
 }
 
 struct Settings {
@@ -69,9 +62,15 @@ TEST(SettingsScreen, ReturnSavesATrimmedNewNameInOneChangeAndNothingElse)
     s.screen.saveName();
     EXPECT_EQ(s.fixture.store->revision(), revision + 1);
     EXPECT_EQ(s.fixture.budget().name, "Family");
-    EXPECT_EQ(BudgetCodec::decode(fileText(s.fixture.folder() / "budget.json")).name, "Family");
+    EXPECT_EQ(BudgetCodec::decode(fileText(s.fixture, "budget.json")).name, "Family");
     s.screen.disappear(); // nothing new typed since
     EXPECT_EQ(s.fixture.store->revision(), revision + 1);
+
+    // A stray byte that is not UTF-8 is replaced; the name is saved all the same.
+    s.screen.name = "Family \xFF";
+    s.screen.saveName();
+    EXPECT_EQ(s.fixture.budget().name, "Family \uFFFD");
+    EXPECT_EQ(BudgetCodec::decode(fileText(s.fixture, "budget.json")).name, "Family \uFFFD");
 }
 
 TEST(SettingsScreen, LeavingSavesAnEditedNameAndNeverWritesAnUneditedOneOverANewerBudget)
@@ -97,8 +96,7 @@ TEST(SettingsScreen, ReturningFromAnAutomaticCopyShowsTheRestoredNameAndKeepsIt)
 {
     Settings s(named("Home"));
     // A copy named "Last year" in the backups folder.
-    std::ofstream(s.fixture.folder() / Backups::folderName / "budget-2024-01-01.json", std::ios::binary)
-        << BudgetCodec::encode(named("Last year"));
+    putCopy(s.fixture, "budget-2024-01-01.json", BudgetCodec::encode(named("Last year")));
 
     s.screen.name = "Typed";
     s.screen.disappear(); // the page is left for the list of copies: what was typed is saved
@@ -150,7 +148,10 @@ TEST(SettingsScreen, ExportsProposeDatedNamesAndHandTheDialogTheBudgetsBytes)
 
 TEST(SettingsScreen, ABudgetThatCannotBeEncodedOpensNoDialog)
 {
-    Settings s(named("Home"));
+    // A run that may not write (a newer version's file) keeps such a change in memory.
+    Budget newer = named("Home");
+    newer.format = 2;
+    Settings s(newer);
     s.screen.exportFile(SettingsScreen::ExportKind::csv);
     s.screen.exportCancelled();
     s.fixture.store->change([](Budget& budget) { budget.name = "\xff"; }); // not UTF-8: the writer refuses it
@@ -175,6 +176,7 @@ TEST(SettingsScreen, APickedFileThatIsNoUsableBackupOnlySetsTheNote)
         {[] { return std::string("{\"name\": \"x\"}"); }, "That file is not a Zentavo backup."},
         {[newer] { return newer; }, "That backup was made by a newer version of Zentavo. Update the app first."},
         {[]() -> std::string { throw std::system_error(EACCES, std::generic_category()); }, "Permission denied"},
+        {[]() -> std::string { throw std::bad_alloc(); }, "There was not enough memory"},
     };
     for (const Case& c : cases) {
         s.screen.chooseRestoreFile();
@@ -191,7 +193,7 @@ TEST(SettingsScreen, AValidBackupWaitsForTheConfirmationThenReplacesTheBudgetKee
 {
     Settings s(named("Home"));
     const std::string backup = BudgetCodec::encode(named("Backup", "EUR"));
-    const std::string before = fileText(s.fixture.folder() / "budget.json");
+    const std::string before = fileText(s.fixture, "budget.json");
 
     s.screen.exportFile(SettingsScreen::ExportKind::csv);
     s.screen.exportSaved();
@@ -219,7 +221,7 @@ TEST(SettingsScreen, AValidBackupWaitsForTheConfirmationThenReplacesTheBudgetKee
     const auto copy = std::find_if(names.begin(), names.end(),
                                    [](const std::string& n) { return n.starts_with("before-restore-2025-03-07-"); });
     ASSERT_NE(copy, names.end());
-    EXPECT_EQ(fileText(s.fixture.folder() / Backups::folderName / *copy), before);
+    EXPECT_EQ(fileText(s.fixture, fs::path(Backups::folderName) / *copy), before);
 
     // A second restore in the same second cannot keep its copy: nothing changes.
     s.screen.picked([&] { return BudgetCodec::encode(named("Other")); });
@@ -236,16 +238,14 @@ TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
     newer.format = 2;
     Settings s(newer);
     ASSERT_FALSE(s.fixture.store->persist());
-    const std::string onDisk = fileText(s.fixture.folder() / "budget.json");
+    const std::string onDisk = fileText(s.fixture, "budget.json");
 
     s.screen.picked([] { return BudgetCodec::encode(named("Backup")); });
     s.screen.replaceWithBackup();
     EXPECT_EQ(s.fixture.budget().name, "Backup");
     EXPECT_EQ(s.screen.note(), "The backup was restored.");
 
-    const fs::path folder = s.fixture.folder() / Backups::folderName;
-    fs::create_directories(folder);
-    std::ofstream(folder / "budget-2025-03-01.json", std::ios::binary) << BudgetCodec::encode(named("Earlier"));
+    putCopy(s.fixture, "budget-2025-03-01.json", BudgetCodec::encode(named("Earlier")));
     AutoBackupsView copies(*s.fixture.context);
     copies.appear();
     ASSERT_EQ(copies.files().size(), 1u);
@@ -254,7 +254,7 @@ TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
     EXPECT_EQ(s.fixture.budget().name, "Earlier");
     EXPECT_EQ(copies.note(), "Restored.");
     EXPECT_EQ(copies.files().size(), 1u);
-    EXPECT_EQ(fileText(s.fixture.folder() / "budget.json"), onDisk);
+    EXPECT_EQ(fileText(s.fixture, "budget.json"), onDisk);
 }
 
 TEST(SettingsScreen, WhileLockedRestoreAndStartOverDoNothing)
@@ -361,9 +361,8 @@ TEST(SettingsScreen, HelpTextsNameTheSupportAddressAndTheVersion)
 TEST(AutoBackupsView, ListsJsonCopiesNewestNameFirstByTheirNamesWithoutExtension)
 {
     ScreenFixture f(named("Home"), dayOf(2025, 3, 7));
-    const fs::path folder = f.folder() / Backups::folderName;
     for (const char* name : {"budget-2025-03-05.json", "budget-2025-03-04.json", "Manual.JSON", "notes.txt"})
-        std::ofstream(folder / name) << "{}";
+        putCopy(f, name, "{}");
     AutoBackupsView view(*f.context);
     EXPECT_TRUE(view.files().empty()); // read when the page appears
     view.appear();
@@ -374,7 +373,7 @@ TEST(AutoBackupsView, ListsJsonCopiesNewestNameFirstByTheirNamesWithoutExtension
     EXPECT_EQ(titles, (std::vector<std::string>{"budget-2025-03-07", "budget-2025-03-05", "budget-2025-03-04",
                                                 "Manual"}));
 
-    fs::remove_all(folder);
+    f.removeAll(Backups::folderName);
     view.appear();
     EXPECT_TRUE(view.files().empty());
 }
@@ -383,8 +382,8 @@ TEST(AutoBackupsView, RestoringACopyReplacesTheBudgetAndListsTheNewSafetyCopy)
 {
     ScreenFixture f(named("Home"), dayOf(2025, 3, 7));
     const fs::path folder = f.folder() / Backups::folderName;
-    std::ofstream(folder / "budget-2025-03-01.json", std::ios::binary) << BudgetCodec::encode(named("Earlier"));
-    std::ofstream(folder / "budget-2025-02-01.json", std::ios::binary) << "{\"name\": 1}";
+    putCopy(f, "budget-2025-03-01.json", BudgetCodec::encode(named("Earlier")));
+    putCopy(f, "budget-2025-02-01.json", "{\"name\": 1}");
     AutoBackupsView view(*f.context);
     view.appear();
     ASSERT_EQ(view.files().size(), 3u);

@@ -173,6 +173,30 @@ TEST(ImportView, UnnamedColumnsAreTakenByPositionWithANoteThatStays)
     EXPECT_EQ(view.error(), "The file could not be read: The file is larger than 30 MB.");
 }
 
+// A row of millions of cells would become as many column names in every picker:
+// a file wider than any statement is refused before a column is named.
+TEST(ImportView, AFileWiderThanAnyStatementIsRefusedWithItsReason)
+{
+    StatementBudget setup;
+    ScreenFixture f(setup.b.build());
+    ImportView view(*f.context, f.account("Bank"));
+    const auto file = [](std::size_t columns) {
+        return "Date,Description,Amount\n2025-03-01,Corner Cafe,-4.50" + std::string(columns - 3, ',') + "\n";
+    };
+    view.load(file(1000), "wide.csv");
+    ASSERT_TRUE(view.loaded());
+    EXPECT_EQ(view.headers().size(), 1000u);
+    EXPECT_EQ(view.rows().size(), 1u);
+
+    view.load(file(1001), "wider.csv");
+    EXPECT_FALSE(view.loaded());
+    EXPECT_TRUE(view.headers().empty());
+    EXPECT_TRUE(view.rows().empty());
+    EXPECT_EQ(view.fileName(), "wide.csv");
+    EXPECT_EQ(view.error(), "This file has more than 1,000 columns, far more than a bank statement has. Export the "
+                            "statement from your bank as CSV and try again.");
+}
+
 TEST(ImportView, ColumnEditsDetectFormatsOnlyForNewDateAndMoneyColumns)
 {
     StatementBudget setup;

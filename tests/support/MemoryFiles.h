@@ -1,0 +1,270 @@
+// A file system held in memory, behind the store's file seam (store/Files.h): the
+// screens' tests and the widget tests run their store on it, so that a change
+// costs its own work and no disk write or fsync. The store's own tests keep real
+// files. Paths are absolute and taken as written (no links); "/" is there from
+// the start. Each open file holds a real descriptor of /dev/null, so that a File
+// closes itself as usual.
+#pragma once
+
+#include "store/Files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace zentavo::testing {
+
+class MemoryFiles final : public Files {
+public:
+    MemoryFiles() { items_["/"] = Item{}; }
+
+    // ---- What a test reads and writes itself
+
+    // The bytes of a file; nothing when there is no file there.
+    std::optional<std::string> contents(const Path& path) const
+    {
+        const auto found = items_.find(key(path));
+        if (found == items_.end() || !found->second.bytes)
+            return std::nullopt;
+        return *found->second.bytes;
+    }
+    // Writes a file, making its folders.
+    void put(const Path& path, std::string bytes)
+    {
+        FileOps::makeFolders(*this, Path(key(path)).parent_path(), 0700);
+        items_[key(path)].bytes = std::make_shared<std::string>(std::move(bytes));
+    }
+    // The names in a folder, sorted; empty when there is none.
+    std::vector<std::string> names(const Path& folder) const
+    {
+        try {
+            auto names = const_cast<MemoryFiles*>(this)->list(folder);
+            std::sort(names.begin(), names.end());
+            return names;
+        } catch (const std::system_error&) {
+            return {};
+        }
+    }
+    // Removes an item and everything in it.
+    void removeAll(const Path& path)
+    {
+        const std::string k = key(path);
+        std::erase_if(items_, [&](const auto& item) { return item.first == k || inside(item.first, k); });
+    }
+
+    // ---- Files
+
+    std::optional<FileKind> kind(const Path& path) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            return std::nullopt;
+        return item->bytes ? FileKind::regular : FileKind::folder;
+    }
+
+    File open(const Path& path, int flags, mode_t) override
+    {
+        const std::string k = key(path);
+        const bool writes = (flags & O_ACCMODE) != O_RDONLY;
+        auto found = items_.find(k);
+        if (found == items_.end()) {
+            if (!(flags & O_CREAT))
+                fail(ENOENT);
+            folderOf(k);
+            found = items_.emplace(k, Item{std::make_shared<std::string>()}).first;
+        } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
+            fail(EEXIST);
+        } else if (!found->second.bytes && writes) {
+            fail(EISDIR);
+        } else if (found->second.bytes && (flags & O_DIRECTORY)) {
+            fail(ENOTDIR);
+        } else if (found->second.bytes && writes && (flags & O_TRUNC)) {
+            found->second.bytes->clear();
+        }
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            fail(errno);
+        open_[fd] = Open{found->second.bytes, 0};
+        return File(fd);
+    }
+
+    FileKind kind(File& file) override { return opened(file).bytes ? FileKind::regular : FileKind::folder; }
+
+    std::uint64_t size(File& file) override
+    {
+        const Open& open = opened(file);
+        return open.bytes ? open.bytes->size() : 0;
+    }
+
+    std::size_t read(File& file, char* buffer, std::size_t size) override
+    {
+        Open& open = opened(file);
+        if (!open.bytes)
+            fail(EISDIR);
+        const std::size_t n = open.at < open.bytes->size() ? std::min(size, open.bytes->size() - open.at) : 0;
+        std::copy_n(open.bytes->data() + open.at, n, buffer);
+        open.at += n;
+        return n;
+    }
+
+    std::size_t write(File& file, const char* data, std::size_t size) override
+    {
+        Open& open = opened(file);
+        if (!open.bytes)
+            fail(EISDIR);
+        if (open.bytes->size() < open.at + size)
+            open.bytes->resize(open.at + size);
+        std::copy_n(data, size, open.bytes->data() + open.at);
+        open.at += size;
+        return size;
+    }
+
+    void sync(File& file) override { opened(file); }
+
+    void close(File& file) override
+    {
+        opened(file);
+        open_.erase(file.fd());
+        ::close(file.release());
+    }
+
+    void rename(const Path& from, const Path& to) override
+    {
+        const std::string source = key(from), target = key(to);
+        const Item* item = find(from);
+        if (!item)
+            fail(ENOENT);
+        // Files only: nothing here moves a folder.
+        if (!item->bytes)
+            fail(ENOTSUP);
+        folderOf(target);
+        if (source == target)
+            return;
+        if (const Item* there = find(to); there && !there->bytes)
+            fail(EISDIR);
+        items_[target] = items_[source];
+        items_.erase(source);
+    }
+
+    void renameNoReplace(const Path& from, const Path& to) override
+    {
+        if (find(to))
+            fail(EEXIST);
+        rename(from, to);
+    }
+
+    void link(const Path& from, const Path& to) override
+    {
+        const Item* source = find(from);
+        if (!source)
+            fail(ENOENT);
+        if (!source->bytes)
+            fail(EPERM);
+        if (find(to))
+            fail(EEXIST);
+        folderOf(key(to));
+        items_[key(to)] = *source;
+    }
+
+    void unlink(const Path& path) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            fail(ENOENT);
+        if (!item->bytes)
+            fail(EISDIR);
+        items_.erase(key(path));
+    }
+
+    void makeFolder(const Path& path, mode_t) override
+    {
+        if (find(path))
+            fail(EEXIST);
+        folderOf(key(path));
+        items_[key(path)] = Item{};
+    }
+
+    std::vector<std::string> list(const Path& folder) override
+    {
+        const std::string k = key(folder);
+        const Item* item = find(folder);
+        if (!item)
+            fail(ENOENT);
+        if (item->bytes)
+            fail(ENOTDIR);
+        std::vector<std::string> names;
+        for (const auto& [name, ignored] : items_)
+            if (inside(name, k) && name.find('/', prefix(k).size()) == std::string::npos)
+                names.push_back(name.substr(prefix(k).size()));
+        return names;
+    }
+
+    void syncFolder(const Path& folder) override
+    {
+        const Item* item = find(folder);
+        if (!item)
+            fail(ENOENT);
+        if (item->bytes)
+            fail(ENOTDIR);
+    }
+
+private:
+    // A folder has no bytes; hard links share theirs.
+    struct Item {
+        std::shared_ptr<std::string> bytes;
+    };
+    struct Open {
+        std::shared_ptr<std::string> bytes; // null for a folder
+        std::size_t at = 0;
+    };
+
+    [[noreturn]] static void fail(int error) { throw std::system_error(error, std::generic_category()); }
+
+    static std::string key(const Path& path)
+    {
+        std::string text = path.lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        return text;
+    }
+    static std::string prefix(const std::string& folder) { return folder == "/" ? folder : folder + "/"; }
+    static bool inside(const std::string& name, const std::string& folder)
+    {
+        return name != folder && name.starts_with(prefix(folder));
+    }
+
+    const Item* find(const Path& path) const
+    {
+        const auto found = items_.find(key(path));
+        return found == items_.end() ? nullptr : &found->second;
+    }
+    // The folder an item at `k` goes into must be there.
+    void folderOf(const std::string& k) const
+    {
+        const Item* parent = find(Path(k).parent_path());
+        if (!parent)
+            fail(ENOENT);
+        if (parent->bytes)
+            fail(ENOTDIR);
+    }
+    Open& opened(File& file)
+    {
+        const auto found = open_.find(file.fd());
+        if (found == open_.end())
+            fail(EBADF);
+        return found->second;
+    }
+
+    std::map<std::string, Item> items_;
+    std::map<int, Open> open_;
+};
+
+} // namespace zentavo::testing
