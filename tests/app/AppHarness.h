@@ -27,6 +27,12 @@
 
 namespace zentavo::testing {
 
+// The widget of that object name (an accessibility identifier) under `parent`.
+template <class T> T* child(QWidget* parent, const char* name)
+{
+    return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
 // Settings and the home folder (where the file panels start, Documents within
 // it) go to fresh temporary folders for the whole test program.
 inline void redirectSettings()

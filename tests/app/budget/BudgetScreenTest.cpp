@@ -50,11 +50,6 @@ void clickRow(QAbstractItemView* view, const QModelIndex& index)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
 void checkSheet(QDialog* sheet, QSize size)
 {
     QCOMPARE(sheet->windowModality(), Qt::WindowModal);

@@ -15,11 +15,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-template <class T> T* child(QWidget* parent, const char* name)
-{
-    return parent->findChild<T*>(QString::fromLatin1(name));
-}
-
 CategorySheetDialog* openSheet(AppHarness& harness, const char* category)
 {
     harness.writeBudget(marchBuilder().build());

@@ -55,11 +55,6 @@ struct Started {
     }
 };
 
-template <class T> T* child(QWidget* sheet, const char* name)
-{
-    return sheet->findChild<T*>(QString::fromLatin1(name));
-}
-
 } // namespace
 
 class TransactionEditorDialogTest : public QObject {
