@@ -77,6 +77,8 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
 
     addWidget(column);
     addWidget(detail_);
+    // The handle between the two is a control of its own to screen readers.
+    handle(1)->setAccessibleName(QStringLiteral("Sidebar width"));
     setStretchFactor(0, 0);
     setStretchFactor(1, 1);
     setSizes({250, 610});

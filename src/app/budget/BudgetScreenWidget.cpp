@@ -105,6 +105,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
         redraw();
     });
     connect(list_, &QTreeView::clicked, this, &BudgetScreenWidget::openCategory);
+    connect(list_->selectionModel(), &QItemSelectionModel::currentChanged, this, &BudgetScreenWidget::markCurrentCard);
     connect(list_, &QTreeView::activated, this, &BudgetScreenWidget::openCategory);
     connect(&bridge_, &Bridge::storeChanged, this, &BudgetScreenWidget::redraw, Qt::QueuedConnection);
 
@@ -145,6 +146,13 @@ void BudgetScreenWidget::fitAmountColumns()
         if (header->sectionSize(column) != width)
             header->resizeSection(column, width);
     }
+}
+
+void BudgetScreenWidget::markCurrentCard()
+{
+    if (card_)
+        card_->setCurrent(list_->hasFocus() &&
+                          list_->currentIndex().siblingAtColumn(0) == model_->topIndex(BudgetListModel::Kind::card));
 }
 
 void BudgetScreenWidget::placeTopRows()

@@ -37,6 +37,7 @@ public:
 
 private:
     void fitAmountColumns();
+    void markCurrentCard();
     void placeTopRows();
     void openCategory(const QModelIndex& index);
     void presentSheets();

@@ -97,9 +97,10 @@ void MonthSwitcherWidget::setView(const MonthSwitcherView& view)
 ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("toAssignCard"));
-    // The card reads as one element.
+    // The card reads as one element: the list's row that holds it, which the arrow
+    // keys reach like any other. It takes no focus of its own, which would keep
+    // the arrow keys from moving on through the list.
     readAsOne(this, QAccessible::StaticText);
-    setFocusPolicy(Qt::TabFocus);
     amount_ = new QLabel(this);
     amount_->setObjectName(QStringLiteral("toAssignAmount"));
     amount_->setAlignment(Qt::AlignCenter);
@@ -181,17 +182,27 @@ void ToAssignCardWidget::paintEvent(QPaintEvent* event)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
     painter.fillPath(path, tint);
-    if (hasFocus()) {
+    if (current_) {
         painter.setPen(QPen(Brand::accent(), 1.5));
         painter.drawPath(path);
     }
     QFrame::paintEvent(event);
 }
 
+void ToAssignCardWidget::setCurrent(bool current)
+{
+    if (current == current_)
+        return;
+    current_ = current;
+    update();
+}
+
 EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("emptyState"));
     auto* title = new QLabel(QStringLiteral("Start with your accounts"), this);
+    // The row is named for screen readers, which reach it with the arrow keys.
+    setAccessibleName(title->text());
     title->setFont(BudgetStyle::headline());
     auto* text = new QLabel(QStringLiteral("Add each bank account, your cash and any credit cards with what is in "
                                            "them today. That money becomes To assign: then give every bit of it a "

@@ -38,6 +38,9 @@ public:
     explicit ToAssignCardWidget(QWidget* parent = nullptr);
     void setView(const ToAssignCardView& view);
     QColor cardColor() const { return color_; }
+    // Outlined while the keyboard is on its row of the list.
+    void setCurrent(bool current);
+    bool current() const { return current_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -48,6 +51,7 @@ private:
     void fitAmount();
 
     QColor color_;
+    bool current_ = false;
     QLabel* amount_;
     QLabel* headline_;
     QLabel* income_;

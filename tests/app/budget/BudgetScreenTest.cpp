@@ -341,6 +341,31 @@ private slots:
         QCOMPARE(fill, list->palette().color(QPalette::HighlightedText));
     }
 
+    void theArrowKeysWalkTheWholeListThroughTheTopRows()
+    {
+        AppHarness harness;
+        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QTreeView* list = screen->list();
+        list->setFocus();
+        list->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Rent")));
+        const QModelIndex card = screen->model()->topIndex(BudgetListModel::Kind::card);
+        // Up to the card, which is outlined while the keyboard is on it, and on to the top.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(list->currentIndex().row(), 0);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        QVERIFY(child<ToAssignCardWidget>(screen, "toAssignCard")->current());
+        // And down again, past it, to the categories.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QVERIFY(screen->model()->category(list->currentIndex()).has_value());
+        QVERIFY(!child<ToAssignCardWidget>(screen, "toAssignCard")->current());
+    }
+
     void theEmptyStateOpensTheAddAccountSheet()
     {
         AppHarness harness;
