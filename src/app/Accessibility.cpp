@@ -58,6 +58,53 @@ void forgetNode(QAccessible::Id id)
         QAccessible::deleteAccessibleInterface(id);
 }
 
+// Nodes made for rows, found by their row. A row's index moves when rows are
+// added or removed above it: the table is told, and looks its rows up afresh.
+class NodeTable {
+public:
+    QAccessibleInterface* find(const QModelIndex& row)
+    {
+        if (moved_) {
+            byRow_.clear();
+            for (const auto& [index, id] : nodes_)
+                byRow_.insert(index, id);
+            moved_ = false;
+        }
+        const auto found = byRow_.constFind(row);
+        return found == byRow_.constEnd() ? nullptr : QAccessible::accessibleInterface(*found);
+    }
+    void add(const QModelIndex& row, QAccessibleInterface* node)
+    {
+        const QAccessible::Id id = QAccessible::registerAccessibleInterface(node);
+        nodes_.emplace_back(row, id);
+        byRow_.insert(row, id);
+    }
+    // Rows may have moved; the nodes of rows that are gone go with them.
+    void rowsMoved()
+    {
+        moved_ = true;
+        std::erase_if(nodes_, [](const auto& entry) {
+            if (entry.first.isValid())
+                return false;
+            forgetNode(entry.second);
+            return true;
+        });
+    }
+    void clear()
+    {
+        for (const auto& entry : nodes_)
+            forgetNode(entry.second);
+        nodes_.clear();
+        byRow_.clear();
+        moved_ = false;
+    }
+
+private:
+    std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> nodes_;
+    QHash<QModelIndex, QAccessible::Id> byRow_;
+    bool moved_ = false;
+};
+
 // The rows of one view on show, in the order drawn, and the nodes made for
 // them. The list is worked out again after the model's rows or the view's open
 // branches change; a node lives as long as its row.
@@ -156,23 +203,14 @@ private:
             forgetAll();
             return;
         }
-        // Nodes of rows that are gone go with them.
-        for (auto* nodes : {&nodes_, &buttons_})
-            std::erase_if(*nodes, [](const auto& entry) {
-                if (entry.first.isValid())
-                    return false;
-                forgetNode(entry.second);
-                return true;
-            });
+        nodes_.rowsMoved();
+        buttons_.rowsMoved();
     }
 
     void forgetAll()
     {
-        for (auto* nodes : {&nodes_, &buttons_}) {
-            for (const auto& entry : *nodes)
-                forgetNode(entry.second);
-            nodes->clear();
-        }
+        nodes_.clear();
+        buttons_.clear();
         rows_.clear();
         positions_.clear();
         fresh_ = false;
@@ -201,16 +239,6 @@ private:
             positions_.insert(rows_[i], int(i));
     }
 
-    // A node made for `key` earlier, or null.
-    static QAccessibleInterface* existing(const std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>>& nodes,
-                                          const QModelIndex& key)
-    {
-        for (const auto& [index, id] : nodes)
-            if (index == key)
-                return QAccessible::accessibleInterface(id);
-        return nullptr;
-    }
-
     QAbstractItemView* view_;
     PaintedRowButton button_;
     QPointer<QAbstractItemModel> model_;
@@ -218,8 +246,8 @@ private:
     std::vector<QPersistentModelIndex> rows_;
     QHash<QModelIndex, int> positions_;
     bool fresh_ = false;
-    std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> nodes_;
-    std::vector<std::pair<QPersistentModelIndex, QAccessible::Id>> buttons_;
+    NodeTable nodes_;
+    NodeTable buttons_;
 };
 
 // A button the delegate paints on a row.
@@ -450,19 +478,19 @@ QAccessibleInterface* RowsTracker::node(int position)
         return nullptr;
     if (QWidget* widget = view_->indexWidget(index.siblingAtColumn(0)))
         return QAccessible::queryAccessibleInterface(widget);
-    if (QAccessibleInterface* made = existing(nodes_, index))
+    if (QAccessibleInterface* made = nodes_.find(index))
         return made;
     auto* row = new RowAccessible(this, index);
-    nodes_.emplace_back(index, QAccessible::registerAccessibleInterface(row));
+    nodes_.add(index, row);
     return row;
 }
 
 QAccessibleInterface* RowsTracker::buttonNode(const QModelIndex& row)
 {
-    if (QAccessibleInterface* made = existing(buttons_, row))
+    if (QAccessibleInterface* made = buttons_.find(row))
         return made;
     auto* button = new ButtonAccessible(this, row);
-    buttons_.emplace_back(row, QAccessible::registerAccessibleInterface(button));
+    buttons_.add(row, button);
     return button;
 }
 
