@@ -1,7 +1,7 @@
 #include "PhoneTabs.h"
 
 #include "Accessibility.h"
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "Screens.h"
@@ -125,7 +125,7 @@ void AccountsList::addAccount()
 {
     if (!bridge_.ui().canEdit())
         return;
-    AddAccountDialog::present(bridge_, window(), false);
+    AddAccountSheetDialog::present(bridge_, window(), false);
 }
 
 void AccountsList::reload()

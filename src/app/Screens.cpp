@@ -3,11 +3,11 @@
 #include "Bridge.h"
 #include "Controls.h"
 #include "budget/BudgetScreenWidget.h"
-#include "transactions/RegisterWidget.h"
-#include "reports/ReportsWidget.h"
-#include "scheduled/ScheduledWidget.h"
-#include "settings/RulesWidget.h"
-#include "settings/SettingsWidget.h"
+#include "transactions/RegisterViewWidget.h"
+#include "reports/ReportsScreenWidget.h"
+#include "scheduled/ScheduledScreenWidget.h"
+#include "settings/RulesViewWidget.h"
+#include "settings/SettingsScreenWidget.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -45,19 +45,19 @@ QWidget* makeScreen(Bridge& bridge, const SidebarItem& section, QWidget* parent)
     case SidebarItem::Kind::budget:
         return new BudgetScreenWidget(bridge, parent);
     case SidebarItem::Kind::allTransactions:
-        return new RegisterWidget(bridge, std::nullopt, parent);
+        return new RegisterViewWidget(bridge, std::nullopt, parent);
     case SidebarItem::Kind::account:
-        return new RegisterWidget(bridge, section.accountID, parent);
+        return new RegisterViewWidget(bridge, section.accountID, parent);
     case SidebarItem::Kind::reports:
-        return new ReportsWidget(bridge, parent);
+        return new ReportsScreenWidget(bridge, parent);
     case SidebarItem::Kind::scheduled:
-        return new ScheduledWidget(bridge, parent);
+        return new ScheduledScreenWidget(bridge, parent);
     case SidebarItem::Kind::settings:
-        return new SettingsWidget(bridge, parent);
+        return new SettingsScreenWidget(bridge, parent);
     }
     return nullptr;
 }
 
-QWidget* makeRulesScreen(Bridge&, QWidget* parent) { return new RulesWidget(parent); }
+QWidget* makeRulesScreen(Bridge&, QWidget* parent) { return new RulesViewWidget(parent); }
 
 } // namespace zentavo

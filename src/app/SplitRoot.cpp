@@ -1,7 +1,7 @@
 #include "SplitRoot.h"
 
 #include "Accessibility.h"
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "Screens.h"
@@ -140,7 +140,7 @@ void SplitRoot::addAccount()
 {
     if (!bridge_.ui().canEdit())
         return;
-    AddAccountDialog::present(bridge_, window());
+    AddAccountSheetDialog::present(bridge_, window());
 }
 
 void SplitRoot::selectSection()

@@ -45,7 +45,7 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                        0,
                        false,
                        {}});
-    for (const GroupSectionView& section : screen.sections()) {
+    for (const GroupSection& section : screen.sections()) {
         Row group{Kind::group,
                   section.id,
                   {text(section.title), text(section.assignedText), text(section.activityText),
@@ -57,7 +57,7 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                   false,
                   {}};
         group.children.reserve(section.rows.size());
-        for (const CategoryRowView& view : section.rows)
+        for (const CategoryRow& view : section.rows)
             group.children.push_back(Row{Kind::category,
                                          view.id,
                                          {text(view.name), text(view.assignedText), text(view.activityText),

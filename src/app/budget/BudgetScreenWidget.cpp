@@ -7,7 +7,7 @@
 #include "CategoriesEditorDialog.h"
 #include "CategorySheetDialog.h"
 #include "app/Accessibility.h"
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/Bridge.h"
 
 #include <QAction>
@@ -216,7 +216,7 @@ void BudgetScreenWidget::presentSheets()
         sheet->present();
     }
     if (screen_.addingAccount && !addAccountSheet_) {
-        AddAccountDialog* sheet = AddAccountDialog::present(bridge_, window());
+        AddAccountSheetDialog* sheet = AddAccountSheetDialog::present(bridge_, window());
         connect(sheet, &QDialog::finished, this, [this] { screen_.addingAccount = false; });
         addAccountSheet_ = sheet;
     }

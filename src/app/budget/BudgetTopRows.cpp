@@ -88,7 +88,7 @@ MonthSwitcherWidget::MonthSwitcherWidget(QWidget* parent) : QWidget(parent)
     connect(back_, &QPushButton::clicked, this, &MonthSwitcherWidget::backToThisMonth);
 }
 
-void MonthSwitcherWidget::setView(const MonthSwitcherView& view)
+void MonthSwitcherWidget::setView(const MonthSwitcher& view)
 {
     title_->setText(QString::fromStdString(view.title));
     back_->setVisible(view.showsBackToThisMonth);
@@ -131,7 +131,7 @@ ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
     column->addWidget(caption_);
 }
 
-void ToAssignCardWidget::setView(const ToAssignCardView& view)
+void ToAssignCardWidget::setView(const ToAssignCard& view)
 {
     color_ = BudgetStyle::color(view.tone, palette());
     amount_->setText(QString::fromStdString(view.amountText));

@@ -1,6 +1,6 @@
 #include "TransactionEditorDialog.h"
 
-#include "CategoryPickerCombo.h"
+#include "CategoryPickerWidget.h"
 #include "EditorControls.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
@@ -270,7 +270,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
         kinds << qt(TransactionEditor::title(kind));
     type_ = new SegmentedControl(QStringLiteral("Type"), kinds, box);
     type_->setObjectName(QStringLiteral("typePicker"));
-    category_ = new CategoryPickerCombo(QStringLiteral("Category"), box);
+    category_ = new CategoryPickerWidget(QStringLiteral("Category"), box);
     splitBlock_ = buildSplitBlock();
     transferLabel_ = new QLabel(box);
     transfer_ = new QComboBox(box);
@@ -291,7 +291,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     });
     connect(type_, &SegmentedControl::chosen, this,
             [this](int segment) { edit([segment](auto& e) { e.setKind(Kind(segment)); }); });
-    connect(category_, &CategoryPickerCombo::chosen, this,
+    connect(category_, &CategoryPickerWidget::chosen, this,
             [this] { edit([this](auto& e) { e.setCategoryID(category_->selection()); }); });
     connect(transfer_, &QComboBox::activated, this, [this](int index) {
         const std::optional<Uuid> id = idFrom(transfer_->itemData(index));
@@ -522,7 +522,7 @@ void TransactionEditorDialog::rebuildParts()
         auto* amountRow = new QHBoxLayout;
         amountRow->addWidget(amount, 1);
         amountRow->addWidget(remove);
-        auto* category = new CategoryPickerCombo(QStringLiteral("Category"), frame);
+        auto* category = new CategoryPickerWidget(QStringLiteral("Category"), frame);
         auto* memo = new QLineEdit(frame);
         memo->setObjectName(QStringLiteral("partMemo"));
         memo->setAccessibleName(QStringLiteral("Memo for this part"));
@@ -542,7 +542,7 @@ void TransactionEditorDialog::rebuildParts()
             addPart_->setFocus(Qt::OtherFocusReason);
             edit([id](auto& e) { e.removePart(id); });
         });
-        connect(category, &CategoryPickerCombo::chosen, this, [this, id, category] {
+        connect(category, &CategoryPickerWidget::chosen, this, [this, id, category] {
             const std::optional<Uuid> chosen = category->selection();
             edit([&](auto& e) { e.setPartCategory(id, chosen); });
         });

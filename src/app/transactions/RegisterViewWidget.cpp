@@ -1,6 +1,6 @@
-#include "RegisterWidget.h"
+#include "RegisterViewWidget.h"
 
-#include "ImportDialog.h"
+#include "ImportViewDialog.h"
 #include "Labels.h"
 #include "ReconcileSheetDialog.h"
 #include "RegisterModel.h"
@@ -180,9 +180,9 @@ void SummaryCard::paintEvent(QPaintEvent*)
     painter.fillPath(path, Brand::soft());
 }
 
-// ---- RegisterWidget ------------------------------------------------------------
+// ---- RegisterViewWidget ------------------------------------------------------------
 
-RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent)
+RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent)
     : QWidget(parent), bridge_(bridge), view_(bridge.context(), accountID)
 {
     setObjectName(QStringLiteral("RegisterView"));
@@ -225,7 +225,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     list_->setAccessibleName(QStringLiteral("Transactions"));
     model_ = new RegisterModel(bridge_.store(), view_, this);
     list_->setModel(model_);
-    list_->setItemDelegate(new RegisterDelegate(list_));
+    list_->setItemDelegate(new TransactionRowDelegate(list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -273,14 +273,14 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
                                                            : list_->visualRect(index).center()));
         }
     });
-    connect(&bridge_, &Bridge::storeChanged, this, &RegisterWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::lockChanged, this, &RegisterWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &RegisterViewWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &RegisterViewWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
     card_->installEventFilter(this);
     // The logic has just worked its lines out.
     redraw();
 }
 
-void RegisterWidget::refresh()
+void RegisterViewWidget::refresh()
 {
     // The selection follows its line across the redraw.
     const QString selected = list_->currentIndex().data(RegisterModel::IdRole).toString();
@@ -290,7 +290,7 @@ void RegisterWidget::refresh()
     redraw();
 }
 
-bool RegisterWidget::eventFilter(QObject* watched, QEvent* event)
+bool RegisterViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Each drawing of the card checks that its figures are still this month's;
     // the labels change after this drawing, not during it.
@@ -300,7 +300,7 @@ bool RegisterWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RegisterWidget::redraw()
+void RegisterViewWidget::redraw()
 {
     const QString title = QString::fromStdString(view_.title());
     title_->setText(title);
@@ -312,7 +312,7 @@ void RegisterWidget::redraw()
     showList();
 }
 
-void RegisterWidget::showList()
+void RegisterViewWidget::showList()
 {
     const QString empty = QString::fromStdString(view_.emptyText());
     empty_->setText(empty);
@@ -324,16 +324,16 @@ void RegisterWidget::showList()
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
 }
 
-void RegisterWidget::changeFilter(const std::function<void()>& work)
+void RegisterViewWidget::changeFilter(const std::function<void()>& work)
 {
     model_->reset(work);
     showList();
     // The menu is made again once the action that ran this has finished: its
     // entries are deleted with the old menu.
-    QMetaObject::invokeMethod(this, &RegisterWidget::fillFilterMenu, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RegisterViewWidget::fillFilterMenu, Qt::QueuedConnection);
 }
 
-void RegisterWidget::fillFilterMenu()
+void RegisterViewWidget::fillFilterMenu()
 {
     // The submenus are the menu's children, which clear() would leave behind.
     for (QMenu* old : filterMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
@@ -370,26 +370,26 @@ void RegisterWidget::fillFilterMenu()
     }
 }
 
-void RegisterWidget::fillAccountMenu()
+void RegisterViewWidget::fillAccountMenu()
 {
     accountMenu_->clear();
     if (!view_.hasAccountMenu())
         return;
-    const auto item = [this](const QString& name, std::string_view symbol, void (RegisterWidget::*action)()) {
+    const auto item = [this](const QString& name, std::string_view symbol, void (RegisterViewWidget::*action)()) {
         QAction* entry = accountMenu_->addAction(symbolIcon(symbol), name);
         connect(entry, &QAction::triggered, this, action);
         return entry;
     };
-    item(QStringLiteral("Reconcile"), "checkmark.seal", &RegisterWidget::reconcile);
-    item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterWidget::import);
+    item(QStringLiteral("Reconcile"), "checkmark.seal", &RegisterViewWidget::reconcile);
+    item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterViewWidget::import);
     accountMenu_->addSeparator();
-    item(QStringLiteral("Rename account"), "pencil", &RegisterWidget::rename);
+    item(QStringLiteral("Rename account"), "pencil", &RegisterViewWidget::rename);
     QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), QString::fromStdString(view_.closeTitle()));
     connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
-    item(QStringLiteral("Delete account"), "trash", &RegisterWidget::confirmDelete);
+    item(QStringLiteral("Delete account"), "trash", &RegisterViewWidget::confirmDelete);
 }
 
-QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
+QMenu* RegisterViewWidget::lineMenu(const QModelIndex& index)
 {
     const Transaction* listed = model_->line(index);
     if (!listed)
@@ -406,7 +406,7 @@ QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
     return menu;
 }
 
-void RegisterWidget::reconcile()
+void RegisterViewWidget::reconcile()
 {
     view_.beginReconcile();
     const Account* account = view_.account();
@@ -416,17 +416,17 @@ void RegisterWidget::reconcile()
     connect(sheet, &QDialog::finished, this, [this] { view_.reconciling = false; });
 }
 
-void RegisterWidget::import()
+void RegisterViewWidget::import()
 {
     view_.beginImport();
     const Account* account = view_.account();
     if (!view_.importing || !account)
         return;
-    auto* sheet = ImportDialog::present(bridge_, window(), *account);
+    auto* sheet = ImportViewDialog::present(bridge_, window(), *account);
     connect(sheet, &QDialog::finished, this, [this] { view_.importing = false; });
 }
 
-void RegisterWidget::rename()
+void RegisterViewWidget::rename()
 {
     view_.beginRename();
     if (!view_.renaming)
@@ -452,7 +452,7 @@ void RegisterWidget::rename()
     alert->open();
 }
 
-void RegisterWidget::confirmDelete()
+void RegisterViewWidget::confirmDelete()
 {
     view_.beginDelete();
     if (!view_.confirmDelete)
@@ -474,7 +474,7 @@ void RegisterWidget::confirmDelete()
     dialog->open();
 }
 
-void RegisterWidget::closeAlertsWhenLocked()
+void RegisterViewWidget::closeAlertsWhenLocked()
 {
     // Nothing of the budget stays on show behind the lock.
     if (!bridge_.lock().locked())

@@ -1,4 +1,4 @@
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 
 #include "Bridge.h"
 #include "Controls.h"
@@ -22,7 +22,7 @@ Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
 
 } // namespace
 
-AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
+AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bool sized)
     : Sheet(bridge, parent, QStringLiteral("addAccountSheet"), QStringLiteral("Add account"),
             sized ? QSize(420, 380) : QSize()),
       sheet_(bridge.store().today())
@@ -113,19 +113,19 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     connect(owed_, &QCheckBox::toggled, this, [this](bool on) { sheet_.owed = on; });
     connect(date_, &QDateEdit::dateChanged, this, [this](QDate date) { sheet_.date = fromQDate(date); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(addButton_, &QPushButton::clicked, this, &AddAccountDialog::add);
-    connect(&bridge, &Bridge::storeChanged, this, &AddAccountDialog::refresh, Qt::QueuedConnection);
+    connect(addButton_, &QPushButton::clicked, this, &AddAccountSheetDialog::add);
+    connect(&bridge, &Bridge::storeChanged, this, &AddAccountSheetDialog::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-AddAccountDialog* AddAccountDialog::present(Bridge& bridge, QWidget* parent, bool sized)
+AddAccountSheetDialog* AddAccountSheetDialog::present(Bridge& bridge, QWidget* parent, bool sized)
 {
-    auto* sheet = new AddAccountDialog(bridge, parent, sized);
+    auto* sheet = new AddAccountSheetDialog(bridge, parent, sized);
     sheet->Sheet::present();
     return sheet;
 }
 
-void AddAccountDialog::refresh()
+void AddAccountSheetDialog::refresh()
 {
     const QString title = QString::fromStdString(sheet_.balanceTitle());
     balanceLabel_->setText(title);
@@ -135,7 +135,7 @@ void AddAccountDialog::refresh()
     addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }
 
-void AddAccountDialog::add()
+void AddAccountSheetDialog::add()
 {
     if (!sheet_.canAdd(bridge().store().format()))
         return;

@@ -1,4 +1,4 @@
-#include "ReportsWidget.h"
+#include "ReportsScreenWidget.h"
 
 #include "ReportCharts.h"
 #include "ReportRowsModel.h"
@@ -40,7 +40,7 @@ void fitRows(QTreeView* view)
 
 } // namespace
 
-ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
+ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
     setObjectName(QStringLiteral("ReportsScreen"));
@@ -153,11 +153,11 @@ ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
         layout->addWidget(page->page);
     layout->addStretch(1);
 
-    connect(&bridge_, &Bridge::storeChanged, this, &ReportsWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &ReportsScreenWidget::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-ReportsWidget::Page ReportsWidget::makePage(const QString& name, QWidget* parent)
+ReportsScreenWidget::Page ReportsScreenWidget::makePage(const QString& name, QWidget* parent)
 {
     Page page;
     page.page = new QWidget(parent);
@@ -176,7 +176,7 @@ ReportsWidget::Page ReportsWidget::makePage(const QString& name, QWidget* parent
     return page;
 }
 
-QChartView* ReportsWidget::makeChartView(const QString& name, int height, QWidget* parent)
+QChartView* ReportsScreenWidget::makeChartView(const QString& name, int height, QWidget* parent)
 {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
@@ -189,7 +189,7 @@ QChartView* ReportsWidget::makeChartView(const QString& name, int height, QWidge
     return view;
 }
 
-QTreeView* ReportsWidget::makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent)
+QTreeView* ReportsScreenWidget::makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
     readRowByRow(view);
@@ -210,19 +210,19 @@ QTreeView* ReportsWidget::makeRowsView(const QString& name, ReportRowsModel* mod
     return view;
 }
 
-void ReportsWidget::chooseReport(ReportsScreen::Report report)
+void ReportsScreenWidget::chooseReport(ReportsScreen::Report report)
 {
     screen_.setReport(report);
     refresh();
 }
 
-void ReportsWidget::chooseSpan(int months)
+void ReportsScreenWidget::chooseSpan(int months)
 {
     screen_.setSpan(months);
     refresh();
 }
 
-void ReportsWidget::refresh()
+void ReportsScreenWidget::refresh()
 {
     const auto& reports = ReportsScreen::reports();
     reportPicker_->setCurrent(int(std::find(reports.begin(), reports.end(), screen_.report()) - reports.begin()));
@@ -258,7 +258,7 @@ void ReportsWidget::refresh()
         view->setAccessibleName(shown->title->text());
 }
 
-void ReportsWidget::showSpending()
+void ReportsScreenWidget::showSpending()
 {
     const auto report = screen_.spending();
     spending_.title->setText(QString::fromStdString(report.title));
@@ -280,7 +280,7 @@ void ReportsWidget::showSpending()
     fitRows(spendingList_);
 }
 
-void ReportsWidget::showFlow()
+void ReportsScreenWidget::showFlow()
 {
     const auto report = screen_.flow();
     flow_.title->setText(QString::fromStdString(report.title));
@@ -294,7 +294,7 @@ void ReportsWidget::showFlow()
     fitRows(flowList_);
 }
 
-void ReportsWidget::showWorth()
+void ReportsScreenWidget::showWorth()
 {
     const auto report = screen_.worth();
     worth_.title->setText(QString::fromStdString(report.title));
@@ -308,7 +308,7 @@ void ReportsWidget::showWorth()
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(QString::fromStdString(report.footnote));
 }
 
-void ReportsWidget::showAge()
+void ReportsScreenWidget::showAge()
 {
     const auto report = screen_.age();
     age_.title->setText(QString::fromStdString(report.title));

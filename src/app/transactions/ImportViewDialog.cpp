@@ -1,4 +1,4 @@
-#include "ImportDialog.h"
+#include "ImportViewDialog.h"
 
 #include "Labels.h"
 #include "RowPainting.h"
@@ -182,9 +182,9 @@ QSize ImportRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {200, RowPainting::height(option.font, false)};
 }
 
-// ---- ImportDialog ------------------------------------------------------------------
+// ---- ImportViewDialog ------------------------------------------------------------------
 
-ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& account,
+ImportViewDialog::ImportViewDialog(Bridge& bridge, QWidget* parent, const Account& account,
                            std::optional<std::string> preloaded)
     : Sheet(bridge, parent, QStringLiteral("importSheet"), qtext(ImportView::title()), QSize(760, 640)),
       view_(bridge.context(), account, std::move(preloaded))
@@ -303,9 +303,9 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     column->addStretch(0);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(import_, &QPushButton::clicked, this, &ImportDialog::doImport);
-    connect(chooseButton_, &QPushButton::clicked, this, &ImportDialog::choose);
-    connect(model_, &ImportRowsModel::ticked, this, &ImportDialog::refreshCounts);
+    connect(import_, &QPushButton::clicked, this, &ImportViewDialog::doImport);
+    connect(chooseButton_, &QPushButton::clicked, this, &ImportViewDialog::choose);
+    connect(model_, &ImportRowsModel::ticked, this, &ImportViewDialog::refreshCounts);
     connect(dateColumn_, &QComboBox::activated, this,
             [this](int index) { change([&] { view_.setDateColumn(chosenHeader(dateColumn_, index)); }); });
     connect(layout_, &QComboBox::activated, this, [this](int index) {
@@ -331,14 +331,14 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     refresh();
 }
 
-ImportDialog* ImportDialog::present(Bridge& bridge, QWidget* parent, const Account& account)
+ImportViewDialog* ImportViewDialog::present(Bridge& bridge, QWidget* parent, const Account& account)
 {
-    auto* sheet = new ImportDialog(bridge, parent, account);
+    auto* sheet = new ImportViewDialog(bridge, parent, account);
     sheet->Sheet::present();
     return sheet;
 }
 
-void ImportDialog::showEvent(QShowEvent* event)
+void ImportViewDialog::showEvent(QShowEvent* event)
 {
     Sheet::showEvent(event);
     if (appeared_)
@@ -347,7 +347,7 @@ void ImportDialog::showEvent(QShowEvent* event)
     change([this] { view_.appear(); });
 }
 
-void ImportDialog::choose()
+void ImportViewDialog::choose()
 {
     if (chooser_)
         return;
@@ -361,11 +361,11 @@ void ImportDialog::choose()
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     chooser_ = dialog;
-    connect(dialog, &QFileDialog::fileSelected, this, &ImportDialog::openFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &ImportViewDialog::openFile);
     dialog->open();
 }
 
-void ImportDialog::openFile(const QString& path)
+void ImportViewDialog::openFile(const QString& path)
 {
     if (path.isEmpty())
         return;
@@ -380,13 +380,13 @@ void ImportDialog::openFile(const QString& path)
     });
 }
 
-void ImportDialog::change(const std::function<void()>& work)
+void ImportViewDialog::change(const std::function<void()>& work)
 {
     model_->reset(work);
     refresh();
 }
 
-void ImportDialog::refresh()
+void ImportViewDialog::refresh()
 {
     chooseButton_->setText(QString::fromStdString(view_.chooseTitle()));
     chooseButton_->setAccessibleName(chooseButton_->text());
@@ -402,7 +402,7 @@ void ImportDialog::refresh()
     refreshCounts();
 }
 
-void ImportDialog::refreshControls()
+void ImportViewDialog::refreshControls()
 {
     const CSVMapping& mapping = *view_.mapping();
     const std::vector<std::string> headers = view_.headers();
@@ -439,7 +439,7 @@ void ImportDialog::refreshControls()
     skipped_->setVisible(!skipped.isEmpty());
 }
 
-void ImportDialog::refreshCounts()
+void ImportViewDialog::refreshCounts()
 {
     import_->setText(QString::fromStdString(view_.importTitle()));
     import_->setAccessibleName(import_->text());
@@ -449,7 +449,7 @@ void ImportDialog::refreshCounts()
     duplicates_->setVisible(!duplicates.isEmpty());
 }
 
-void ImportDialog::doImport()
+void ImportViewDialog::doImport()
 {
     if (!view_.canImport())
         return;

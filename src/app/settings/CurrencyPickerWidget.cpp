@@ -1,4 +1,4 @@
-#include "CurrencyWidget.h"
+#include "CurrencyPickerWidget.h"
 
 #include "app/Accessibility.h"
 #include "app/Brand.h"
@@ -76,7 +76,7 @@ QVariant CurrencyModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
+CurrencyPickerWidget::CurrencyPickerWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge),
       picker_(bridge.context(), CurrencyFormat::allCurrencies(bridge.context().locale()))
 {
@@ -124,18 +124,18 @@ CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
         picker_.setSearch(text.toStdString());
         model_->reload();
     });
-    connect(list_, &QTreeView::clicked, this, &CurrencyWidget::choose);
+    connect(list_, &QTreeView::clicked, this, &CurrencyPickerWidget::choose);
     connect(&bridge_, &Bridge::storeChanged, model_, &CurrencyModel::recheck, Qt::QueuedConnection);
 }
 
-void CurrencyWidget::choose(const QModelIndex& index)
+void CurrencyPickerWidget::choose(const QModelIndex& index)
 {
     const QString code = model_->code(index);
     if (!code.isEmpty())
         picker_.choose(code.toStdString());
 }
 
-bool CurrencyWidget::eventFilter(QObject* watched, QEvent* event)
+bool CurrencyPickerWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

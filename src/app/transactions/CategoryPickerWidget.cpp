@@ -1,4 +1,4 @@
-#include "CategoryPickerCombo.h"
+#include "CategoryPickerWidget.h"
 
 #include "app/Accessibility.h"
 
@@ -30,7 +30,7 @@ protected:
 
 } // namespace
 
-CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
+CategoryPickerWidget::CategoryPickerWidget(const QString& title, QWidget* parent)
     : QComboBox(parent), picker_(title.toStdString(), std::nullopt), model_(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("categoryPicker"));
@@ -40,10 +40,10 @@ CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
     setItemDelegate(new IndentingDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);
-    connect(this, &QComboBox::activated, this, &CategoryPickerCombo::choose);
+    connect(this, &QComboBox::activated, this, &CategoryPickerWidget::choose);
 }
 
-void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, std::optional<Uuid> selection)
+void CategoryPickerWidget::display(const Budget& budget, std::int64_t revision, std::optional<Uuid> selection)
 {
     const QSignalBlocker blocker(this);
     if (revision != revision_ || selection != filledFor_ || selection != picker_.selection()) {
@@ -61,7 +61,7 @@ void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, s
     setCurrentIndex(row ? int(*row) : -1);
 }
 
-void CategoryPickerCombo::refill()
+void CategoryPickerWidget::refill()
 {
     // Filled aside and swapped in at once: one reset instead of a signal per row.
     auto* model = new QStandardItemModel(this);
@@ -90,7 +90,7 @@ void CategoryPickerCombo::refill()
     model_ = model;
 }
 
-void CategoryPickerCombo::choose(int index)
+void CategoryPickerWidget::choose(int index)
 {
     if (index < 0 || std::size_t(index) >= rows_.size() || !picker_.choose(rows_[std::size_t(index)]))
         return;

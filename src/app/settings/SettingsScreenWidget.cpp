@@ -1,8 +1,8 @@
-#include "SettingsWidget.h"
+#include "SettingsScreenWidget.h"
 
-#include "AutoBackupsWidget.h"
-#include "CurrencyWidget.h"
-#include "RulesWidget.h"
+#include "AutoBackupsViewWidget.h"
+#include "CurrencyPickerWidget.h"
+#include "RulesViewWidget.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Confirmation.h"
@@ -110,7 +110,7 @@ QString mimeType(SettingsScreen::ExportKind kind)
 
 } // namespace
 
-SettingsWidget::SettingsWidget(Bridge& bridge, QWidget* parent)
+SettingsScreenWidget::SettingsScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
     setObjectName(QStringLiteral("SettingsScreen"));
@@ -121,15 +121,15 @@ SettingsWidget::SettingsWidget(Bridge& bridge, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
 
-    connect(&bridge_, &Bridge::storeChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::lockChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::sectionChanged, this, &SettingsWidget::showRulesWhenAsked, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &SettingsScreenWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &SettingsScreenWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::sectionChanged, this, &SettingsScreenWidget::showRulesWhenAsked, Qt::QueuedConnection);
     screen_.appear();
     refresh();
     showRulesWhenAsked();
 }
 
-QWidget* SettingsWidget::buildForm()
+QWidget* SettingsScreenWidget::buildForm()
 {
     form_ = new QScrollArea;
     form_->setObjectName(QStringLiteral("settingsForm"));
@@ -161,7 +161,7 @@ QWidget* SettingsWidget::buildForm()
     auto* currency = new RowButton(QStringLiteral("Currency"), {}, QStringLiteral("currencyLink"), true, page);
     currency_ = currency;
     currencyDetail_ = currency->detail();
-    connect(currency_, &QPushButton::clicked, this, &SettingsWidget::openCurrency);
+    connect(currency_, &QPushButton::clicked, this, &SettingsScreenWidget::openCurrency);
     budget->addWidget(currency_);
     budget->addWidget(footnote(
         QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live exchange rates."),
@@ -197,10 +197,10 @@ QWidget* SettingsWidget::buildForm()
     connect(backup, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::backup); });
     auto* restore = new RowButton(QStringLiteral("Restore from a backup file"), "clock.arrow.circlepath",
                                   QStringLiteral("restoreButton"), false, page);
-    connect(restore, &QPushButton::clicked, this, &SettingsWidget::chooseRestoreFile);
+    connect(restore, &QPushButton::clicked, this, &SettingsScreenWidget::chooseRestoreFile);
     auto* copies = new RowButton(QStringLiteral("Automatic backups"), "clock.badge.checkmark",
                                  QStringLiteral("automaticBackupsLink"), true, page);
-    connect(copies, &QPushButton::clicked, this, &SettingsWidget::openBackups);
+    connect(copies, &QPushButton::clicked, this, &SettingsScreenWidget::openBackups);
     auto* csv = new RowButton(QStringLiteral("Export all transactions (CSV)"), "tablecells",
                               QStringLiteral("exportCSVButton"), false, page);
     connect(csv, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::csv); });
@@ -216,10 +216,10 @@ QWidget* SettingsWidget::buildForm()
     QVBoxLayout* help = section(column, QStringLiteral("Help"), page);
     auto* rules = new RowButton(QStringLiteral("How the money works"), "questionmark.circle",
                                 QStringLiteral("rulesLink"), true, page);
-    connect(rules, &QPushButton::clicked, this, &SettingsWidget::openRules);
+    connect(rules, &QPushButton::clicked, this, &SettingsScreenWidget::openRules);
     auto* request = new RowButton(QStringLiteral("Request a feature"), "envelope", QStringLiteral("requestFeature"),
                                   false, page);
-    connect(request, &QPushButton::clicked, this, &SettingsWidget::requestFeature);
+    connect(request, &QPushButton::clicked, this, &SettingsScreenWidget::requestFeature);
     help->addWidget(rules);
     help->addWidget(request);
     auto* support = footnote(QString::fromStdString(SettingsScreen::supportText()), page);
@@ -238,14 +238,14 @@ QWidget* SettingsWidget::buildForm()
     QPalette red = startOver->palette();
     red.setColor(QPalette::ButtonText, Brand::negative());
     startOver->setPalette(red);
-    connect(startOver, &QPushButton::clicked, this, &SettingsWidget::askStartOver);
+    connect(startOver, &QPushButton::clicked, this, &SettingsScreenWidget::askStartOver);
     over->addWidget(startOver);
     column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
     column->addStretch(1);
     return form_;
 }
 
-bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
+bool SettingsScreenWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Minimising the window is no leaving of the screen.
     if (watched == form_ && !event->spontaneous()) {
@@ -259,7 +259,7 @@ bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SettingsWidget::refresh()
+void SettingsScreenWidget::refresh()
 {
     if (name_->text().toStdString() != screen_.name)
         name_->setText(QString::fromStdString(screen_.name));
@@ -280,20 +280,20 @@ void SettingsWidget::refresh()
     note_->setVisible(!screen_.note().empty());
 }
 
-void SettingsWidget::showRulesWhenAsked()
+void SettingsScreenWidget::showRulesWhenAsked()
 {
-    const bool onRules = qobject_cast<RulesWidget*>(pages_->top()) != nullptr;
+    const bool onRules = qobject_cast<RulesViewWidget*>(pages_->top()) != nullptr;
     if (bridge_.ui().showsRules() && bridge_.ui().section() == SidebarItem::settings() && !onRules)
         openRules();
 }
 
-void SettingsWidget::openCurrency() { pages_->push(new CurrencyWidget(bridge_)); }
+void SettingsScreenWidget::openCurrency() { pages_->push(new CurrencyPickerWidget(bridge_)); }
 
-void SettingsWidget::openBackups() { pages_->push(new AutoBackupsWidget(bridge_)); }
+void SettingsScreenWidget::openBackups() { pages_->push(new AutoBackupsViewWidget(bridge_)); }
 
-void SettingsWidget::openRules() { pages_->push(new RulesWidget); }
+void SettingsScreenWidget::openRules() { pages_->push(new RulesViewWidget); }
 
-void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
+void SettingsScreenWidget::exportFile(SettingsScreen::ExportKind kind)
 {
     screen_.exportFile(kind);
     refresh();
@@ -305,11 +305,11 @@ void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
                                              : QStringLiteral("Export all transactions (CSV)"),
                                          QFileDialog::AcceptSave, {mimeType(kind)});
     dialog->selectFile(QString::fromStdString(screen_.exportDoc()->fileName));
-    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::saveExport);
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsScreenWidget::saveExport);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.exportCancelled(); });
 }
 
-QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& title,
+QFileDialog* SettingsScreenWidget::openFileDialog(const QString& name, const QString& title,
                                             QFileDialog::AcceptMode mode, const QStringList& types)
 {
     auto* dialog = new QFileDialog(this, title);
@@ -325,7 +325,7 @@ QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& 
     return dialog;
 }
 
-void SettingsWidget::saveExport(const QString& path)
+void SettingsScreenWidget::saveExport(const QString& path)
 {
     const auto& file = screen_.exportDoc();
     try {
@@ -338,7 +338,7 @@ void SettingsWidget::saveExport(const QString& path)
     refresh();
 }
 
-void SettingsWidget::chooseRestoreFile()
+void SettingsScreenWidget::chooseRestoreFile()
 {
     screen_.chooseRestoreFile();
     if (!screen_.restoring())
@@ -347,11 +347,11 @@ void SettingsWidget::chooseRestoreFile()
         openFileDialog(QStringLiteral("restoreDialog"), QStringLiteral("Restore from a backup file"),
                        QFileDialog::AcceptOpen,
                        {QStringLiteral("application/json"), QStringLiteral("application/octet-stream")});
-    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::restoreFrom);
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsScreenWidget::restoreFrom);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.pickCancelled(); });
 }
 
-void SettingsWidget::restoreFrom(const QString& path)
+void SettingsScreenWidget::restoreFrom(const QString& path)
 {
     screen_.picked([&path] { return readPicked(path).toStdString(); });
     refresh();
@@ -359,7 +359,7 @@ void SettingsWidget::restoreFrom(const QString& path)
         confirmRestore();
 }
 
-void SettingsWidget::confirmRestore()
+void SettingsScreenWidget::confirmRestore()
 {
     dialog_ = confirmDestructive(this, QStringLiteral("restoreConfirmation"), qtext(SettingsScreen::restoreQuestion),
                                  qtext(SettingsScreen::restoreMessage), qtext(SettingsScreen::restoreButton),
@@ -372,7 +372,7 @@ void SettingsWidget::confirmRestore()
                                  });
 }
 
-void SettingsWidget::askStartOver()
+void SettingsScreenWidget::askStartOver()
 {
     screen_.askStartOver();
     if (!screen_.confirmsStartOver())
@@ -387,6 +387,6 @@ void SettingsWidget::askStartOver()
                                  });
 }
 
-void SettingsWidget::requestFeature() { zentavo::requestFeature(this); }
+void SettingsScreenWidget::requestFeature() { zentavo::requestFeature(this); }
 
 } // namespace zentavo

@@ -55,10 +55,10 @@ private:
     QLabel* debt_;
 };
 
-class RegisterWidget : public QWidget {
+class RegisterViewWidget : public QWidget {
     Q_OBJECT
 public:
-    RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent = nullptr);
+    RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent = nullptr);
 
     RegisterView& view() { return view_; }
     QListView* list() const { return list_; }
