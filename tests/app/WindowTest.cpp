@@ -11,7 +11,7 @@
 #include "app/SidebarModel.h"
 #include "app/SplitRoot.h"
 #include "app/transactions/TransactionEditorDialog.h"
-#include "app/PhoneTabs.h"
+#include "app/NavigationStack.h"
 #include "app/settings/RulesViewWidget.h"
 #include "app/settings/SettingsScreenWidget.h"
 

@@ -1,6 +1,6 @@
 #include "Scenes.h"
 
-#include "app/PhoneTabs.h"
+#include "app/NavigationStack.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
 #include "app/budget/BudgetListModel.h"

@@ -186,7 +186,6 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     : QWidget(parent), bridge_(bridge), view_(bridge.context(), accountID)
 {
     setObjectName(QStringLiteral("RegisterView"));
-    view_.dismiss = [this] { emit dismissed(); };
 
     title_ = new ElidedLabel(QString(), this);
     title_->setObjectName(QStringLiteral("screenTitle"));

@@ -73,10 +73,6 @@ public:
     QInputDialog* renameAlert() const { return renameAlert_; }
     QMessageBox* deleteDialog() const { return deleteDialog_; }
 
-signals:
-    // The register's account was deleted from its menu.
-    void dismissed();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -4,7 +4,7 @@
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
-#include "app/PhoneTabs.h"
+#include "app/NavigationStack.h"
 #include "app/settings/AutoBackupsViewWidget.h"
 #include "app/settings/CurrencyPickerWidget.h"
 #include "app/settings/SettingsScreenWidget.h"
