@@ -5,6 +5,7 @@
 #include "LargeStore.h"
 #include "app/Bridge.h"
 #include "app/PickedFiles.h"
+#include "app/TextStyles.h"
 #include "app/reports/ReportsScreenWidget.h"
 #include "app/settings/CurrencyPickerWidget.h"
 #include "ui/settings/SettingsScreen.h"
@@ -123,7 +124,8 @@ void encodeBaseline(benchmark::State& state)
 void exportToFile(benchmark::State& state, SettingsScreen::ExportKind kind, bool write)
 {
     SettingsScreen screen(window().bridge->context());
-    const QString path = QString::fromStdString((window().fixture.folder() / (kind == SettingsScreen::ExportKind::backup ? "backup.json" : "all.csv")).string());
+    const char* name = kind == SettingsScreen::ExportKind::backup ? "backup.json" : "all.csv";
+    const QString path = qtext((window().fixture.folder() / name).string());
     std::size_t bytes = 0;
     for (auto _ : state) {
         screen.exportFile(kind);

@@ -2,6 +2,7 @@
 
 #include "Bridge.h"
 #include "Controls.h"
+#include "TextStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,7 +40,7 @@ AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bo
     kind_->setObjectName(QStringLiteral("accountType"));
     kind_->setAccessibleName(QStringLiteral("Type"));
     for (AccountKind kind : allCases<AccountKind>())
-        kind_->addItem(QString::fromStdString(std::string(title(kind))), int(kind));
+        kind_->addItem(qtext(title(kind)), int(kind));
 
     balance_ = new AmountField(QString(), QStringLiteral("accountBalance"), form);
     balanceLabel_ = new QLabel(form);
@@ -50,7 +51,7 @@ AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bo
         AddAccountSheet sample = sheet_;
         sample.kind = kind;
         labelWidth = std::max(labelWidth, balanceLabel_->fontMetrics().horizontalAdvance(
-                                              QString::fromStdString(sample.balanceTitle())));
+                                              qtext(sample.balanceTitle())));
     }
     balanceLabel_->setMinimumWidth(labelWidth);
     balanceLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -62,9 +63,7 @@ AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bo
     footnote_ = new QLabel(form);
     footnote_->setObjectName(QStringLiteral("accountFootnote"));
     footnote_->setWordWrap(true);
-    QFont small = footnote_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    footnote_->setFont(small);
+    setTextStyle(footnote_, TextStyle::footnote);
 
     date_ = new QDateEdit(toQDate(sheet_.date), form);
     date_->setObjectName(QStringLiteral("accountDate"));
@@ -127,11 +126,11 @@ AddAccountSheetDialog* AddAccountSheetDialog::present(Bridge& bridge, QWidget* p
 
 void AddAccountSheetDialog::refresh()
 {
-    const QString title = QString::fromStdString(sheet_.balanceTitle());
+    const QString title = qtext(sheet_.balanceTitle());
     balanceLabel_->setText(title);
     balance_->setTitle(title);
     fields_->setRowVisible(owed_, sheet_.showsOwedSwitch());
-    footnote_->setText(QString::fromStdString(sheet_.footnote()));
+    footnote_->setText(qtext(sheet_.footnote()));
     addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }
 

@@ -6,6 +6,7 @@
 #include "Bridge.h"
 #include "NavigationStack.h"
 #include "Screens.h"
+#include "TextStyles.h"
 #include "ui/Sidebar.h"
 
 #include <QApplication>
@@ -101,11 +102,11 @@ void AccountsList::reload()
     const AccountRows rows = AccountRows::of(bridge_.store().budget());
     const CurrencyFormat& format = bridge_.store().format();
     auto link = [&](QTreeWidgetItem* item, std::optional<Uuid> id) {
-        item->setData(0, accountRole, id ? QString::fromStdString(id->text()) : QString());
+        item->setData(0, accountRole, id ? qtext(id->text()) : QString());
     };
 
     auto* all = new QTreeWidgetItem(list_, {QStringLiteral("All transactions"),
-                                            QString::fromStdString(format.string(rows.netWorth))});
+                                            qtext(format.string(rows.netWorth))});
     all->setIcon(0, symbolIcon("list.bullet.rectangle"));
     colourBySign(all, rows.netWorth);
     link(all, std::nullopt);
@@ -115,10 +116,10 @@ void AccountsList::reload()
     footer->setFirstColumnSpanned(true);
 
     for (const auto& [kind, accounts] : rows.openByKind()) {
-        header(list_, QString::fromStdString(std::string(title(kind))));
+        header(list_, qtext(title(kind)));
         for (const AccountRow& account : accounts) {
-            auto* item = new QTreeWidgetItem(list_, {QString::fromStdString(account.name),
-                                                     QString::fromStdString(format.string(account.balance))});
+            auto* item = new QTreeWidgetItem(list_, {qtext(account.name),
+                                                     qtext(format.string(account.balance))});
             item->setIcon(0, symbolIcon(symbol(account.kind)));
             colourBySign(item, account.balance);
             link(item, account.id);
@@ -127,7 +128,7 @@ void AccountsList::reload()
     if (!rows.closed.empty()) {
         header(list_, QStringLiteral("Closed"), QApplication::palette().color(QPalette::Highlight));
         for (const AccountRow& account : rows.closed)
-            link(new QTreeWidgetItem(list_, {QString::fromStdString(account.name)}), account.id);
+            link(new QTreeWidgetItem(list_, {qtext(account.name)}), account.id);
     }
     empty_->setVisible(bridge_.store().budget().accounts.empty());
 }

@@ -7,6 +7,7 @@
 #include "Screens.h"
 #include "SidebarDelegate.h"
 #include "SidebarModel.h"
+#include "TextStyles.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -129,9 +130,7 @@ void SplitRoot::placeAddButton()
     button->setIcon(tintedSymbol("plus.circle.fill", Brand::accent()));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Brand::accent());
-    button->setPalette(palette);
+    setTextColor(button, Brand::accent());
     connect(button, &QToolButton::clicked, this, &SplitRoot::addAccount);
     sidebar_->setIndexWidget(model_->addAccountIndex(), button);
 }

@@ -3,6 +3,7 @@
 #include "app/NavigationStack.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
+#include "app/TextStyles.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
@@ -62,7 +63,7 @@ bool categorySheet(const Stage& stage, const QString& name)
 {
     stage.select(SidebarItem::budget());
     for (const BudgetCategory& category : stage.store().budget().categories)
-        if (QString::fromStdString(category.name) == name) {
+        if (qtext(category.name) == name) {
             (new CategorySheetDialog(stage.bridge(), category.id, &stage.window()))->present();
             return true;
         }
@@ -121,7 +122,7 @@ bool currencyChosen(const Stage& stage, const QString&)
         return false;
     auto* settings = qobject_cast<SettingsScreenWidget*>(stage.window().root()->splitRoot()->screen());
     auto* page = qobject_cast<CurrencyPickerWidget*>(settings->pages()->top());
-    const QString code = QString::fromStdString(stage.store().budget().currency);
+    const QString code = qtext(stage.store().budget().currency);
     for (int row = 0; page && row < page->model()->rowCount(); ++row)
         if (page->model()->code(page->model()->index(row, 0)) == code) {
             page->list()->setFocus();

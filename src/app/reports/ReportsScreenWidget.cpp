@@ -261,10 +261,10 @@ void ReportsScreenWidget::refresh()
 void ReportsScreenWidget::showSpending()
 {
     const auto report = screen_.spending();
-    spending_.title->setText(QString::fromStdString(report.title));
-    spending_.summary->setText(QString::fromStdString(report.summary));
+    spending_.title->setText(qtext(report.title));
+    spending_.summary->setText(qtext(report.summary));
     spendingEmpty_->setVisible(!report.emptyText.empty());
-    spendingEmpty_->setText(QString::fromStdString(report.emptyText));
+    spendingEmpty_->setText(qtext(report.emptyText));
 
     spendingChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty()) {
@@ -274,8 +274,8 @@ void ReportsScreenWidget::showSpending()
     std::vector<std::vector<QString>> rows;
     rows.reserve(report.rows.size());
     for (const auto& row : report.rows)
-        rows.push_back({QString::fromStdString(row.name), QString::fromStdString(row.group),
-                        QString::fromStdString(row.share), QString::fromStdString(row.amountText)});
+        rows.push_back({qtext(row.name), qtext(row.group),
+                        qtext(row.share), qtext(row.amountText)});
     spendingRows_->setRows(std::move(rows));
     fitRows(spendingList_);
 }
@@ -283,13 +283,13 @@ void ReportsScreenWidget::showSpending()
 void ReportsScreenWidget::showFlow()
 {
     const auto report = screen_.flow();
-    flow_.title->setText(QString::fromStdString(report.title));
-    flow_.summary->setText(QString::fromStdString(report.summary));
+    flow_.title->setText(qtext(report.title));
+    flow_.summary->setText(qtext(report.summary));
     replaceChart(flowChart_, makeFlowChart(report.chart));
     std::vector<std::vector<QString>> rows;
     for (const auto& row : report.rows)
-        rows.push_back({QString::fromStdString(row.month), QString::fromStdString(row.incomeText),
-                        QString::fromStdString(row.spendingText)});
+        rows.push_back({qtext(row.month), qtext(row.incomeText),
+                        qtext(row.spendingText)});
     flowRows_->setRows(std::move(rows));
     fitRows(flowList_);
 }
@@ -297,32 +297,30 @@ void ReportsScreenWidget::showFlow()
 void ReportsScreenWidget::showWorth()
 {
     const auto report = screen_.worth();
-    worth_.title->setText(QString::fromStdString(report.title));
+    worth_.title->setText(qtext(report.title));
     worth_.summary->setVisible(report.summary.has_value());
-    worth_.summary->setText(QString::fromStdString(report.summary.value_or(std::string())));
+    worth_.summary->setText(qtext(report.summary.value_or(std::string())));
     replaceChart(worthChart_, makeWorthChart(report));
     QStringList figures;
     for (const auto& point : report.chart)
-        figures << QString::fromStdString(point.spoken);
+        figures << qtext(point.spoken);
     setAccessibleLines(worthChart_, figures);
-    worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(QString::fromStdString(report.footnote));
+    worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(qtext(report.footnote));
 }
 
 void ReportsScreenWidget::showAge()
 {
     const auto report = screen_.age();
-    age_.title->setText(QString::fromStdString(report.title));
-    ageText_->setText(QString::fromStdString(report.ageText));
-    QPalette palette = ageText_->palette();
-    palette.setColor(QPalette::WindowText, report.positive ? Brand::positive() : Brand::accent());
-    ageText_->setPalette(palette);
-    ageCard_->findChild<QLabel*>(QStringLiteral("ageExplanation"))->setText(QString::fromStdString(report.explanation));
+    age_.title->setText(qtext(report.title));
+    ageText_->setText(qtext(report.ageText));
+    setTextColor(ageText_, report.positive ? Brand::positive() : Brand::accent());
+    ageCard_->findChild<QLabel*>(QStringLiteral("ageExplanation"))->setText(qtext(report.explanation));
     ageChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
     QStringList figures;
     for (const auto& point : report.chart)
-        figures << QString::fromStdString(point.spoken);
+        figures << qtext(point.spoken);
     setAccessibleLines(ageChart_, figures);
 }
 

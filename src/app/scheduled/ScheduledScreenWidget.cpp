@@ -110,20 +110,20 @@ QVariant ScheduledModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(row->amountText);
+        return qtext(row->amountText);
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(row->payee + ", " + row->schedule + ", " + row->category + ", "
+        return qtext(row->payee + ", " + row->schedule + ", " + row->category + ", "
                                       + row->amountText);
     case PayeeRole:
-        return QString::fromStdString(row->payee);
+        return qtext(row->payee);
     case ScheduleRole:
-        return QString::fromStdString(row->schedule);
+        return qtext(row->schedule);
     case CategoryRole:
-        return QString::fromStdString(row->category);
+        return qtext(row->category);
     case AmountRole:
         return qlonglong(row->amount);
     case IdRole:
-        return QString::fromStdString(row->id.text());
+        return qtext(row->id.text());
     default:
         return {};
     }

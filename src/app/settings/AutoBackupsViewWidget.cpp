@@ -55,13 +55,13 @@ void AutoBackupsViewWidget::reload()
     model_->clear();
     const QIcon icon = tintedSymbol("doc.text", Brand::accent());
     for (const auto& file : view_.files()) {
-        auto* item = new QStandardItem(icon, QString::fromStdString(AutoBackupsView::rowTitle(file)));
+        auto* item = new QStandardItem(icon, qtext(AutoBackupsView::rowTitle(file)));
         item->setForeground(Brand::accent());
         item->setEditable(false);
         model_->appendRow(item);
     }
     empty_->setVisible(view_.files().empty());
-    note_->setText(QString::fromStdString(view_.note()));
+    note_->setText(qtext(view_.note()));
     note_->setVisible(!view_.note().empty());
 }
 

@@ -37,7 +37,7 @@ QString CurrencyModel::code(const QModelIndex& index) const
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return QString::fromStdString(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
+    return qtext(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
 }
 
 int CurrencyModel::rowCount(const QModelIndex& parent) const
@@ -56,13 +56,13 @@ QVariant CurrencyModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case 0:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(currency.code);
+            return qtext(currency.code);
         if (role == Qt::FontRole)
             return mono_;
         break;
     case 1:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(currency.name);
+            return qtext(currency.name);
         break;
     case 2:
         if (role == Qt::DecorationRole && current)

@@ -96,9 +96,7 @@ QVBoxLayout* section(QVBoxLayout* column, const QString& header, QWidget* parent
 QLabel* footnote(const QString& text, QWidget* parent)
 {
     auto* label = styledLabel(text, TextStyle::footnote, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
+    setTextColor(label, label->palette().color(QPalette::PlaceholderText));
     return label;
 }
 
@@ -184,7 +182,7 @@ QWidget* SettingsScreenWidget::buildForm()
     lockMessage_ = styledLabel(QString(), TextStyle::callout, page, Brand::warning());
     lockMessage_->setObjectName(QStringLiteral("lockWarning"));
     privacy->addWidget(lockMessage_);
-    auto* where = footnote(QString::fromStdString(screen_.privacyText()), page);
+    auto* where = footnote(qtext(screen_.privacyText()), page);
     where->setObjectName(QStringLiteral("privacyNote"));
     // The file's path can be copied from here.
     where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -222,11 +220,11 @@ QWidget* SettingsScreenWidget::buildForm()
     connect(request, &QPushButton::clicked, this, &SettingsScreenWidget::requestFeature);
     help->addWidget(rules);
     help->addWidget(request);
-    auto* support = footnote(QString::fromStdString(SettingsScreen::supportText()), page);
+    auto* support = footnote(qtext(SettingsScreen::supportText()), page);
     support->setObjectName(QStringLiteral("supportAddress"));
     support->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     help->addWidget(support);
-    help->addWidget(footnote(QString::fromStdString(SettingsScreen::versionText()), page));
+    help->addWidget(footnote(qtext(SettingsScreen::versionText()), page));
 
     // Starting over
     QVBoxLayout* over = section(column, QString(), page);
@@ -235,9 +233,7 @@ QWidget* SettingsScreenWidget::buildForm()
     startOver->setFlat(true);
     startOver->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 6px 4px; }"
                                             "QPushButton:focus { background: palette(midlight); }"));
-    QPalette red = startOver->palette();
-    red.setColor(QPalette::ButtonText, Brand::negative());
-    startOver->setPalette(red);
+    setTextColor(startOver, Brand::negative());
     connect(startOver, &QPushButton::clicked, this, &SettingsScreenWidget::askStartOver);
     over->addWidget(startOver);
     column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
@@ -262,21 +258,21 @@ bool SettingsScreenWidget::eventFilter(QObject* watched, QEvent* event)
 void SettingsScreenWidget::refresh()
 {
     if (name_->text().toStdString() != screen_.name)
-        name_->setText(QString::fromStdString(screen_.name));
+        name_->setText(qtext(screen_.name));
     const QString detail =
-        QString::fromStdString(screen_.currencyCode()) + QStringLiteral(" \u00b7 ") + QString::fromStdString(screen_.currencySample());
+        qtext(screen_.currencyCode()) + QStringLiteral(" \u00b7 ") + qtext(screen_.currencySample());
     static_cast<RowButton*>(currency_)->setDetail(detail);
 
-    lock_->setText(QString::fromStdString(screen_.lockLabel()));
+    lock_->setText(qtext(screen_.lockLabel()));
     lock_->setAccessibleName(lock_->text());
     {
         const QSignalBlocker quiet(lock_);
         lock_->setChecked(screen_.lockSwitch());
     }
-    lockMessage_->setText(QString::fromStdString(screen_.lockMessage()));
+    lockMessage_->setText(qtext(screen_.lockMessage()));
     lockMessage_->setVisible(!screen_.lockMessage().empty());
 
-    note_->setText(QString::fromStdString(screen_.note()));
+    note_->setText(qtext(screen_.note()));
     note_->setVisible(!screen_.note().empty());
 }
 
@@ -304,7 +300,7 @@ void SettingsScreenWidget::exportFile(SettingsScreen::ExportKind kind)
                                              ? QStringLiteral("Back up to a file")
                                              : QStringLiteral("Export all transactions (CSV)"),
                                          QFileDialog::AcceptSave, {mimeType(kind)});
-    dialog->selectFile(QString::fromStdString(screen_.exportDoc()->fileName));
+    dialog->selectFile(qtext(screen_.exportDoc()->fileName));
     connect(dialog, &QFileDialog::fileSelected, this, &SettingsScreenWidget::saveExport);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.exportCancelled(); });
 }

@@ -1,6 +1,7 @@
 #include "CategoryPickerWidget.h"
 
 #include "app/Accessibility.h"
+#include "app/TextStyles.h"
 
 #include <QAccessible>
 #include <QAbstractItemView>
@@ -51,7 +52,7 @@ void CategoryPickerWidget::display(const Budget& budget, std::int64_t revision, 
         std::vector<CategoryPicker::Row> rows = picker_.rows(budget);
         revision_ = revision;
         filledFor_ = selection;
-        setPlaceholderText(QString::fromStdString(budget.categoryName(selection)));
+        setPlaceholderText(qtext(budget.categoryName(selection)));
         if (rows != rows_) {
             rows_ = std::move(rows);
             refill();
@@ -68,7 +69,7 @@ void CategoryPickerWidget::refill()
     QList<QStandardItem*> items;
     items.reserve(qsizetype(rows_.size()));
     for (const CategoryPicker::Row& row : rows_) {
-        auto* item = new QStandardItem(QString::fromStdString(row.title));
+        auto* item = new QStandardItem(qtext(row.title));
         if (!row.choosable()) {
             item->setFlags(Qt::NoItemFlags);
             // A group's name heads its categories, for screen readers too.

@@ -1,7 +1,7 @@
 #include "RegisterModel.h"
 
-#include "Labels.h"
 #include "app/Brand.h"
+#include "app/TextStyles.h"
 #include "store/Store.h"
 #include "ui/transactions/RegisterView.h"
 #include "ui/transactions/TransactionRow.h"

@@ -1,13 +1,13 @@
 #include "RegisterViewWidget.h"
 
 #include "ImportViewDialog.h"
-#include "Labels.h"
 #include "ReconcileSheetDialog.h"
 #include "RegisterModel.h"
 #include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStyles.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -81,10 +81,10 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("summaryCard"));
-    const QFont headline = scaledFont(font(), 1.0, true);
-    const QFont title2 = scaledFont(font(), 1.4, true);
-    const QFont callout = scaledFont(font(), 0.95, false);
-    const QFont caption = scaledFont(font(), 0.85, false);
+    const QFont headline = styledFont(font(), TextStyle::headline);
+    const QFont title2 = styledFont(font(), TextStyle::title2);
+    const QFont callout = styledFont(font(), TextStyle::callout);
+    const QFont caption = styledFont(font(), TextStyle::caption);
 
     netWorth_ = new AmountText(true);
     netWorth_->setObjectName(QStringLiteral("netWorth"));
@@ -157,16 +157,16 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
         return;
     }
     kindIcon_->setPixmap(tintedSymbol(header.kindSymbol, Brand::accent(), 16).pixmap(16, 16));
-    kind_->setText(QString::fromStdString(header.kindLabel));
+    kind_->setText(qtext(header.kindLabel));
     closed_->setVisible(header.closed);
     balance_->setAmount(header.balance, format);
     cleared_->setAmount(header.cleared, format);
     uncleared_->setAmount(header.uncleared, format);
-    lastReconciled_->setText(QString::fromStdString(header.lastReconciled));
+    lastReconciled_->setText(qtext(header.lastReconciled));
     lastReconciled_->setVisible(!header.lastReconciled.empty());
     readyRow_->setVisible(header.card);
     ready_->setAmount(header.ready, format);
-    debt_->setText(QString::fromStdString(header.debt));
+    debt_->setText(qtext(header.debt));
     debt_->setVisible(!header.debt.empty());
     setAccessibleName(kind_->text() + QStringLiteral(", balance ") + balance_->text());
 }
@@ -189,7 +189,7 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
 
     title_ = new ElidedLabel(QString(), this);
     title_->setObjectName(QStringLiteral("screenTitle"));
-    title_->setFont(scaledFont(title_->font(), 1.8, true));
+    setTextStyle(title_, TextStyle::title);
 
     auto* add = toolButton(QStringLiteral("addTransaction"), QStringLiteral("Add transaction"), "plus", this);
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -242,7 +242,7 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     footnote_ = new QLabel(this);
     footnote_->setObjectName(QStringLiteral("registerFootnote"));
-    footnote_->setFont(scaledFont(footnote_->font(), 0.85, false));
+    setTextStyle(footnote_, TextStyle::footnote);
     footnote_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -301,7 +301,7 @@ bool RegisterViewWidget::eventFilter(QObject* watched, QEvent* event)
 
 void RegisterViewWidget::redraw()
 {
-    const QString title = QString::fromStdString(view_.title());
+    const QString title = qtext(view_.title());
     title_->setText(title);
     setAccessibleName(title);
     card_->show(view_.header(), bridge_.store().format());
@@ -313,11 +313,11 @@ void RegisterViewWidget::redraw()
 
 void RegisterViewWidget::showList()
 {
-    const QString empty = QString::fromStdString(view_.emptyText());
+    const QString empty = qtext(view_.emptyText());
     empty_->setText(empty);
     empty_->setVisible(!empty.isEmpty());
     list_->setVisible(empty.isEmpty());
-    const QString footnote = QString::fromStdString(view_.footnote());
+    const QString footnote = qtext(view_.footnote());
     footnote_->setText(footnote);
     footnote_->setVisible(!footnote.isEmpty());
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
@@ -341,7 +341,7 @@ void RegisterViewWidget::fillFilterMenu()
     QMenu* cleared = filterMenu_->addMenu(QStringLiteral("Cleared"));
     auto* clearedGroup = new QActionGroup(cleared);
     for (const auto& [state, name] : RegisterView::clearedChoices()) {
-        QAction* choice = cleared->addAction(QString::fromStdString(name));
+        QAction* choice = cleared->addAction(qtext(name));
         choice->setCheckable(true);
         choice->setChecked(state == view_.clearedFilter());
         clearedGroup->addAction(choice);
@@ -351,7 +351,7 @@ void RegisterViewWidget::fillFilterMenu()
     QMenu* category = filterMenu_->addMenu(QStringLiteral("Category"));
     auto* categoryGroup = new QActionGroup(category);
     for (const auto& [id, name] : view_.categoryChoices()) {
-        QAction* choice = category->addAction(QString::fromStdString(name));
+        QAction* choice = category->addAction(qtext(name));
         choice->setCheckable(true);
         choice->setChecked(id == view_.categoryFilter());
         categoryGroup->addAction(choice);
@@ -383,7 +383,7 @@ void RegisterViewWidget::fillAccountMenu()
     item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterViewWidget::import);
     accountMenu_->addSeparator();
     item(QStringLiteral("Rename account"), "pencil", &RegisterViewWidget::rename);
-    QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), QString::fromStdString(view_.closeTitle()));
+    QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), qtext(view_.closeTitle()));
     connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
     item(QStringLiteral("Delete account"), "trash", &RegisterViewWidget::confirmDelete);
 }
@@ -436,7 +436,7 @@ void RegisterViewWidget::rename()
     alert->setLabelText(QStringLiteral("Rename account"));
     alert->setOkButtonText(QStringLiteral("Save"));
     alert->setCancelButtonText(QStringLiteral("Cancel"));
-    alert->setTextValue(QString::fromStdString(view_.newName));
+    alert->setTextValue(qtext(view_.newName));
     if (auto* field = alert->findChild<QLineEdit*>()) {
         field->setPlaceholderText(QStringLiteral("Name"));
         field->setAccessibleName(QStringLiteral("Name"));
@@ -457,7 +457,7 @@ void RegisterViewWidget::confirmDelete()
     if (!view_.confirmDelete)
         return;
     auto* dialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete account"),
-                                   QString::fromStdString(view_.deleteTitle()), QMessageBox::NoButton, window());
+                                   qtext(view_.deleteTitle()), QMessageBox::NoButton, window());
     dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
     dialog->setTextFormat(Qt::PlainText);
     dialog->setInformativeText(qtext(RegisterView::deleteMessage()));
