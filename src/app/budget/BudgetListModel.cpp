@@ -19,7 +19,7 @@ constexpr int listPadding = 4;
 constexpr int progressWidth = 220;
 constexpr int progressHeight = 5;
 constexpr int gap = 4;
-constexpr int sectionSpacing = 14;
+constexpr int budgetSectionSpacing = 14;
 
 } // namespace
 
@@ -298,7 +298,7 @@ QSize BudgetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const int line = QFontMetrics(font.isValid() ? font.value<QFont>() : option.font).height();
     switch (kind) {
     case BudgetListModel::Kind::group:
-        return {0, line + 8 + sectionSpacing};
+        return {0, line + 8 + budgetSectionSpacing};
     case BudgetListModel::Kind::headings:
         return {0, line + 10};
     case BudgetListModel::Kind::category:

@@ -14,7 +14,7 @@ namespace zentavo {
 namespace {
 constexpr int editorPadding = 8;
 constexpr int menuSize = 18;
-constexpr int sectionSpacing = 12;
+constexpr int editorSectionSpacing = 12;
 } // namespace
 
 CategoriesEditorModel::CategoriesEditorModel(QObject* parent) : GroupedListModel(parent) {}
@@ -122,7 +122,7 @@ QRect CategoriesEditorDelegate::contentRect(const QRect& row, const QModelIndex&
     const auto kind = CategoriesEditorModel::Kind(index.data(CategoriesEditorModel::KindRole).toInt());
     if (kind != CategoriesEditorModel::Kind::group || index.row() == 0)
         return row;
-    return row.adjusted(0, sectionSpacing, 0, 0);
+    return row.adjusted(0, editorSectionSpacing, 0, 0);
 }
 
 QRect CategoriesEditorDelegate::menuRect(const QRect& row)
@@ -174,7 +174,7 @@ QSize CategoriesEditorDelegate::sizeHint(const QStyleOptionViewItem& option, con
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const auto kind = CategoriesEditorModel::Kind(index.data(CategoriesEditorModel::KindRole).toInt());
     // A group's header row leaves room above it, apart from the section before.
-    const int extra = kind == CategoriesEditorModel::Kind::group && index.row() > 0 ? sectionSpacing : 0;
+    const int extra = kind == CategoriesEditorModel::Kind::group && index.row() > 0 ? editorSectionSpacing : 0;
     return {size.width(), std::max(size.height(), menuSize + 10) + extra};
 }
 
