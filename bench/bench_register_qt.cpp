@@ -6,8 +6,8 @@
 #include "Statement.h"
 #include "support/ScreenFixture.h"
 #include "app/Bridge.h"
-#include "app/transactions/ImportDialog.h"
-#include "app/transactions/RegisterWidget.h"
+#include "app/transactions/ImportViewDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,7 +30,7 @@ void BM_OpenAllTransactions(benchmark::State& state)
     Bridge bridge(*bench.store, bench.ui, bench.lock);
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto* screen = new RegisterWidget(bridge, std::nullopt);
+        auto* screen = new RegisterViewWidget(bridge, std::nullopt);
         screen->resize(610, 560);
         screen->show();
         benchmark::DoNotOptimize(screen->grab());
@@ -59,7 +59,7 @@ void BM_ImportSheetReadsAStatementFile(benchmark::State& state)
         const std::string statement = makeStatement(largeBudget());
         file.write(statement.data(), qint64(statement.size()));
     }
-    ImportDialog sheet(bridge, nullptr, bench.store->budget().accounts.front());
+    ImportViewDialog sheet(bridge, nullptr, bench.store->budget().accounts.front());
     sheet.show();
     for (auto _ : state) {
         sheet.openFile(path);

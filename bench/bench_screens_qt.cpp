@@ -5,8 +5,9 @@
 #include "LargeStore.h"
 #include "app/Bridge.h"
 #include "app/PickedFiles.h"
-#include "app/reports/ReportsWidget.h"
-#include "app/settings/CurrencyWidget.h"
+#include "app/TextStyles.h"
+#include "app/reports/ReportsScreenWidget.h"
+#include "app/settings/CurrencyPickerWidget.h"
 #include "ui/settings/SettingsScreen.h"
 
 #include <QChartView>
@@ -39,10 +40,10 @@ Window& window()
 }
 
 // The reports screen at the window's smallest detail size.
-ReportsWidget& reports()
+ReportsScreenWidget& reports()
 {
-    static ReportsWidget* widget = [] {
-        auto* made = new ReportsWidget(*window().bridge);
+    static ReportsScreenWidget* widget = [] {
+        auto* made = new ReportsScreenWidget(*window().bridge);
         made->resize(610, 560);
         made->show();
         QCoreApplication::processEvents();
@@ -62,7 +63,7 @@ void switchReport(benchmark::State& state, bool paint)
     for (auto report : ReportsScreen::reports())
         for (const auto& span : ReportsScreen::spans())
             choices.push_back({report, span.months});
-    ReportsWidget& widget = reports();
+    ReportsScreenWidget& widget = reports();
     std::size_t next = 0;
     for (auto _ : state) {
         const Choice& choice = choices[next++ % choices.size()];
@@ -80,7 +81,7 @@ void switchReport(benchmark::State& state, bool paint)
 void showReport(benchmark::State& state)
 {
     const auto report = ReportsScreen::reports()[std::size_t(state.range(0))];
-    ReportsWidget& widget = reports();
+    ReportsScreenWidget& widget = reports();
     widget.chooseSpan(12);
     for (auto _ : state) {
         widget.chooseReport(report);
@@ -94,7 +95,7 @@ void showReport(benchmark::State& state)
 // the list's new rows, and drawing the list.
 void currencyKeystroke(benchmark::State& state)
 {
-    CurrencyWidget widget(*window().bridge);
+    CurrencyPickerWidget widget(*window().bridge);
     widget.resize(610, 560);
     widget.show();
     QCoreApplication::processEvents();
@@ -123,7 +124,8 @@ void encodeBaseline(benchmark::State& state)
 void exportToFile(benchmark::State& state, SettingsScreen::ExportKind kind, bool write)
 {
     SettingsScreen screen(window().bridge->context());
-    const QString path = QString::fromStdString((window().fixture.folder() / (kind == SettingsScreen::ExportKind::backup ? "backup.json" : "all.csv")).string());
+    const char* name = kind == SettingsScreen::ExportKind::backup ? "backup.json" : "all.csv";
+    const QString path = qtext((window().fixture.folder() / name).string());
     std::size_t bytes = 0;
     for (auto _ : state) {
         screen.exportFile(kind);

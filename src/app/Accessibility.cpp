@@ -768,10 +768,4 @@ void readAsOne(QWidget* widget, int role)
     takeOver<WholeAccessible>(widget);
 }
 
-QStringList accessibleLines(const QWidget* widget)
-{
-    const LinesHolder* holder = holders().value(widget);
-    return holder ? holder->lines() : QStringList();
-}
-
 } // namespace zentavo

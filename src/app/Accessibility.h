@@ -45,7 +45,6 @@ void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 
 // The lines screen readers find inside `widget`, in place of those it had.
 void setAccessibleLines(QWidget* widget, const QStringList& lines);
-QStringList accessibleLines(const QWidget* widget);
 
 // Offers `widget` as one element of `role`, named by its accessible name, with
 // nothing of what it holds.

@@ -36,6 +36,14 @@ void tint(QWidget* widget)
     tinted.setColor(QPalette::Link, accent());
     widget->setPalette(tinted);
 }
+
+void prominent(QWidget* button)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, accent());
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+}
 } // namespace Brand
 
 const std::vector<std::pair<std::string_view, const char*>>& symbolThemeNames()

@@ -23,6 +23,8 @@ QColor soft(); // accent at 10 % opacity
 QColor bySign(Amount amount);
 // Gives a widget and what it holds the program's accent as selection and link colour.
 void tint(QWidget* widget);
+// Fills a button with the accent, its text in white: the prominent action of a screen or sheet.
+void prominent(QWidget* button);
 
 } // namespace zentavo::Brand
 

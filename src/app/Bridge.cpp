@@ -6,7 +6,7 @@ Bridge::Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent)
     : QObject(parent), store_(store), ui_(ui), lock_(lock), context_(store, ui, lock)
 {
     storeSubscription_ = store_.subscribe([this] { emit storeChanged(); });
-    uiToken_ = ui_.changed.subscribe([this](UIState::Change change) {
+    uiSubscription_ = ui_.subscribe([this](UIState::Change change) {
         switch (change) {
         case UIState::Change::editor:
             emit editorChanged();
@@ -19,14 +19,7 @@ Bridge::Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent)
             break;
         }
     });
-    lockToken_ = lock_.changed.subscribe([this] { emit lockChanged(); });
-}
-
-Bridge::~Bridge()
-{
-    storeSubscription_.reset();
-    ui_.changed.unsubscribe(uiToken_);
-    lock_.changed.unsubscribe(lockToken_);
+    lockSubscription_ = lock_.subscribe([this] { emit lockChanged(); });
 }
 
 } // namespace zentavo

@@ -17,7 +17,6 @@ class Bridge : public QObject {
     Q_OBJECT
 public:
     Bridge(BudgetStore& store, UIState& ui, AppLock& lock, QObject* parent = nullptr);
-    ~Bridge() override;
 
     BudgetStore& store() const { return store_; }
     UIState& ui() const { return ui_; }
@@ -40,8 +39,8 @@ private:
     AppLock& lock_;
     ScreenContext context_;
     Subscription storeSubscription_;
-    int uiToken_ = 0;
-    int lockToken_ = 0;
+    Subscription uiSubscription_;
+    Subscription lockSubscription_;
 };
 
 } // namespace zentavo

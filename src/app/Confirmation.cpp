@@ -1,6 +1,7 @@
 #include "Confirmation.h"
 
 #include "Brand.h"
+#include "TextStyles.h"
 
 #include <QPushButton>
 
@@ -18,9 +19,7 @@ QMessageBox* confirmDestructive(QWidget* parent, const QString& objectName, cons
         box->setInformativeText(message);
     QPushButton* confirm = box->addButton(button, QMessageBox::DestructiveRole);
     confirm->setObjectName(objectName + QStringLiteral("Button"));
-    QPalette palette = confirm->palette();
-    palette.setColor(QPalette::ButtonText, Brand::negative());
-    confirm->setPalette(palette);
+    setTextColor(confirm, Brand::negative());
     box->setDefaultButton(box->addButton(QMessageBox::Cancel));
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include "Brand.h"
+#include "TextStyles.h"
 #include "core/Day.h"
 
 #include <QAbstractButton>
@@ -36,10 +37,8 @@ AmountText::AmountText(bool colored, QWidget* parent) : QLabel(parent), colored_
 void AmountText::setAmount(Amount amount, const CurrencyFormat& format)
 {
     amount_ = amount;
-    setText(QString::fromStdString(format.string(amount)));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, color());
-    setPalette(palette);
+    setText(qtext(format.string(amount)));
+    setTextColor(this, color());
 }
 
 QColor AmountText::color() const
@@ -61,7 +60,7 @@ void AvailablePill::setAmount(Amount amount, bool warning, const CurrencyFormat&
 {
     amount_ = amount;
     warning_ = warning;
-    text_ = QString::fromStdString(format.string(amount));
+    text_ = qtext(format.string(amount));
     setAccessibleName(text_);
     updateGeometry();
     update();
@@ -258,9 +257,9 @@ void ElidedLabel::elide()
 void useLocaleDates(QDateEdit* field, const std::string& locale)
 {
     // Month names come from the field's locale; QLocale reads no ICU keywords ("@calendar=...").
-    field->setLocale(QLocale(QString::fromStdString(locale.substr(0, locale.find('@')))));
+    field->setLocale(QLocale(qtext(locale.substr(0, locale.find('@')))));
     const QString format =
-        dateEditFormat(QString::fromStdString(DayText(locale, DayText::Style::dayMonthYear).pattern()));
+        dateEditFormat(qtext(DayText(locale, DayText::Style::dayMonthYear).pattern()));
     // The register's own fallback is the ISO day.
     field->setDisplayFormat(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
 }

@@ -2,6 +2,7 @@
 
 #include "Brand.h"
 #include "Bridge.h"
+#include "TextStyles.h"
 
 #include "Platform.h"
 
@@ -68,28 +69,22 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     icon->setAlignment(Qt::AlignCenter);
 
     auto* title = new QLabel(QStringLiteral("Zentavo is locked"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    QFont titleFont = scaledFont(title->font(), 1.5);
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
 
-    const QString label = QStringLiteral("Unlock with ") + QString::fromStdString(AppLock::methodName());
+    const QString label = QStringLiteral("Unlock with ") + qtext(AppLock::methodName());
     auto* button = new QPushButton(label, this);
     button->setObjectName(QStringLiteral("unlock"));
     button->setAccessibleName(label);
     button->setDefault(true);
-    QPalette buttonPalette = button->palette();
-    buttonPalette.setColor(QPalette::Button, Brand::accent());
-    buttonPalette.setColor(QPalette::ButtonText, Qt::white);
-    button->setPalette(buttonPalette);
+    Brand::prominent(button);
 
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("lockMessage"));
     message_->setAlignment(Qt::AlignCenter);
-    QPalette messagePalette = message_->palette();
-    messagePalette.setColor(QPalette::WindowText, Brand::negative());
-    message_->setPalette(messagePalette);
+    setTextColor(message_, Brand::negative());
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
@@ -111,7 +106,7 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
 
 void LockOverlay::refresh()
 {
-    const QString message = QString::fromStdString(bridge_.lock().message());
+    const QString message = qtext(bridge_.lock().message());
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
 }

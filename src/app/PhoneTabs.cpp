@@ -1,10 +1,12 @@
 #include "PhoneTabs.h"
 
 #include "Accessibility.h"
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
+#include "NavigationStack.h"
 #include "Screens.h"
+#include "TextStyles.h"
 #include "ui/Sidebar.h"
 
 #include <QApplication>
@@ -42,40 +44,6 @@ void colourBySign(QTreeWidgetItem* item, Amount amount)
 }
 
 } // namespace
-
-NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent)
-{
-    back_ = new QToolButton(this);
-    back_->setObjectName(QStringLiteral("back"));
-    back_->setText(QStringLiteral("Back"));
-    back_->setAutoRaise(true);
-    pages_ = new QStackedWidget(this);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(back_, 0, Qt::AlignLeft);
-    layout->addWidget(pages_);
-    back_->hide();
-    connect(back_, &QToolButton::clicked, this, &NavigationStack::pop);
-}
-
-void NavigationStack::setRoot(QWidget* root) { pages_->insertWidget(0, root); }
-
-void NavigationStack::push(QWidget* screen)
-{
-    pages_->addWidget(screen);
-    pages_->setCurrentWidget(screen);
-    back_->show();
-}
-
-void NavigationStack::pop()
-{
-    if (pages_->count() <= 1)
-        return;
-    QWidget* screen = pages_->widget(pages_->count() - 1);
-    pages_->removeWidget(screen);
-    screen->deleteLater();
-    back_->setVisible(pages_->count() > 1);
-}
 
 AccountsList::AccountsList(Bridge& bridge, NavigationStack* stack, QWidget* parent)
     : QWidget(parent), bridge_(bridge), stack_(stack)
@@ -125,7 +93,7 @@ void AccountsList::addAccount()
 {
     if (!bridge_.ui().canEdit())
         return;
-    AddAccountDialog::present(bridge_, window(), false);
+    AddAccountSheetDialog::present(bridge_, window(), false);
 }
 
 void AccountsList::reload()
@@ -134,11 +102,11 @@ void AccountsList::reload()
     const AccountRows rows = AccountRows::of(bridge_.store().budget());
     const CurrencyFormat& format = bridge_.store().format();
     auto link = [&](QTreeWidgetItem* item, std::optional<Uuid> id) {
-        item->setData(0, accountRole, id ? QString::fromStdString(id->text()) : QString());
+        item->setData(0, accountRole, id ? qtext(id->text()) : QString());
     };
 
     auto* all = new QTreeWidgetItem(list_, {QStringLiteral("All transactions"),
-                                            QString::fromStdString(format.string(rows.netWorth))});
+                                            qtext(format.string(rows.netWorth))});
     all->setIcon(0, symbolIcon("list.bullet.rectangle"));
     colourBySign(all, rows.netWorth);
     link(all, std::nullopt);
@@ -148,10 +116,10 @@ void AccountsList::reload()
     footer->setFirstColumnSpanned(true);
 
     for (const auto& [kind, accounts] : rows.openByKind()) {
-        header(list_, QString::fromStdString(std::string(title(kind))));
+        header(list_, qtext(title(kind)));
         for (const AccountRow& account : accounts) {
-            auto* item = new QTreeWidgetItem(list_, {QString::fromStdString(account.name),
-                                                     QString::fromStdString(format.string(account.balance))});
+            auto* item = new QTreeWidgetItem(list_, {qtext(account.name),
+                                                     qtext(format.string(account.balance))});
             item->setIcon(0, symbolIcon(symbol(account.kind)));
             colourBySign(item, account.balance);
             link(item, account.id);
@@ -160,7 +128,7 @@ void AccountsList::reload()
     if (!rows.closed.empty()) {
         header(list_, QStringLiteral("Closed"), QApplication::palette().color(QPalette::Highlight));
         for (const AccountRow& account : rows.closed)
-            link(new QTreeWidgetItem(list_, {QString::fromStdString(account.name)}), account.id);
+            link(new QTreeWidgetItem(list_, {qtext(account.name)}), account.id);
     }
     empty_->setVisible(bridge_.store().budget().accounts.empty());
 }

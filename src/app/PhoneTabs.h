@@ -2,33 +2,16 @@
 // as the sidebar. The desktop window never shows it.
 #pragma once
 
-#include <QStackedWidget>
 #include <QTabWidget>
 
 class QTreeWidget;
 class QTreeWidgetItem;
 class QLabel;
-class QToolButton;
 
 namespace zentavo {
 
 class Bridge;
-
-// A screen with screens pushed over it and a Back button.
-class NavigationStack : public QWidget {
-    Q_OBJECT
-public:
-    explicit NavigationStack(QWidget* parent = nullptr);
-    void setRoot(QWidget* root);
-    void push(QWidget* screen);
-    void pop();
-    int depth() const { return pages_->count(); }
-    QWidget* top() const { return pages_->currentWidget(); }
-
-private:
-    QStackedWidget* pages_;
-    QToolButton* back_;
-};
+class NavigationStack;
 
 class AccountsList : public QWidget {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "Platform.h"
 
 #include "Alert.h"
+#include "TextStyles.h"
 #include "store/Support.h"
 
 #include <QApplication>
@@ -176,10 +177,10 @@ void setLinkOpener(std::function<bool(const QUrl&)> opener) { linkOpener() = std
 
 QMessageBox* requestFeature(QWidget* parent)
 {
-    if (openLink(QUrl(QString::fromStdString(Support::featureRequestURL()))))
+    if (openLink(QUrl(qtext(Support::featureRequestURL()))))
         return nullptr;
     const QString text = QStringLiteral("No mail program could be opened. To request a feature, write to:\n\n") +
-        QString::fromStdString(Support::address());
+        qtext(Support::address());
     auto* alert = new Alert(QMessageBox::Information, QStringLiteral("Zentavo"), text, QMessageBox::Ok, parent);
     alert->setObjectName(QStringLiteral("mailAlert"));
     alert->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -258,7 +259,7 @@ bool PamAuthenticator::canEvaluate() { return !currentUserName().empty(); }
 void PamAuthenticator::evaluate(const std::string& reason, std::function<void(bool)> reply)
 {
     const std::string user = currentUserName();
-    auto* dialog = new PasswordDialog(QString::fromStdString(reason), QString::fromStdString(user), window_);
+    auto* dialog = new PasswordDialog(qtext(reason), qtext(user), window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(window_ ? Qt::WindowModal : Qt::ApplicationModal);
     connect(dialog, &QDialog::finished, this, [this, dialog, user, reply](int result) {

@@ -6,6 +6,7 @@
 #include "transactions/TransactionEditorDialog.h"
 #include "LockCover.h"
 #include "SplitRoot.h"
+#include "TextStyles.h"
 
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -66,7 +67,7 @@ void RootView::syncProblem()
         }
         return;
     }
-    const QString text = QString::fromStdString(*problem);
+    const QString text = qtext(*problem);
     if (alert_) {
         alert_->setText(text); // a later problem replaces the earlier one
         return;

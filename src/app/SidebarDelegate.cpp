@@ -1,6 +1,7 @@
 #include "SidebarDelegate.h"
 
 #include "SidebarModel.h"
+#include "TextStyles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int spacing = 8;
 
-QFont scaled(const QFont& font, qreal factor)
-{
-    QFont smaller = font;
-    if (font.pointSizeF() > 0)
-        smaller.setPointSizeF(font.pointSizeF() * factor);
-    else
-        smaller.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
-    return smaller;
-}
-
 } // namespace
 
 SidebarDelegate::RowLayout SidebarDelegate::layoutRow(const QRect& text, const QString& name, const QString& balance,
@@ -40,7 +31,7 @@ SidebarDelegate::RowLayout SidebarDelegate::layoutRow(const QRect& text, const Q
         const int nameShare = std::min(metrics.horizontalAdvance(name), text.width() / 2);
         const int spare = text.width() - nameShare - spacing;
         for (int step = 1; step <= 4 && balanceWidth > spare; ++step) {
-            row.balanceFont = scaled(font, 1.0 - 0.05 * step);
+            row.balanceFont = scaledFont(font, 1.0 - 0.05 * step);
             balanceWidth = QFontMetrics(row.balanceFont).horizontalAdvance(balance);
         }
         balanceWidth = std::min(balanceWidth, text.width());

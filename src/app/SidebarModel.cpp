@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Brand.h"
+#include "TextStyles.h"
 #include "store/Store.h"
 
 #include <QAccessible>
@@ -30,24 +31,24 @@ void SidebarModel::reload()
     const AccountRows accounts = AccountRows::of(store_.budget());
 
     for (const SidebarRow& row : sidebarTopRows())
-        top_.push_back({RowKind::item, QString::fromStdString(row.text), row.symbol, row.item, std::nullopt});
+        top_.push_back({RowKind::item, qtext(row.text), row.symbol, row.item, std::nullopt});
     top_.push_back({RowKind::header, QStringLiteral("Accounts"), {}, std::nullopt, std::nullopt});
     top_.push_back({RowKind::item, QStringLiteral("All transactions"), "list.bullet.rectangle",
                     SidebarItem::allTransactions(), accounts.netWorth});
     for (const AccountRow& account : accounts.open)
-        top_.push_back({RowKind::item, QString::fromStdString(account.name), std::string(symbol(account.kind)),
+        top_.push_back({RowKind::item, qtext(account.name), std::string(symbol(account.kind)),
                         SidebarItem::account(account.id), account.balance});
     // The row holds the "Add account" button; the text is for screen readers.
     top_.push_back({RowKind::addAccount, QStringLiteral("Add account"), {}, std::nullopt, std::nullopt});
     if (!accounts.closed.empty()) {
         top_.push_back({RowKind::closedGroup, QStringLiteral("Closed accounts"), {}, std::nullopt, std::nullopt});
         for (const AccountRow& account : accounts.closed)
-            closed_.push_back({RowKind::item, QString::fromStdString(account.name),
+            closed_.push_back({RowKind::item, qtext(account.name),
                                std::string(symbol(account.kind)), SidebarItem::account(account.id),
                                std::nullopt});
     }
     const SidebarRow& settings = sidebarSettingsRow();
-    top_.push_back({RowKind::item, QString::fromStdString(settings.text), settings.symbol, settings.item,
+    top_.push_back({RowKind::item, qtext(settings.text), settings.symbol, settings.item,
                     std::nullopt, true});
     endResetModel();
 }
@@ -137,7 +138,7 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
     const Row* row = rowAt(index);
     if (!row)
         return {};
-    const auto balance = [&] { return QString::fromStdString(store_.format().string(*row->amount)); };
+    const auto balance = [&] { return qtext(store_.format().string(*row->amount)); };
     switch (role) {
     case GapAboveRole:
         return row->gapAbove;
@@ -164,9 +165,8 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::FontRole:
         if (row->kind == RowKind::header) {
-            QFont font = QApplication::font();
+            QFont font = scaledFont(QApplication::font(), 0.9);
             font.setBold(true);
-            font.setPointSizeF(font.pointSizeF() * 0.9);
             return font;
         }
         return {};

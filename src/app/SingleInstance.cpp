@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "TextStyles.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLocalServer>
@@ -18,7 +20,7 @@ SingleInstance::SingleInstance(const std::filesystem::path& folder, QObject* par
 {
     std::error_code error;
     const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder_, error);
-    const QByteArray key = QFile::encodeName(QString::fromStdString((error ? folder_ : canonical).string()));
+    const QByteArray key = QFile::encodeName(qtext((error ? folder_ : canonical).string()));
     serverName_ = QStringLiteral("zentavo-%1-%2")
                       .arg(::getuid())
                       .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16)));
@@ -35,7 +37,7 @@ SingleInstance::Outcome SingleInstance::refuse(const std::string& path, int erro
     problem_ = QStringLiteral("Zentavo did not start, so that two copies never save over each other's changes: "
                               "it could not use its lock file %1 (%2). If that file belongs to another user "
                               "(after a start with sudo), remove it and start Zentavo again.")
-                   .arg(QFile::decodeName(path.c_str()), QString::fromStdString(std::generic_category().message(error)));
+                   .arg(QFile::decodeName(path.c_str()), qtext(std::generic_category().message(error)));
     return Outcome::refused;
 }
 

@@ -1,12 +1,13 @@
 #include "SplitRoot.h"
 
 #include "Accessibility.h"
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "Screens.h"
 #include "SidebarDelegate.h"
 #include "SidebarModel.h"
+#include "TextStyles.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -131,9 +132,7 @@ void SplitRoot::placeAddButton()
     button->setIcon(tintedSymbol("plus.circle.fill", Brand::accent()));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     button->setAutoRaise(true);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, Brand::accent());
-    button->setPalette(palette);
+    setTextColor(button, Brand::accent());
     connect(button, &QToolButton::clicked, this, &SplitRoot::addAccount);
     sidebar_->setIndexWidget(model_->addAccountIndex(), button);
 }
@@ -142,7 +141,7 @@ void SplitRoot::addAccount()
 {
     if (!bridge_.ui().canEdit())
         return;
-    AddAccountDialog::present(bridge_, window());
+    AddAccountSheetDialog::present(bridge_, window());
 }
 
 void SplitRoot::selectSection()

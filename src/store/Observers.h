@@ -1,5 +1,10 @@
-// Change listeners of an observable object. One thread; a listener may subscribe or
-// unsubscribe others (or itself) while being told of a change.
+// Change listeners of an observable object (the store, the navigation state, the
+// lock): the one observer mechanism of the program. A listener is told of each
+// change with what the object says about it (`Args`, often nothing). One thread.
+//
+// The rule: a listener may subscribe or unsubscribe others (or itself) while being
+// told of a change. One unsubscribed during a notice is not called after that; one
+// subscribed during a notice is first called at the next.
 #pragma once
 
 #include <functional>
@@ -36,41 +41,56 @@ public:
     }
 
 private:
-    friend class Observers;
-    using Table = std::map<long, std::function<void()>>;
+    template <class... Args> friend class Observers;
+    // The listeners of one object, whatever they are told.
+    struct Table {
+        virtual ~Table() = default;
+        virtual void erase(long id) = 0;
+    };
     Subscription(std::weak_ptr<Table> listeners, long id) : listeners_(std::move(listeners)), id_(id) {}
 
     std::weak_ptr<Table> listeners_;
     long id_ = 0;
 };
 
-class Observers {
+template <class... Args> class Observers {
 public:
-    Subscription subscribe(std::function<void()> listener)
+    Observers() = default;
+    Observers(const Observers&) = delete;
+    Observers& operator=(const Observers&) = delete;
+
+    [[nodiscard]] Subscription subscribe(std::function<void(Args...)> listener)
     {
-        long id = ++lastId_;
-        listeners_->emplace(id, std::move(listener));
+        const long id = ++lastId_;
+        listeners_->byId.emplace(id, std::move(listener));
         return Subscription(listeners_, id);
     }
 
-    // Calls every listener subscribed before the call and still subscribed when its turn comes.
-    void notify() const
+    // Calls every listener subscribed before the call and still subscribed when its
+    // turn comes, in the order they subscribed.
+    void notify(Args... args) const
     {
         std::vector<long> ids;
-        for (const auto& [id, listener] : *listeners_)
-            ids.push_back(id);
-        auto keepAlive = listeners_;
+        for (const auto& entry : listeners_->byId)
+            ids.push_back(entry.first);
+        const auto keepAlive = listeners_;
         for (long id : ids) {
-            auto found = keepAlive->find(id);
-            if (found != keepAlive->end()) {
-                auto listener = found->second;
-                listener();
+            const auto found = keepAlive->byId.find(id);
+            if (found != keepAlive->byId.end()) {
+                // A copy: the listener may unsubscribe itself.
+                const auto listener = found->second;
+                listener(args...);
             }
         }
     }
 
 private:
-    std::shared_ptr<Subscription::Table> listeners_ = std::make_shared<Subscription::Table>();
+    struct Listeners final : Subscription::Table {
+        std::map<long, std::function<void(Args...)>> byId;
+        void erase(long id) override { byId.erase(id); }
+    };
+
+    std::shared_ptr<Listeners> listeners_ = std::make_shared<Listeners>();
     long lastId_ = 0;
 };
 

@@ -67,7 +67,10 @@ public:
     std::int64_t revision() const { return revision_; }
 
     // Called after every change of a published field.
-    Subscription subscribe(std::function<void()> listener) { return observers_.subscribe(std::move(listener)); }
+    [[nodiscard]] Subscription subscribe(std::function<void()> listener)
+    {
+        return observers_.subscribe(std::move(listener));
+    }
 
     // Made on first use: the start itself shows no amount.
     const CurrencyFormat& format() const;
@@ -142,7 +145,7 @@ private:
     Files& files_;
     std::function<std::chrono::system_clock::time_point()> clock_;
     std::string locale_;
-    Observers observers_;
+    Observers<> observers_;
 
     Budget budget_;
     // The budget the last change replaced, kept for its memory: the next change

@@ -16,7 +16,7 @@ void AppLock::unlock()
         // Nothing to ask with: the cover opens without a question.
         locked_ = false;
         message_.clear();
-        changed.announce();
+        observers_.notify();
         return;
     }
     busy_ = true;
@@ -45,19 +45,19 @@ void AppLock::handleUnlockReply(int context, bool success)
     } else {
         message_ = "Not unlocked. Try again.";
     }
-    changed.announce();
+    observers_.notify();
 }
 
 void AppLock::setEnabled(bool enabled)
 {
     if (!enabled) {
         preferences_.setLockEnabled(false);
-        changed.announce();
+        observers_.notify();
         return;
     }
     if (!authenticator_.canEvaluate()) {
         message_ = "Set a passcode or password on this device first.";
-        changed.announce();
+        observers_.notify();
         return;
     }
     ask("Turn on the lock for Zentavo", &AppLock::handleEnableReply);
@@ -71,7 +71,7 @@ void AppLock::handleEnableReply(int context, bool success)
         return;
     preferences_.setLockEnabled(true);
     message_.clear();
-    changed.announce();
+    observers_.notify();
 }
 
 void AppLock::engageAtStart()
@@ -80,7 +80,7 @@ void AppLock::engageAtStart()
         return;
     locked_ = true;
     autoPrompt_ = true;
-    changed.announce();
+    observers_.notify();
 }
 
 void AppLock::autoPromptIfDue()

@@ -6,7 +6,7 @@
 // authenticator, tests pass fakes.
 #pragma once
 
-#include "Observable.h"
+#include "store/Observers.h"
 
 #include <functional>
 #include <memory>
@@ -60,8 +60,11 @@ public:
     // becomes active. Asks once, then waits for the button.
     void autoPromptIfDue();
 
-    // Called after every change of locked, message or the preference.
-    Announcer<> changed;
+    // Told after every change of locked, message or the preference.
+    [[nodiscard]] Subscription subscribe(std::function<void()> listener)
+    {
+        return observers_.subscribe(std::move(listener));
+    }
 
 private:
     // Asks the owner under a new context; the reply reaches `handle` only while
@@ -79,6 +82,7 @@ private:
     bool autoPrompt_ = true;
     int lastContext_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    Observers<> observers_;
 };
 
 namespace Launch {

@@ -5,27 +5,27 @@ namespace zentavo {
 void UIState::setEditor(std::optional<EditorRequest> request)
 {
     editor_ = std::move(request);
-    changed.announce(Change::editor);
+    observers_.notify(Change::editor);
 }
 
 void UIState::setSection(std::optional<SidebarItem> item)
 {
     section_ = item;
     showsRules_ = false;
-    changed.announce(Change::section);
+    observers_.notify(Change::section);
 }
 
 void UIState::setPhoneTab(PhoneTab tab)
 {
     phoneTab_ = tab;
-    changed.announce(Change::phoneTab);
+    observers_.notify(Change::phoneTab);
 }
 
 void UIState::showHelp()
 {
     section_ = SidebarItem::settings();
     showsRules_ = true;
-    changed.announce(Change::section);
+    observers_.notify(Change::section);
 }
 
 void UIState::newTransaction()

@@ -5,7 +5,7 @@
 
 #include "AppLock.h"
 #include "Navigation.h"
-#include "Observable.h"
+#include "store/Observers.h"
 
 #include <optional>
 
@@ -37,10 +37,14 @@ public:
     void showHelp();
     bool showsRules() const { return showsRules_; }
 
-    // Every set is announced, even one that keeps the value.
-    Announcer<Change> changed;
+    // Told of every set, even one that keeps the value.
+    [[nodiscard]] Subscription subscribe(std::function<void(Change)> listener)
+    {
+        return observers_.subscribe(std::move(listener));
+    }
 
 private:
+    Observers<Change> observers_;
     const AppLock& lock_;
     std::optional<EditorRequest> editor_;
     std::optional<SidebarItem> section_ = SidebarItem::budget();

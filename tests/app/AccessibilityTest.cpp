@@ -10,9 +10,9 @@
 #include "app/budget/CategoriesEditorDialog.h"
 #include "app/budget/CategoriesEditorModel.h"
 #include "app/budget/CategorySheetDialog.h"
-#include "app/reports/ReportsWidget.h"
-#include "app/transactions/CategoryPickerCombo.h"
-#include "app/transactions/RegisterWidget.h"
+#include "app/reports/ReportsScreenWidget.h"
+#include "app/transactions/CategoryPickerWidget.h"
+#include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAction>
@@ -150,7 +150,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(builder.build());
         harness.start();
-        auto* reports = harness.showSection<ReportsWidget>(SidebarItem::reports());
+        auto* reports = harness.showSection<ReportsScreenWidget>(SidebarItem::reports());
         QVERIFY(reports);
 
         QList<AccessibleNode> nodes = nodesOf(reports);
@@ -198,7 +198,7 @@ private slots:
         QVERIFY(accessibleNamed(nodes, "Direction: Money out")->state().checked);
 
         // The category picker's rows: its groups head their categories.
-        auto* picker = editor->findChild<CategoryPickerCombo*>(QStringLiteral("categoryPicker"));
+        auto* picker = editor->findChild<CategoryPickerWidget*>(QStringLiteral("categoryPicker"));
         const QList<AccessibleNode> rows = nodesOf(picker->view());
         QVERIFY(accessibleNamed(rows, "Bills", QAccessible::Heading));
         QVERIFY(accessibleNamed(rows, "Rent", QAccessible::ListItem));
@@ -214,7 +214,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(marchBuilder().build());
         harness.start();
-        auto* screen = harness.showSection<RegisterWidget>(SidebarItem::allTransactions());
+        auto* screen = harness.showSection<RegisterViewWidget>(SidebarItem::allTransactions());
         QVERIFY(screen);
         QAbstractItemView* list = screen->findChild<QAbstractItemView*>(QStringLiteral("registerList"));
         QTRY_VERIFY(list && list->model()->rowCount() == 3);

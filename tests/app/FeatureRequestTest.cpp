@@ -4,7 +4,7 @@
 #include "AppTest.h"
 #include "AppHarness.h"
 
-#include "app/settings/SettingsWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
 #include "store/Support.h"
 
 #include <QLabel>
@@ -54,7 +54,7 @@ private slots:
         Desktop desktop;
         AppHarness harness;
         harness.start();
-        SettingsWidget* settings = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(settings);
         QAction* help = harness.action("requestFeature");
         auto* button = settings->findChild<QPushButton*>(QStringLiteral("requestFeature"));

@@ -5,8 +5,8 @@
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
-#include "app/settings/SettingsWidget.h"
-#include "app/transactions/ImportDialog.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/ImportViewDialog.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -18,7 +18,7 @@ using namespace zentavo::testing;
 namespace {
 
 // The folder the panel the settings screen has open shows; the panel is closed.
-QString openedIn(SettingsWidget* settings, const char* button)
+QString openedIn(SettingsScreenWidget* settings, const char* button)
 {
     settings->findChild<QPushButton*>(QLatin1String(button))->click();
     auto* panel = qobject_cast<QFileDialog*>(settings->dialog());
@@ -51,7 +51,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(builder.build());
         harness.start();
-        auto* settings = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(settings);
 
         QCOMPARE(openedIn(settings, "backupButton"), documents);
@@ -67,7 +67,7 @@ private slots:
         QCOMPARE(openedIn(settings, "restoreButton"), statements);
 
         const Account bank = harness.store().budget().accounts.front();
-        ImportDialog* sheet = ImportDialog::present(harness.app->bridge(), &harness.window(), bank);
+        ImportViewDialog* sheet = ImportViewDialog::present(harness.app->bridge(), &harness.window(), bank);
         sheet->findChild<QPushButton*>(QStringLiteral("chooseCSV"))->click();
         QVERIFY(sheet->chooser());
         QCOMPARE(sheet->chooser()->directory().absolutePath(), statements);

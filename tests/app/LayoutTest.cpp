@@ -5,7 +5,7 @@
 #include "AppHarness.h"
 #include "AccessibleTree.h"
 
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/Controls.h"
 #include "app/RootView.h"
 #include "app/Screens.h"
@@ -76,7 +76,7 @@ private slots:
         QVERIFY(runAccessibleAction(accessibleNamed(nodes, "Reports"), QAccessibleActionInterface::pressAction()));
         QTRY_COMPARE(harness.ui().section(), SidebarItem::reports());
         QVERIFY(runAccessibleAction(nodes.value(7).node, QAccessibleActionInterface::pressAction()));
-        QTRY_VERIFY(harness.openSheet<AddAccountDialog>("addAccountSheet"));
+        QTRY_VERIFY(harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
     }
 
     void aLongNameEndsInAnEllipsisAndTheSidebarKeepsItsWidth()
@@ -204,8 +204,8 @@ private slots:
         QTRY_VERIFY(!harness.window().root()->alert());
 
         harness.splitRoot()->addAccount();
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QVERIFY(centredOnWindow(sheet));
     }
 
@@ -214,8 +214,8 @@ private slots:
         AppHarness harness; // the store's clock reads 2025-03-07, not the real day
         harness.start();
         harness.splitRoot()->addAccount();
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
 
         QCOMPARE(sheet->windowTitle(), QStringLiteral("Add account"));
         for (const QLabel* label : sheet->findChildren<QLabel*>())

@@ -7,7 +7,7 @@
 #include "TestPam.h"
 #include "AccessibleTree.h"
 
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "app/LockCover.h"
 #include "app/RootView.h"
@@ -56,8 +56,8 @@ private slots:
         harness.start();
 
         harness.window().root()->splitRoot()->addAccount();
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QTest::keyClicks(sheet->findChild<QLineEdit*>("accountName"), "Holiday fund");
         QTest::keyClicks(sheet->findChild<QLineEdit*>("accountBalance"), "77.25");
         harness.ui().newTransaction();

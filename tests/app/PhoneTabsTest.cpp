@@ -2,6 +2,7 @@
 #include "AppTest.h"
 #include "AppHarness.h"
 
+#include "app/NavigationStack.h"
 #include "app/PhoneTabs.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "AppTest.h"
 #include "AppHarness.h"
 
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QLineEdit>
@@ -54,8 +54,8 @@ private slots:
         AppHarness harness;
         harness.start();
         harness.splitRoot()->addAccount();
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QTRY_VERIFY(hasTheKeyboard(sheet));
         auto* name = sheet->findChild<QLineEdit*>("accountName");
         QCOMPARE(QApplication::focusWidget(), name);
@@ -64,7 +64,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Holiday fund"));
         QCOMPARE(name->text(), QStringLiteral("Holiday fund"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QTRY_VERIFY(!harness.openSheet<AddAccountDialog>("addAccountSheet"));
+        QTRY_VERIFY(!harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
         QVERIFY(harness.store().budget().accounts.empty());
     }
 
@@ -101,8 +101,8 @@ private slots:
         AppHarness harness;
         harness.start();
         harness.splitRoot()->addAccount();
-        QPointer<AddAccountDialog> first;
-        QTRY_VERIFY((first = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QPointer<AddAccountSheetDialog> first;
+        QTRY_VERIFY((first = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QTRY_VERIFY(hasTheKeyboard(first));
 
         first->reject();

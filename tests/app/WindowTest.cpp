@@ -3,7 +3,7 @@
 #include "AppTest.h"
 #include "AppHarness.h"
 
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/Brand.h"
 #include "app/LockCover.h"
 #include "app/RootView.h"
@@ -11,9 +11,9 @@
 #include "app/SidebarModel.h"
 #include "app/SplitRoot.h"
 #include "app/transactions/TransactionEditorDialog.h"
-#include "app/PhoneTabs.h"
-#include "app/settings/RulesWidget.h"
-#include "app/settings/SettingsWidget.h"
+#include "app/NavigationStack.h"
+#include "app/settings/RulesViewWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
 
 #include <QAbstractItemModelTester>
 #include <QCheckBox>
@@ -219,8 +219,8 @@ private slots:
         QToolButton* button = addAccountButton(harness);
         QVERIFY(button);
         button->click();
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         QCOMPARE(sheet->minimumSize(), QSize(420, 380));
         // The window's tint reaches its sheets.
@@ -252,7 +252,7 @@ private slots:
         const auto revision = harness.store().revision();
         add->click();
 
-        QTRY_VERIFY(!harness.openSheet<AddAccountDialog>("addAccountSheet"));
+        QTRY_VERIFY(!harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
         QCOMPARE(harness.store().revision(), revision + 1);
         const Budget& budget = harness.store().budget();
         const Account& account = budget.accounts.back();
@@ -343,23 +343,23 @@ private slots:
         harness.action("howTheMoneyWorks")->trigger();
         QCOMPARE(harness.ui().section(), SidebarItem::settings());
         QTRY_COMPARE(screenTitle(harness), QStringLiteral("Settings"));
-        auto* settings = qobject_cast<SettingsWidget*>(harness.splitRoot()->screen());
+        auto* settings = qobject_cast<SettingsScreenWidget*>(harness.splitRoot()->screen());
         QVERIFY(settings);
-        QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
+        QTRY_VERIFY(qobject_cast<RulesViewWidget*>(settings->pages()->top()));
 
         // Back on the settings, the command opens the rules again on the same screen.
         settings->pages()->pop();
-        QVERIFY(!qobject_cast<RulesWidget*>(settings->pages()->top()));
+        QVERIFY(!qobject_cast<RulesViewWidget*>(settings->pages()->top()));
         harness.action("howTheMoneyWorks")->trigger();
-        QTRY_VERIFY(qobject_cast<RulesWidget*>(settings->pages()->top()));
+        QTRY_VERIFY(qobject_cast<RulesViewWidget*>(settings->pages()->top()));
         QCOMPARE(harness.splitRoot()->screen(), settings);
 
         // Choosing Settings in the sidebar shows the settings themselves.
-        QPointer<SettingsWidget> first = settings;
+        QPointer<SettingsScreenWidget> first = settings;
         harness.ui().setSection(SidebarItem::budget());
         QTRY_VERIFY(first.isNull());
         harness.ui().setSection(SidebarItem::settings());
-        QTRY_VERIFY((settings = qobject_cast<SettingsWidget*>(harness.splitRoot()->screen())));
+        QTRY_VERIFY((settings = qobject_cast<SettingsScreenWidget*>(harness.splitRoot()->screen())));
         QCoreApplication::processEvents();
         QCOMPARE(settings->pages()->depth(), 1);
         QVERIFY(harness.action("requestFeature"));
@@ -371,9 +371,9 @@ private slots:
         harness.start();
         addAccountButton(harness)->click();
         harness.ui().newTransaction();
-        AddAccountDialog* sheet = nullptr;
+        AddAccountSheetDialog* sheet = nullptr;
         TransactionEditorDialog* editor = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
 
         harness.preferences.setLockEnabled(true);

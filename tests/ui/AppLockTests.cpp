@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace zentavo;
 using namespace zentavo::testing;
 
@@ -12,12 +14,13 @@ struct LockFixture : ::testing::Test {
     FakePreferences preferences;
     FakeAuthenticator authenticator;
     int announcements = 0;
+    std::vector<Subscription> subscriptions;
 
     std::unique_ptr<AppLock> make(bool enabled)
     {
         preferences.stored = enabled;
         auto lock = std::make_unique<AppLock>(preferences, authenticator);
-        lock->changed.subscribe([this] { ++announcements; });
+        subscriptions.push_back(lock->subscribe([this] { ++announcements; }));
         return lock;
     }
 };

@@ -18,7 +18,7 @@ TEST(UIState, StartsWithNoEditorTheBudgetSectionAndTheBudgetTab)
     EXPECT_EQ(shownSection(std::nullopt), SidebarItem::budget());
 
     std::vector<UIState::Change> changes;
-    ui.changed.subscribe([&](UIState::Change c) { changes.push_back(c); });
+    const Subscription subscription = ui.subscribe([&](UIState::Change c) { changes.push_back(c); });
     ui.setSection(SidebarItem::reports());
     EXPECT_FALSE(ui.showsRules());
     ui.showHelp();

@@ -1,14 +1,15 @@
 #include "Scenes.h"
 
-#include "app/PhoneTabs.h"
+#include "app/NavigationStack.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
+#include "app/TextStyles.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
-#include "app/settings/CurrencyWidget.h"
-#include "app/settings/SettingsWidget.h"
-#include "app/transactions/ImportDialog.h"
+#include "app/settings/CurrencyPickerWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
@@ -62,7 +63,7 @@ bool categorySheet(const Stage& stage, const QString& name)
 {
     stage.select(SidebarItem::budget());
     for (const BudgetCategory& category : stage.store().budget().categories)
-        if (QString::fromStdString(category.name) == name) {
+        if (qtext(category.name) == name) {
             (new CategorySheetDialog(stage.bridge(), category.id, &stage.window()))->present();
             return true;
         }
@@ -71,10 +72,10 @@ bool categorySheet(const Stage& stage, const QString& name)
 }
 
 // A page of the settings screen.
-bool settingsPage(const Stage& stage, void (SettingsWidget::*open)())
+bool settingsPage(const Stage& stage, void (SettingsScreenWidget::*open)())
 {
     stage.select(SidebarItem::settings());
-    auto* settings = qobject_cast<SettingsWidget*>(stage.window().root()->splitRoot()->screen());
+    auto* settings = qobject_cast<SettingsScreenWidget*>(stage.window().root()->splitRoot()->screen());
     if (!settings)
         return false;
     (settings->*open)();
@@ -117,11 +118,11 @@ bool registerRow(const Stage& stage, const QString&)
 // The currency page with the budget's own currency chosen in the list.
 bool currencyChosen(const Stage& stage, const QString&)
 {
-    if (!settingsPage(stage, &SettingsWidget::openCurrency))
+    if (!settingsPage(stage, &SettingsScreenWidget::openCurrency))
         return false;
-    auto* settings = qobject_cast<SettingsWidget*>(stage.window().root()->splitRoot()->screen());
-    auto* page = qobject_cast<CurrencyWidget*>(settings->pages()->top());
-    const QString code = QString::fromStdString(stage.store().budget().currency);
+    auto* settings = qobject_cast<SettingsScreenWidget*>(stage.window().root()->splitRoot()->screen());
+    auto* page = qobject_cast<CurrencyPickerWidget*>(settings->pages()->top());
+    const QString code = qtext(stage.store().budget().currency);
     for (int row = 0; page && row < page->model()->rowCount(); ++row)
         if (page->model()->code(page->model()->index(row, 0)) == code) {
             page->list()->setFocus();
@@ -251,14 +252,14 @@ const std::vector<Scene>& scenes()
         {"reconcile:NAME", "the reconcile sheet over the register of the account named NAME",
          &accountSheet<ReconcileSheetDialog>},
         {"import:NAME", "the statement import sheet over the register of the account named NAME",
-         &accountSheet<ImportDialog>},
+         &accountSheet<ImportViewDialog>},
         {"currency", "the settings' currency page",
-         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openCurrency); }},
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsScreenWidget::openCurrency); }},
         {"currencyChosen", "the settings' currency page with the budget's currency selected", &currencyChosen},
         {"backups", "the settings' automatic backups page",
-         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openBackups); }},
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsScreenWidget::openBackups); }},
         {"rules", "how the money works (Help > How the money works)",
-         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsWidget::openRules); }},
+         [](const Stage& stage, const QString&) { return settingsPage(stage, &SettingsScreenWidget::openRules); }},
     };
     return table;
 }

@@ -1,5 +1,7 @@
 #include "Stage.h"
 
+#include "app/TextStyles.h"
+
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -19,7 +21,7 @@ bool Stage::select(const SidebarItem& item) const
 std::optional<Uuid> Stage::account(const QString& name) const
 {
     for (const Account& account : store().budget().accounts)
-        if (QString::fromStdString(account.name) == name)
+        if (qtext(account.name) == name)
             return account.id;
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "app/Brand.h"
 #include "app/Platform.h"
 #include "app/RootView.h"
+#include "app/TextStyles.h"
 #include "core/Codec.h"
 
 #include <QAbstractEventDispatcher>
@@ -61,7 +62,7 @@ bool writeGenerated(const std::filesystem::path& folder, const QString& sizeName
 {
     std::optional<testing::Size> size;
     for (testing::Size candidate : {testing::Size::typical, testing::Size::large})
-        if (sizeName == QString::fromUtf8(testing::name(candidate).data(), qsizetype(testing::name(candidate).size())))
+        if (sizeName == qtext(testing::name(candidate)))
             size = candidate;
     if (!size) {
         *error = QStringLiteral("--generate takes typical or large, not \"%1\".").arg(sizeName);
@@ -72,7 +73,7 @@ bool writeGenerated(const std::filesystem::path& folder, const QString& sizeName
     std::ofstream file(folder / "budget.json", std::ios::binary);
     file << BudgetCodec::encode(testing::syntheticBudget(*size));
     if (!file.flush()) {
-        *error = QStringLiteral("Could not write %1.").arg(QString::fromStdString((folder / "budget.json").string()));
+        *error = QStringLiteral("Could not write %1.").arg(qtext((folder / "budget.json").string()));
         return false;
     }
     return true;

@@ -1,8 +1,9 @@
 #include "BudgetListModel.h"
 
-#include "BudgetStyle.h"
 #include "app/Accessibility.h"
+#include "app/Brand.h"
 #include "app/Controls.h"
+#include "app/TextStyles.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -12,14 +13,13 @@ namespace zentavo {
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Inner padding of a category row.
 constexpr int listPadding = 4;
 constexpr int progressWidth = 220;
 constexpr int progressHeight = 5;
 constexpr int gap = 4;
-constexpr int sectionSpacing = 14;
+constexpr int budgetSectionSpacing = 14;
 
 } // namespace
 
@@ -45,11 +45,11 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                        0,
                        false,
                        {}});
-    for (const GroupSectionView& section : screen.sections()) {
+    for (const GroupSection& section : screen.sections()) {
         Row group{Kind::group,
                   section.id,
-                  {text(section.title), text(section.assignedText), text(section.activityText),
-                   text(section.availableText)},
+                  {qtext(section.title), qtext(section.assignedText), qtext(section.activityText),
+                   qtext(section.availableText)},
                   {},
                   {},
                   -1,
@@ -57,13 +57,13 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                   false,
                   {}};
         group.children.reserve(section.rows.size());
-        for (const CategoryRowView& view : section.rows)
+        for (const CategoryRow& view : section.rows)
             group.children.push_back(Row{Kind::category,
                                          view.id,
-                                         {text(view.name), text(view.assignedText), text(view.activityText),
-                                          text(view.availableText)},
-                                         text(view.identifier),
-                                         text(view.cardNote.value_or(std::string())),
+                                         {qtext(view.name), qtext(view.assignedText), qtext(view.activityText),
+                                          qtext(view.availableText)},
+                                         qtext(view.identifier),
+                                         qtext(view.cardNote.value_or(std::string())),
                                          view.progress.value_or(-1),
                                          view.row.available,
                                          view.warning,
@@ -102,7 +102,7 @@ int BudgetListModel::fittingWidth(int column, const QFont& base) const
 {
     // The texts keep clear of the column's edges by the style's margins and a little air.
     constexpr int air = 12;
-    const QFontMetrics plain(base), heading(BudgetStyle::caption(true)), group(BudgetStyle::subheadline(true));
+    const QFontMetrics plain(base), heading(boldFont(TextStyle::caption)), group(boldFont(TextStyle::subheadline));
     const QFont pillFont = AvailablePill::fontFor(base);
     int widest = columnWidths[column];
     const auto fit = [&](const Row& row) {
@@ -187,9 +187,9 @@ QVariant BudgetListModel::data(const QModelIndex& index, int role) const
                                    (index.column() == nameColumn ? Qt::AlignLeft : Qt::AlignRight));
     case Qt::FontRole:
         if (row->kind == Kind::headings)
-            return BudgetStyle::caption(true);
+            return boldFont(TextStyle::caption);
         if (row->kind == Kind::group)
-            return BudgetStyle::subheadline(true);
+            return boldFont(TextStyle::subheadline);
         return {};
     case Qt::ForegroundRole:
         if (row->kind == Kind::headings || row->kind == Kind::group)
@@ -198,7 +198,7 @@ QVariant BudgetListModel::data(const QModelIndex& index, int role) const
     case KindRole:
         return int(row->kind);
     case IdRole:
-        return row->kind == Kind::group || row->kind == Kind::category ? QString::fromStdString(row->id.text())
+        return row->kind == Kind::group || row->kind == Kind::category ? qtext(row->id.text())
                                                                         : QVariant();
     case IdentifierRole:
         return row->kind == Kind::category ? QVariant(row->identifier) : QVariant();
@@ -258,7 +258,7 @@ void BudgetRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QVariant progress = index.data(BudgetListModel::ProgressRole);
     const QString note = index.data(BudgetListModel::NoteRole).toString();
     const QFontMetrics nameMetrics(option.font);
-    const QFont noteFont = BudgetStyle::caption();
+    const QFont noteFont = styledFont(TextStyle::caption);
     const QFontMetrics noteMetrics(noteFont);
     int height = nameMetrics.height();
     if (progress.isValid())
@@ -298,7 +298,7 @@ QSize BudgetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const int line = QFontMetrics(font.isValid() ? font.value<QFont>() : option.font).height();
     switch (kind) {
     case BudgetListModel::Kind::group:
-        return {0, line + 8 + sectionSpacing};
+        return {0, line + 8 + budgetSectionSpacing};
     case BudgetListModel::Kind::headings:
         return {0, line + 10};
     case BudgetListModel::Kind::category:
@@ -314,7 +314,7 @@ QSize BudgetRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     if (index.data(BudgetListModel::ProgressRole).isValid())
         height += gap + progressHeight;
     if (index.data(BudgetListModel::NoteRole).isValid())
-        height += gap + QFontMetrics(BudgetStyle::caption()).height();
+        height += gap + QFontMetrics(styledFont(TextStyle::caption)).height();
     return {0, height + 8};
 }
 

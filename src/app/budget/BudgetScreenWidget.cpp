@@ -2,15 +2,17 @@
 
 #include "BudgetListModel.h"
 #include "GroupedListModel.h"
-#include "BudgetStyle.h"
 #include "BudgetTopRows.h"
 #include "CategoriesEditorDialog.h"
 #include "CategorySheetDialog.h"
 #include "app/Accessibility.h"
-#include "app/AddAccountDialog.h"
+#include "app/Brand.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/Bridge.h"
+#include "app/TextStyles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,7 +31,9 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
 
     auto* title = new QLabel(QStringLiteral("Budget"), this);
     title->setObjectName(QStringLiteral("screenTitle"));
-    title->setFont(BudgetStyle::font(1.5, true));
+    QFont titleFont = scaledFont(QApplication::font(), 1.5);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
 
     auto* addAction = new QAction(tintedSymbol("plus", Brand::accent()), QStringLiteral("Add transaction"), this);
     addAction->setObjectName(QStringLiteral("addTransactionAction"));
@@ -129,7 +133,7 @@ void BudgetScreenWidget::redraw()
     if (card_)
         card_->setView(screen_.card());
     if (warning_)
-        warning_->setView(QString::fromStdString(screen_.uncategorisedWarning().value_or(std::string())));
+        warning_->setView(qtext(screen_.uncategorisedWarning().value_or(std::string())));
 }
 
 int BudgetScreenWidget::amountColumnWidth(int column) const { return list_->header()->sectionSize(column); }
@@ -224,7 +228,7 @@ void BudgetScreenWidget::presentSheets()
         sheet->present();
     }
     if (screen_.addingAccount && !addAccountSheet_) {
-        AddAccountDialog* sheet = AddAccountDialog::present(bridge_, window());
+        AddAccountSheetDialog* sheet = AddAccountSheetDialog::present(bridge_, window());
         connect(sheet, &QDialog::finished, this, [this] { screen_.addingAccount = false; });
         addAccountSheet_ = sheet;
     }

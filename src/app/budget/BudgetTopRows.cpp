@@ -2,6 +2,7 @@
 
 #include "BudgetStyle.h"
 #include "app/Accessibility.h"
+#include "app/TextStyles.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -36,8 +37,8 @@ QWidget* figure(const char* symbol, const QColor& color, QLabel** text, QWidget*
     auto* icon = new QLabel(box);
     icon->setPixmap(tintedSymbol(symbol, color, 14).pixmap(14, 14));
     *text = new QLabel(box);
-    (*text)->setFont(BudgetStyle::caption());
-    BudgetStyle::setTextColor(*text, color);
+    (*text)->setFont(styledFont(TextStyle::caption));
+    setTextColor(*text, color);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
@@ -57,15 +58,15 @@ MonthSwitcherWidget::MonthSwitcherWidget(QWidget* parent) : QWidget(parent)
     next_ = arrowButton("chevron.right.circle.fill", QStringLiteral("Next month"), QStringLiteral("nextMonth"), this);
     title_ = new QLabel(this);
     title_->setObjectName(QStringLiteral("monthTitle"));
-    title_->setFont(BudgetStyle::title3());
+    title_->setFont(styledFont(TextStyle::title3));
     title_->setAlignment(Qt::AlignCenter);
-    BudgetStyle::setTextColor(title_, Brand::accent());
+    setTextColor(title_, Brand::accent());
     back_ = new QPushButton(QStringLiteral("Back to this month"), this);
     back_->setObjectName(QStringLiteral("backToThisMonth"));
     back_->setFlat(true);
-    back_->setFont(BudgetStyle::caption());
+    back_->setFont(styledFont(TextStyle::caption));
     back_->setCursor(Qt::PointingHandCursor);
-    BudgetStyle::setTextColor(back_, Brand::accent());
+    setTextColor(back_, Brand::accent());
     // The row keeps its height whether the button shows or not.
     QSizePolicy keep = back_->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
@@ -88,9 +89,9 @@ MonthSwitcherWidget::MonthSwitcherWidget(QWidget* parent) : QWidget(parent)
     connect(back_, &QPushButton::clicked, this, &MonthSwitcherWidget::backToThisMonth);
 }
 
-void MonthSwitcherWidget::setView(const MonthSwitcherView& view)
+void MonthSwitcherWidget::setView(const MonthSwitcher& view)
 {
-    title_->setText(QString::fromStdString(view.title));
+    title_->setText(qtext(view.title));
     back_->setVisible(view.showsBackToThisMonth);
 }
 
@@ -105,16 +106,16 @@ ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
     amount_->setObjectName(QStringLiteral("toAssignAmount"));
     amount_->setAlignment(Qt::AlignCenter);
     headline_ = new QLabel(this);
-    headline_->setFont(BudgetStyle::headline());
+    headline_->setFont(styledFont(TextStyle::headline));
     headline_->setAlignment(Qt::AlignCenter);
     QWidget* income = figure("arrow.down.circle.fill", Brand::positive(), &income_, this);
     QWidget* assigned = figure("envelope.fill", Brand::accent(), &assigned_, this);
     overspent_ = figure("exclamationmark.circle.fill", Brand::negative(), &overspentText_, this);
     caption_ = new QLabel(this);
-    caption_->setFont(BudgetStyle::caption2());
+    caption_->setFont(styledFont(TextStyle::caption2));
     caption_->setAlignment(Qt::AlignCenter);
     caption_->setWordWrap(true);
-    BudgetStyle::setTextColor(caption_, Brand::accent());
+    setTextColor(caption_, Brand::accent());
 
     auto* figures = new QHBoxLayout;
     figures->setSpacing(14);
@@ -132,18 +133,18 @@ ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
     column->addWidget(caption_);
 }
 
-void ToAssignCardWidget::setView(const ToAssignCardView& view)
+void ToAssignCardWidget::setView(const ToAssignCard& view)
 {
     color_ = BudgetStyle::color(view.tone, palette());
-    amount_->setText(QString::fromStdString(view.amountText));
-    BudgetStyle::setTextColor(amount_, color_);
-    headline_->setText(QString::fromStdString(view.headline));
-    BudgetStyle::setTextColor(headline_, color_);
-    income_->setText(QString::fromStdString(view.incomeText));
-    assigned_->setText(QString::fromStdString(view.assignedText));
+    amount_->setText(qtext(view.amountText));
+    setTextColor(amount_, color_);
+    headline_->setText(qtext(view.headline));
+    setTextColor(headline_, color_);
+    income_->setText(qtext(view.incomeText));
+    assigned_->setText(qtext(view.assignedText));
     overspent_->setVisible(view.overspentText.has_value());
-    overspentText_->setText(QString::fromStdString(view.overspentText.value_or(std::string())));
-    caption_->setText(QString::fromStdString(view.caption));
+    overspentText_->setText(qtext(view.overspentText.value_or(std::string())));
+    caption_->setText(qtext(view.caption));
     QStringList spoken{amount_->text(), headline_->text(), caption_->text() + QLatin1Char(':'), income_->text(),
                        assigned_->text()};
     if (view.overspentText)
@@ -155,7 +156,7 @@ void ToAssignCardWidget::setView(const ToAssignCardView& view)
 
 void ToAssignCardWidget::fitAmount()
 {
-    QFont font = BudgetStyle::font(1.0, true);
+    QFont font = boldFont(TextStyle::body);
     font.setPixelSize(34);
     const int room = std::max(1, width() - 24);
     // Down to half the size (17), never smaller.
@@ -203,7 +204,7 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent)
     auto* title = new QLabel(QStringLiteral("Start with your accounts"), this);
     // The row is named for screen readers, which reach it with the arrow keys.
     setAccessibleName(title->text());
-    title->setFont(BudgetStyle::headline());
+    title->setFont(styledFont(TextStyle::headline));
     auto* text = new QLabel(QStringLiteral("Add each bank account, your cash and any credit cards with what is in "
                                            "them today. That money becomes To assign: then give every bit of it a "
                                            "job below."),
@@ -212,10 +213,7 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent)
     auto* add = new QPushButton(QStringLiteral("Add an account"), this);
     add->setObjectName(QStringLiteral("addAnAccount"));
     add->setDefault(true);
-    QPalette prominent = add->palette();
-    prominent.setColor(QPalette::Button, Brand::accent());
-    prominent.setColor(QPalette::ButtonText, Qt::white);
-    add->setPalette(prominent);
+    Brand::prominent(add);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(8);
@@ -233,8 +231,8 @@ WarningRowWidget::WarningRowWidget(QWidget* parent) : QWidget(parent)
     icon->setPixmap(tintedSymbol("exclamationmark.triangle.fill", Brand::warning(), 16).pixmap(16, 16));
     text_ = new QLabel(this);
     text_->setWordWrap(true);
-    text_->setFont(BudgetStyle::callout());
-    BudgetStyle::setTextColor(text_, Brand::warning());
+    text_->setFont(styledFont(TextStyle::callout));
+    setTextColor(text_, Brand::warning());
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     row->addWidget(icon, 0, Qt::AlignTop);

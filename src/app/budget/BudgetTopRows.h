@@ -18,7 +18,7 @@ class MonthSwitcherWidget : public QWidget {
     Q_OBJECT
 public:
     explicit MonthSwitcherWidget(QWidget* parent = nullptr);
-    void setView(const MonthSwitcherView& view);
+    void setView(const MonthSwitcher& view);
 
 signals:
     void previousMonth();
@@ -36,7 +36,7 @@ class ToAssignCardWidget : public QFrame {
     Q_OBJECT
 public:
     explicit ToAssignCardWidget(QWidget* parent = nullptr);
-    void setView(const ToAssignCardView& view);
+    void setView(const ToAssignCard& view);
     QColor cardColor() const { return color_; }
     // Outlined while the keyboard is on its row of the list.
     void setCurrent(bool current);

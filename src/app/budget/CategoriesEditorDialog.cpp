@@ -1,10 +1,11 @@
 #include "CategoriesEditorDialog.h"
 
-#include "BudgetStyle.h"
 #include "CategoriesEditorModel.h"
 #include "GroupedListModel.h"
 #include "app/Accessibility.h"
+#include "app/Brand.h"
 #include "app/Bridge.h"
+#include "app/TextStyles.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -26,7 +27,7 @@ namespace {
 void fill(QMenu* menu, const std::vector<MenuEntry>& entries, const std::function<void()>& after)
 {
     for (const MenuEntry& entry : entries) {
-        const QString title = QString::fromStdString(entry.title);
+        const QString title = qtext(entry.title);
         if (entry.submenu) {
             QMenu* inner = menu->addMenu(title);
             fill(inner, entry.entries, after);
@@ -50,7 +51,7 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
       editor_(bridge.context())
 {
     auto* title = new QLabel(windowTitle(), content());
-    title->setFont(BudgetStyle::headline());
+    title->setFont(styledFont(TextStyle::headline));
     auto* done = new QPushButton(QStringLiteral("Done"), content());
     done->setObjectName(QStringLiteral("doneEditing"));
     done->setAutoDefault(false);
@@ -169,14 +170,14 @@ void CategoriesEditorDialog::presentNaming()
 }
 
 NameSheetDialog::NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming& naming, QWidget* parent)
-    : Sheet(bridge, parent, QStringLiteral("nameSheet"), QString::fromStdString(naming.title), QSize(380, 200)),
+    : Sheet(bridge, parent, QStringLiteral("nameSheet"), qtext(naming.title), QSize(380, 200)),
       sheet_(naming)
 {
     auto* title = new QLabel(windowTitle(), content());
     title->setObjectName(QStringLiteral("nameSheetTitle"));
-    title->setFont(BudgetStyle::headline());
+    title->setFont(styledFont(TextStyle::headline));
     title->setAlignment(Qt::AlignCenter);
-    name_ = new QLineEdit(QString::fromStdString(sheet_.text), content());
+    name_ = new QLineEdit(qtext(sheet_.text), content());
     name_->setObjectName(QStringLiteral("nameField"));
     name_->setAccessibleName(QStringLiteral("Name"));
     auto* fields = new QFormLayout;

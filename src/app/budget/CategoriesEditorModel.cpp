@@ -1,7 +1,8 @@
 #include "CategoriesEditorModel.h"
 
-#include "BudgetStyle.h"
 #include "app/Accessibility.h"
+#include "app/Brand.h"
+#include "app/TextStyles.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -13,7 +14,7 @@ namespace zentavo {
 namespace {
 constexpr int editorPadding = 8;
 constexpr int menuSize = 18;
-constexpr int sectionSpacing = 12;
+constexpr int editorSectionSpacing = 12;
 } // namespace
 
 CategoriesEditorModel::CategoriesEditorModel(QObject* parent) : GroupedListModel(parent) {}
@@ -24,13 +25,13 @@ void CategoriesEditorModel::update(const CategoriesEditor& editor)
     rows_.clear();
     for (const EditorGroupSection& section : editor.sections()) {
         // A hidden group is marked nowhere here: only its menu says "Show group".
-        Row group{Kind::group, section.id, QString::fromStdString(section.name), {}, section.normal, false, {}};
+        Row group{Kind::group, section.id, qtext(section.name), {}, section.normal, false, {}};
         for (const EditorCategoryRow& category : section.rows)
-            group.children.push_back(Row{Kind::category, category.id, QString::fromStdString(category.name), {},
+            group.children.push_back(Row{Kind::category, category.id, qtext(category.name), {},
                                          category.hasMenu, category.hidden, {}});
         if (section.normal)
             group.children.push_back(Row{Kind::addCategory, section.id, QStringLiteral("Add category"),
-                                         QString::fromStdString(section.addIdentifier), false, false, {}});
+                                         qtext(section.addIdentifier), false, false, {}});
         rows_.push_back(std::move(group));
     }
     rows_.push_back(Row{Kind::addGroup, std::nullopt, QStringLiteral("Add group"), {}, false, false, {}});
@@ -78,7 +79,7 @@ QVariant CategoriesEditorModel::data(const QModelIndex& index, int role) const
             return tintedSymbol("folder.badge.plus", Brand::accent());
         return {};
     case Qt::FontRole:
-        return row->kind == Kind::group ? QVariant(BudgetStyle::subheadline(true)) : QVariant();
+        return row->kind == Kind::group ? QVariant(boldFont(TextStyle::subheadline)) : QVariant();
     case Qt::ForegroundRole:
         if (row->kind == Kind::addCategory || row->kind == Kind::addGroup)
             return Brand::accent();
@@ -93,7 +94,7 @@ QVariant CategoriesEditorModel::data(const QModelIndex& index, int role) const
     case KindRole:
         return int(row->kind);
     case IdRole:
-        return row->id ? QVariant(QString::fromStdString(row->id->text())) : QVariant();
+        return row->id ? QVariant(qtext(row->id->text())) : QVariant();
     case HasMenuRole:
         return row->hasMenu;
     case HiddenRole:
@@ -121,7 +122,7 @@ QRect CategoriesEditorDelegate::contentRect(const QRect& row, const QModelIndex&
     const auto kind = CategoriesEditorModel::Kind(index.data(CategoriesEditorModel::KindRole).toInt());
     if (kind != CategoriesEditorModel::Kind::group || index.row() == 0)
         return row;
-    return row.adjusted(0, sectionSpacing, 0, 0);
+    return row.adjusted(0, editorSectionSpacing, 0, 0);
 }
 
 QRect CategoriesEditorDelegate::menuRect(const QRect& row)
@@ -151,7 +152,7 @@ void CategoriesEditorDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (const QVariant foreground = index.data(Qt::ForegroundRole); foreground.isValid() && !selected)
         color = foreground.value<QColor>();
     const QString word = QStringLiteral("hidden");
-    const QFont wordFont = BudgetStyle::caption();
+    const QFont wordFont = styledFont(TextStyle::caption);
     const int wordWidth = hidden ? QFontMetrics(wordFont).horizontalAdvance(word) + 8 : 0;
     const QString shown = metrics.elidedText(name, Qt::ElideRight, std::max(0, area.width() - wordWidth));
     painter->setFont(opt.font);
@@ -173,7 +174,7 @@ QSize CategoriesEditorDelegate::sizeHint(const QStyleOptionViewItem& option, con
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     const auto kind = CategoriesEditorModel::Kind(index.data(CategoriesEditorModel::KindRole).toInt());
     // A group's header row leaves room above it, apart from the section before.
-    const int extra = kind == CategoriesEditorModel::Kind::group && index.row() > 0 ? sectionSpacing : 0;
+    const int extra = kind == CategoriesEditorModel::Kind::group && index.row() > 0 ? editorSectionSpacing : 0;
     return {size.width(), std::max(size.height(), menuSize + 10) + extra};
 }
 

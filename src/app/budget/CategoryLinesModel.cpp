@@ -1,6 +1,7 @@
 #include "CategoryLinesModel.h"
 
-#include "BudgetStyle.h"
+#include "app/Brand.h"
+#include "app/TextStyles.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,13 +20,13 @@ void CategoryLinesModel::update(const CategorySheet& sheet, const CurrencyFormat
     rows_.clear();
     rows_.reserve(sheet.lines().size() + sheet.cardTransfers().size());
     for (const CategoryLine& line : sheet.lines())
-        rows_.push_back(Row{QString::fromStdString(line.payee), QString::fromStdString(line.date),
-                            QString::fromStdString(format.string(line.amount)), line.amount,
-                            QString::fromStdString(line.transaction.id.text()), true});
+        rows_.push_back(Row{qtext(line.payee), qtext(line.date),
+                            qtext(format.string(line.amount)), line.amount,
+                            qtext(line.transaction.id.text()), true});
     for (const CardTransferLine& transfer : sheet.cardTransfers())
-        rows_.push_back(Row{QString::fromStdString(transfer.payee), QString(),
-                            QString::fromStdString(format.string(transfer.amount)), transfer.amount,
-                            QString::fromStdString(transfer.id.text()), false});
+        rows_.push_back(Row{qtext(transfer.payee), QString(),
+                            qtext(format.string(transfer.amount)), transfer.amount,
+                            qtext(transfer.id.text()), false});
     endResetModel();
 }
 
@@ -89,7 +90,7 @@ void CategoryLineDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const QFontMetrics metrics(option.font);
     const int amountWidth = metrics.horizontalAdvance(amountText);
     const QString date = index.data(CategoryLinesModel::DateRole).toString();
-    const QFont dateFont = BudgetStyle::caption();
+    const QFont dateFont = styledFont(TextStyle::caption);
     const QFontMetrics dateMetrics(dateFont);
     const int textWidth = std::max(0, area.width() - amountWidth - 12);
 
@@ -122,7 +123,7 @@ QSize CategoryLineDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
     const QFontMetrics metrics(option.font);
     int height = metrics.height();
     if (index.data(CategoryLinesModel::DateRole).isValid())
-        height += QFontMetrics(BudgetStyle::caption()).height();
+        height += QFontMetrics(styledFont(TextStyle::caption)).height();
     return {200, height + 10};
 }
 

@@ -5,6 +5,7 @@
 #include "app/Accessibility.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStyles.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,7 +24,6 @@ namespace zentavo {
 
 namespace {
 
-QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // A titled group of rows; the header in the accent colour.
 QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = nullptr)
@@ -33,8 +33,8 @@ QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = n
     column->setContentsMargins(0, 6, 0, 6);
     if (!header.isEmpty()) {
         auto* label = new QLabel(header, frame);
-        label->setFont(BudgetStyle::subheadline(true));
-        BudgetStyle::setTextColor(label, Brand::accent());
+        label->setFont(boldFont(TextStyle::subheadline));
+        setTextColor(label, Brand::accent());
         column->addWidget(label);
     }
     auto* panel = new QFrame(frame);
@@ -54,7 +54,7 @@ QLabel* note(const QFont& font, const QColor& color)
     label->setWordWrap(true);
     label->setFont(font);
     if (color.isValid())
-        BudgetStyle::setTextColor(label, color);
+        setTextColor(label, color);
     return label;
 }
 
@@ -71,7 +71,7 @@ void figureRow(QVBoxLayout* rows, QLabel* label, QWidget* amount)
 
 void setTextIfChanged(QLineEdit* field, const std::string& value)
 {
-    const QString wanted = text(value);
+    const QString wanted = qtext(value);
     if (field->text() != wanted) {
         const QSignalBlocker blocker(field);
         field->setText(wanted);
@@ -119,7 +119,7 @@ QWidget* CategorySheetDialog::buildForm()
     auto* page = new QWidget;
     title_ = new QLabel(page);
     title_->setObjectName(QStringLiteral("categoryTitle"));
-    title_->setFont(BudgetStyle::headline());
+    title_->setFont(styledFont(TextStyle::headline));
     auto* done = new QPushButton(QStringLiteral("Done"), page);
     done->setObjectName(QStringLiteral("closeCategory"));
     done->setDefault(false);
@@ -153,10 +153,10 @@ QWidget* CategorySheetDialog::buildForm()
     activity_ = new AmountText(true);
     activity_->setObjectName(QStringLiteral("activity"));
     figureRow(figures, new QLabel(QStringLiteral("Activity")), activity_);
-    cashOverspent_ = note(BudgetStyle::callout(), Brand::negative());
+    cashOverspent_ = note(styledFont(TextStyle::callout), Brand::negative());
     cashOverspent_->setObjectName(QStringLiteral("cashOverspent"));
     figures->addWidget(cashOverspent_);
-    creditOverspent_ = note(BudgetStyle::callout(), Brand::negative());
+    creditOverspent_ = note(styledFont(TextStyle::callout), Brand::negative());
     creditOverspent_->setObjectName(QStringLiteral("creditOverspent"));
     figures->addWidget(creditOverspent_);
     cardBlock_ = new QWidget;
@@ -166,10 +166,10 @@ QWidget* CategorySheetDialog::buildForm()
     cardBalance_ = new AmountText(true);
     cardBalance_->setObjectName(QStringLiteral("cardBalance"));
     figureRow(card, new QLabel(QStringLiteral("Card balance")), cardBalance_);
-    cardWarning_ = note(BudgetStyle::callout(), Brand::warning());
+    cardWarning_ = note(styledFont(TextStyle::callout), Brand::warning());
     cardWarning_->setObjectName(QStringLiteral("cardWarning"));
     card->addWidget(cardWarning_);
-    cardFootnote_ = note(BudgetStyle::footnote(), QColor());
+    cardFootnote_ = note(styledFont(TextStyle::footnote), QColor());
     card->addWidget(cardFootnote_);
     figures->addWidget(cardBlock_);
 
@@ -178,10 +178,7 @@ QWidget* CategorySheetDialog::buildForm()
     assignField_ = new AmountField(QStringLiteral("Assigned this month"), QStringLiteral("assignField"));
     auto* save = new QPushButton(QStringLiteral("Save"));
     save->setObjectName(QStringLiteral("saveAssign"));
-    QPalette prominent = save->palette();
-    prominent.setColor(QPalette::Button, Brand::accent());
-    prominent.setColor(QPalette::ButtonText, Qt::white);
-    save->setPalette(prominent);
+    Brand::prominent(save);
     auto* assignRow = new QHBoxLayout;
     assignRow->addWidget(new QLabel(assignField_->title()));
     assignRow->addWidget(assignField_, 1);
@@ -193,7 +190,7 @@ QWidget* CategorySheetDialog::buildForm()
     cover_ = new QPushButton;
     cover_->setObjectName(QStringLiteral("coverOverspending"));
     assign->addWidget(cover_, 0, Qt::AlignLeft);
-    toAssignNow_ = note(BudgetStyle::footnote(), QColor());
+    toAssignNow_ = note(styledFont(TextStyle::footnote), QColor());
     toAssignNow_->setObjectName(QStringLiteral("toAssignNow"));
     assign->addWidget(toAssignNow_);
 
@@ -229,7 +226,7 @@ QWidget* CategorySheetDialog::buildForm()
     targetKind_->setObjectName(QStringLiteral("targetKind"));
     targetKind_->setAccessibleName(QStringLiteral("Target"));
     for (const auto& [kind, title] : CategorySheet::targetKinds())
-        targetKind_->addItem(text(title), kind ? int(*kind) : -1);
+        targetKind_->addItem(qtext(title), kind ? int(*kind) : -1);
     targetForm->addRow(QStringLiteral("Target"), targetKind_);
     targetFieldLabel_ = new QLabel;
     targetField_ = new AmountField(QString(), QStringLiteral("targetField"));
@@ -246,13 +243,13 @@ QWidget* CategorySheetDialog::buildForm()
     progress_ = new ProgressLine;
     progress_->setObjectName(QStringLiteral("targetProgress"));
     target->addWidget(progress_);
-    statusLine_ = note(BudgetStyle::callout(), QColor());
+    statusLine_ = note(styledFont(TextStyle::callout), QColor());
     statusLine_->setObjectName(QStringLiteral("targetStatus"));
     target->addWidget(statusLine_);
 
     // Transactions.
     linesHeader_ = new QLabel;
-    linesHeader_->setFont(BudgetStyle::subheadline(true));
+    linesHeader_->setFont(boldFont(TextStyle::subheadline));
     form->addWidget(linesHeader_);
     noneYet_ = new QLabel(QStringLiteral("None yet."));
     form->addWidget(noneYet_);
@@ -328,34 +325,34 @@ void CategorySheetDialog::redraw()
     }
     const CurrencyFormat& format = bridge().store().format();
     const CategoryMonth& row = sheet_.row();
-    setWindowTitle(text(sheet_.title()));
+    setWindowTitle(qtext(sheet_.title()));
     setAccessibleName(windowTitle());
     title_->setText(windowTitle());
 
     available_->setAmount(row.available, false, format);
     carry_->setAmount(row.carry, format);
-    assignedLabel_->setText(text(sheet_.assignedLabel()));
+    assignedLabel_->setText(qtext(sheet_.assignedLabel()));
     assigned_->setAmount(row.assigned, format);
     activity_->setAmount(row.activity, format);
-    cashOverspent_->setText(text(sheet_.cashOverspentText().value_or(std::string())));
+    cashOverspent_->setText(qtext(sheet_.cashOverspentText().value_or(std::string())));
     cashOverspent_->setVisible(sheet_.cashOverspentText().has_value());
-    creditOverspent_->setText(text(sheet_.creditOverspentText().value_or(std::string())));
+    creditOverspent_->setText(qtext(sheet_.creditOverspentText().value_or(std::string())));
     creditOverspent_->setVisible(sheet_.creditOverspentText().has_value());
     cardBlock_->setVisible(sheet_.card().has_value());
     if (const auto& card = sheet_.card()) {
         cardBalance_->setAmount(card->status.balance, format);
-        cardWarning_->setText(text(card->warning.value_or(std::string())));
+        cardWarning_->setText(qtext(card->warning.value_or(std::string())));
         cardWarning_->setVisible(card->warning.has_value());
-        cardFootnote_->setText(text(card->footnote));
+        cardFootnote_->setText(qtext(card->footnote));
     }
 
     setTextIfChanged(assignField_, sheet_.assignText);
-    meetTarget_->setText(text(sheet_.meetTargetLabel().value_or(std::string())));
+    meetTarget_->setText(qtext(sheet_.meetTargetLabel().value_or(std::string())));
     meetTarget_->setVisible(sheet_.meetTargetLabel().has_value());
-    cover_->setText(text(sheet_.coverLabel().value_or(std::string())));
+    cover_->setText(qtext(sheet_.coverLabel().value_or(std::string())));
     cover_->setVisible(sheet_.coverLabel().has_value());
-    toAssignNow_->setText(text(sheet_.toAssignNowText()));
-    BudgetStyle::setTextColor(toAssignNow_, BudgetStyle::color(sheet_.toAssignNowTone(), palette()));
+    toAssignNow_->setText(qtext(sheet_.toAssignNowText()));
+    setTextColor(toAssignNow_, BudgetStyle::color(sheet_.toAssignNowTone(), palette()));
 
     {
         const QSignalBlocker blockDirection(direction_);
@@ -364,7 +361,7 @@ void CategorySheetDialog::redraw()
         other_->clear();
         int chosen = -1;
         for (const MoveOption& option : sheet_.moveOptions()) {
-            other_->addItem(text(option.text), option.id ? text(option.id->text()) : QString());
+            other_->addItem(qtext(option.text), option.id ? qtext(option.id->text()) : QString());
             if (option.id == sheet_.moveOther)
                 chosen = other_->count() - 1;
         }
@@ -387,12 +384,12 @@ void CategorySheetDialog::redrawTarget()
         const QSignalBlocker blockMonth(targetMonth_);
         targetMonth_->clear();
         for (const TargetMonthOption& option : sheet_.targetMonths())
-            targetMonth_->addItem(text(option.text), qlonglong(option.month.index()));
+            targetMonth_->addItem(qtext(option.text), qlonglong(option.month.index()));
         targetMonth_->setCurrentIndex(targetMonth_->findData(qlonglong(sheet_.targetMonth.index())));
     }
     const auto fieldTitle = sheet_.targetFieldTitle();
-    targetFieldLabel_->setText(text(fieldTitle.value_or(std::string())));
-    targetField_->setTitle(text(fieldTitle.value_or(std::string())));
+    targetFieldLabel_->setText(qtext(fieldTitle.value_or(std::string())));
+    targetField_->setTitle(qtext(fieldTitle.value_or(std::string())));
     targetFieldLabel_->setVisible(fieldTitle.has_value());
     targetField_->setVisible(fieldTitle.has_value());
     setTextIfChanged(targetField_, sheet_.targetText);
@@ -405,14 +402,14 @@ void CategorySheetDialog::redrawTarget()
     statusLine_->setVisible(status.has_value());
     if (status) {
         progress_->setValue(status->progress);
-        statusLine_->setText(text(status->line));
-        BudgetStyle::setTextColor(statusLine_, BudgetStyle::color(sheet_.statusTone(), palette()));
+        statusLine_->setText(qtext(status->line));
+        setTextColor(statusLine_, BudgetStyle::color(sheet_.statusTone(), palette()));
     }
 }
 
 void CategorySheetDialog::redrawLines()
 {
-    linesHeader_->setText(text(sheet_.transactionsHeader()));
+    linesHeader_->setText(qtext(sheet_.transactionsHeader()));
     noneYet_->setVisible(sheet_.lines().empty());
     linesModel_->update(sheet_, bridge().store().format());
     const int rows = linesModel_->rowCount();

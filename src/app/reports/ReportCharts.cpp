@@ -94,7 +94,7 @@ QStringList uniqueAxisLabels(const std::vector<std::string>& labels)
     QStringList unique;
     std::set<QString> seen;
     for (const std::string& label : labels) {
-        QString text = QString::fromStdString(label);
+        QString text = qtext(label);
         while (!seen.insert(text).second)
             text += QChar(0x200B);
         unique << text;
@@ -143,7 +143,7 @@ SpendingChart::SpendingChart(const std::vector<ReportsScreen::SpendingBar>& bars
     QFont semibold = font;
     semibold.setWeight(QFont::DemiBold);
     for (const auto& bar : bars) {
-        auto* item = new QGraphicsSimpleTextItem(QString::fromStdString(bar.annotation), this);
+        auto* item = new QGraphicsSimpleTextItem(qtext(bar.annotation), this);
         item->setFont(semibold);
         item->setBrush(QApplication::palette().color(QPalette::WindowText));
         annotations_.push_back(item);

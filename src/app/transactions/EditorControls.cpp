@@ -1,5 +1,7 @@
 #include "EditorControls.h"
 
+#include "app/TextStyles.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -50,9 +52,7 @@ void SuggestionStrip::setSuggestions(const QStringList& suggestions)
         button->setAccessibleName(payee);
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoDefault(false);
-        QFont small = button->font();
-        small.setPointSizeF(small.pointSizeF() * 0.9);
-        button->setFont(small);
+        button->setFont(scaledFont(button->font(), 0.9));
         button->installEventFilter(this);
         layout_->addWidget(button);
         button->show();

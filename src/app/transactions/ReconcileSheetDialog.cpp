@@ -1,9 +1,9 @@
 #include "ReconcileSheetDialog.h"
 
-#include "Labels.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStyles.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -16,7 +16,7 @@ namespace zentavo {
 
 ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, const Account& account)
     : Sheet(bridge, parent, QStringLiteral("reconcileSheet"), QStringLiteral("Reconcile ") +
-                                                                  QString::fromStdString(account.name),
+                                                                  qtext(account.name),
             QSize(440, 460)),
       sheet_(bridge.context(), account)
 {
@@ -24,7 +24,7 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), page);
     cancel->setObjectName(QStringLiteral("cancel"));
-    auto* title = new QLabel(QString::fromStdString(sheet_.title()), page);
+    auto* title = new QLabel(qtext(sheet_.title()), page);
     title->setObjectName(QStringLiteral("sheetTitle"));
     QFont titleFont = title->font();
     titleFont.setBold(true);
@@ -56,7 +56,7 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     firstLayout->addLayout(clearedRow);
     firstLayout->addLayout(statementRow);
     firstLayout->addWidget(owed_);
-    auto* footer = noteLabel(page, QString(), 0.85, qtext(ReconcileSheet::footer()));
+    auto* footer = noteLabel(page, QString(), TextStyle::footnote, qtext(ReconcileSheet::footer()));
     footer->setObjectName(QStringLiteral("reconcileFooter"));
 
     result_ = new QGroupBox(page);
@@ -74,7 +74,7 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     differenceLayout->addWidget(differenceLabel);
     differenceLayout->addStretch();
     differenceLayout->addWidget(difference_);
-    look_ = noteLabel(result_, QString(), 0.95, qtext(ReconcileSheet::lookText()));
+    look_ = noteLabel(result_, QString(), TextStyle::callout, qtext(ReconcileSheet::lookText()));
     adjust_ = new QPushButton(result_);
     adjust_->setObjectName(QStringLiteral("addAdjustment"));
     match_ = new QLabel(QStringLiteral("They match."), result_);
@@ -82,10 +82,7 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     finish_ = new QPushButton(QStringLiteral("Finish: lock the cleared lines"), result_);
     finish_->setObjectName(QStringLiteral("finishReconcile"));
     finish_->setAccessibleName(finish_->text());
-    QPalette prominent = finish_->palette();
-    prominent.setColor(QPalette::Button, Brand::accent());
-    prominent.setColor(QPalette::ButtonText, Qt::white);
-    finish_->setPalette(prominent);
+    Brand::prominent(finish_);
     auto* resultLayout = new QVBoxLayout(result_);
     resultLayout->addWidget(differenceRow);
     resultLayout->addWidget(look_);
@@ -139,13 +136,13 @@ void ReconcileSheetDialog::refresh()
         const bool matches = *difference == 0;
         look_->setVisible(!matches);
         adjust_->setVisible(!matches);
-        adjust_->setText(QString::fromStdString(sheet_.adjustTitle()));
+        adjust_->setText(qtext(sheet_.adjustTitle()));
         adjust_->setAccessibleName(adjust_->text());
         match_->setVisible(matches);
         finish_->setVisible(matches);
         finish_->setDefault(matches);
     }
-    const QString problem = QString::fromStdString(sheet_.problem());
+    const QString problem = qtext(sheet_.problem());
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
 }

@@ -1,7 +1,7 @@
 #include "RegisterModel.h"
 
-#include "Labels.h"
 #include "app/Brand.h"
+#include "app/TextStyles.h"
 #include "store/Store.h"
 #include "ui/transactions/RegisterView.h"
 #include "ui/transactions/TransactionRow.h"
@@ -132,7 +132,8 @@ QVariant RegisterModel::data(const QModelIndex& index, int role) const
     }
 }
 
-void RegisterDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void TransactionRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                   const QModelIndex& index) const
 {
     const auto* model = qobject_cast<const RegisterModel*>(index.model());
     if (!model)
@@ -160,7 +161,7 @@ void RegisterDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     RowPainting::draw(painter, option, area, model->texts(index));
 }
 
-QSize RegisterDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+QSize TransactionRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const bool memo = !index.data(RegisterModel::MemoRole).toString().isEmpty();
     return {200, RowPainting::height(option.font, memo)};

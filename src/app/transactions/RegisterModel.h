@@ -50,7 +50,7 @@ private:
     mutable std::array<QIcon, 3> clearedIcons_;
 };
 
-class RegisterDelegate : public QStyledItemDelegate {
+class TransactionRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

@@ -1,5 +1,7 @@
 #include "RowPainting.h"
 
+#include "app/TextStyles.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -32,12 +34,7 @@ QFont amountFont(const QFont& base)
 
 } // namespace
 
-QFont captionFont(const QFont& base)
-{
-    QFont font = base;
-    font.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.85 : 9);
-    return font;
-}
+QFont captionFont(const QFont& base) { return styledFont(base, TextStyle::caption); }
 
 int height(const QFont& base, bool memo)
 {

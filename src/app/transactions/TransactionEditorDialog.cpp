@@ -1,11 +1,12 @@
 #include "TransactionEditorDialog.h"
 
-#include "CategoryPickerCombo.h"
+#include "CategoryPickerWidget.h"
 #include "EditorControls.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
 #include "app/SegmentedControl.h"
+#include "app/TextStyles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,10 +33,9 @@ namespace {
 
 using Kind = TransactionEditor::Kind;
 
-QString qt(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
 Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
-QString idText(const std::optional<Uuid>& id) { return id ? qt(id->text()) : QString(); }
+QString idText(const std::optional<Uuid>& id) { return id ? qtext(id->text()) : QString(); }
 std::optional<Uuid> idFrom(const QVariant& data)
 {
     const QString text = data.toString();
@@ -44,7 +44,7 @@ std::optional<Uuid> idFrom(const QVariant& data)
 
 void setText(QLineEdit* field, const std::string& text)
 {
-    const QString value = qt(text);
+    const QString value = qtext(text);
     if (field->text() == value)
         return;
     const QSignalBlocker blocker(field);
@@ -63,21 +63,6 @@ void setChecked(QCheckBox* box, bool checked)
     box->setChecked(checked);
 }
 
-QFont scaled(QFont font, qreal factor)
-{
-    font.setPointSizeF(font.pointSizeF() * factor);
-    return font;
-}
-
-QLabel* smallNote(const QString& objectName, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(objectName);
-    label->setWordWrap(true);
-    label->setFont(scaled(label->font(), 0.85));
-    return label;
-}
-
 QDateEdit* dateField(const QString& objectName, const QString& title, const std::string& locale, QWidget* parent)
 {
     auto* field = new QDateEdit(parent);
@@ -87,14 +72,6 @@ QDateEdit* dateField(const QString& objectName, const QString& title, const std:
     field->setDateRange(QDate(1, 1, 1), QDate(9999, 12, 31));
     useLocaleDates(field, locale);
     return field;
-}
-
-void colour(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
 }
 
 // One label column for every section, wide enough for any title a label takes,
@@ -134,8 +111,8 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     problem_ = new QLabel(form);
     problem_->setObjectName(QStringLiteral("problemLine"));
     problem_->setWordWrap(true);
-    problem_->setFont(scaled(problem_->font(), 0.95)); // the callout size
-    colour(problem_, Brand::warning());
+    setTextStyle(problem_, TextStyle::callout);
+    setTextColor(problem_, Brand::warning());
     column->addWidget(problem_);
 
     deleteSection_ = section(column);
@@ -144,7 +121,7 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     delete_->setObjectName(QStringLiteral("deleteTransaction"));
     delete_->setAutoDefault(false);
     delete_->setFlat(true);
-    colour(delete_, Brand::negative());
+    setTextColor(delete_, Brand::negative());
     deleteRow->addWidget(delete_);
     column->addStretch();
 
@@ -157,7 +134,7 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
 
     heading_ = new QLabel;
     heading_->setObjectName(QStringLiteral("editorTitle"));
-    QFont headingFont = scaled(heading_->font(), 1.2);
+    QFont headingFont = scaledFont(heading_->font(), 1.2);
     headingFont.setBold(true);
     heading_->setFont(headingFont);
     heading_->setAlignment(Qt::AlignCenter);
@@ -215,7 +192,7 @@ QFormLayout* TransactionEditorDialog::buildFirstSection(QVBoxLayout* column)
                                       box);
     direction_->setObjectName(QStringLiteral("directionPicker"));
     amount_ = new AmountField(QStringLiteral("Amount"), QStringLiteral("amountField"), box);
-    QFont big = scaled(amount_->font(), 1.35);
+    QFont big = scaledFont(amount_->font(), 1.35);
     big.setWeight(QFont::DemiBold);
     amount_->setFont(big);
     payee_ = new QLineEdit(box);
@@ -267,16 +244,16 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     account_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     QStringList kinds;
     for (Kind kind : {Kind::category, Kind::split, Kind::transfer})
-        kinds << qt(TransactionEditor::title(kind));
+        kinds << qtext(TransactionEditor::title(kind));
     type_ = new SegmentedControl(QStringLiteral("Type"), kinds, box);
     type_->setObjectName(QStringLiteral("typePicker"));
-    category_ = new CategoryPickerCombo(QStringLiteral("Category"), box);
+    category_ = new CategoryPickerWidget(QStringLiteral("Category"), box);
     splitBlock_ = buildSplitBlock();
     transferLabel_ = new QLabel(box);
     transfer_ = new QComboBox(box);
     transfer_->setObjectName(QStringLiteral("transferPicker"));
     transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    paymentNote_ = smallNote(QStringLiteral("paymentNote"), box);
+    paymentNote_ = noteLabel(box, QStringLiteral("paymentNote"), TextStyle::caption);
 
     second_->addRow(QStringLiteral("Account"), account_);
     second_->addRow(QStringLiteral("Type"), type_);
@@ -291,7 +268,7 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     });
     connect(type_, &SegmentedControl::chosen, this,
             [this](int segment) { edit([segment](auto& e) { e.setKind(Kind(segment)); }); });
-    connect(category_, &CategoryPickerCombo::chosen, this,
+    connect(category_, &CategoryPickerWidget::chosen, this,
             [this] { edit([this](auto& e) { e.setCategoryID(category_->selection()); }); });
     connect(transfer_, &QComboBox::activated, this, [this](int index) {
         const std::optional<Uuid> id = idFrom(transfer_->itemData(index));
@@ -348,12 +325,12 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
     repeat_->setObjectName(QStringLiteral("repeatPicker"));
     repeat_->setAccessibleName(QStringLiteral("Repeat"));
     for (const auto& row : editor_.repeatRows())
-        repeat_->addItem(qt(row.title), int(row.frequency));
+        repeat_->addItem(qtext(row.title), int(row.frequency));
     ends_ = new QCheckBox(QStringLiteral("Ends"), box);
     ends_->setObjectName(QStringLiteral("endsToggle"));
     ends_->setAccessibleName(ends_->text());
     lastDate_ = dateField(QStringLiteral("lastDatePicker"), QStringLiteral("Last date"), locale, box);
-    scheduleNote_ = smallNote(QStringLiteral("scheduleNote"), box);
+    scheduleNote_ = noteLabel(box, QStringLiteral("scheduleNote"), TextStyle::caption);
 
     third_->addRow(dateLabel_, date_);
     third_->addRow(QStringLiteral("Memo"), memo_);
@@ -382,7 +359,7 @@ QFormLayout* TransactionEditorDialog::buildThirdSection(QVBoxLayout* column)
 
 void TransactionEditorDialog::refresh()
 {
-    const QString title = qt(editor_.title());
+    const QString title = qtext(editor_.title());
     heading_->setText(title);
     setWindowTitle(title);
     setAccessibleName(title);
@@ -392,7 +369,7 @@ void TransactionEditorDialog::refresh()
     setText(payee_, editor_.payee());
     QStringList suggestions;
     for (const std::string& payee : editor_.payeeSuggestions())
-        suggestions << qt(payee);
+        suggestions << qtext(payee);
     suggestions_->setSuggestions(suggestions);
     suggestions_->setVisible(!suggestions.isEmpty());
     payee_->setAccessibleDescription(suggestions.isEmpty() ? QString()
@@ -404,10 +381,10 @@ void TransactionEditorDialog::refresh()
 
     const std::optional<std::string> problem = editor_.problems();
     problem_->setVisible(editor_.showsProblem());
-    problem_->setText(problem ? qt(*problem) : QString());
+    problem_->setText(problem ? qtext(*problem) : QString());
 
     deleteSection_->setVisible(editor_.canDelete());
-    delete_->setText(qt(editor_.deleteTitle()));
+    delete_->setText(qtext(editor_.deleteTitle()));
     delete_->setAccessibleName(delete_->text());
     saveButton_->setEnabled(!problem);
 }
@@ -418,12 +395,12 @@ void TransactionEditorDialog::fillAccounts(QComboBox* combo, const std::vector<T
     const QSignalBlocker blocker(combo);
     bool same = combo->count() == int(rows.size());
     for (int i = 0; same && i < combo->count(); ++i)
-        same = combo->itemText(i) == qt(rows[std::size_t(i)].name) &&
+        same = combo->itemText(i) == qtext(rows[std::size_t(i)].name) &&
                combo->itemData(i).toString() == idText(rows[std::size_t(i)].id);
     if (!same) {
         combo->clear();
         for (const auto& row : rows)
-            combo->addItem(qt(row.name), idText(row.id));
+            combo->addItem(qtext(row.name), idText(row.id));
     }
     int current = -1;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -432,7 +409,7 @@ void TransactionEditorDialog::fillAccounts(QComboBox* combo, const std::vector<T
     // A held account without a row (closed, or deleted meanwhile) shows its name
     // greyed until another row is picked.
     const Account* account = bridge().store().budget().account(held);
-    combo->setPlaceholderText(current < 0 && account ? qt(account->name) : QString());
+    combo->setPlaceholderText(current < 0 && account ? qtext(account->name) : QString());
     combo->setCurrentIndex(current);
 }
 
@@ -458,13 +435,13 @@ void TransactionEditorDialog::refreshKind()
         refreshParts();
 
     second_->setRowVisible(transfer_, kind == Kind::transfer);
-    const QString transferTitle = qt(editor_.transferTitle());
+    const QString transferTitle = qtext(editor_.transferTitle());
     transferLabel_->setText(transferTitle);
     transfer_->setAccessibleName(transferTitle);
     if (kind == Kind::transfer)
         fillAccounts(transfer_, editor_.transferRows(), editor_.transferTo());
     const std::optional<std::string> note = editor_.paymentNote();
-    paymentNote_->setText(note ? qt(*note) : QString());
+    paymentNote_->setText(note ? qtext(*note) : QString());
     second_->setRowVisible(paymentNote_, note.has_value());
 }
 
@@ -485,7 +462,7 @@ void TransactionEditorDialog::refreshParts()
     const std::optional<Amount> rest = editor_.restToSplit();
     if (rest) {
         leftToSplit_->setAmount(*rest, bridge().store().format());
-        colour(leftToSplit_, *rest == 0 ? Brand::positive() : Brand::warning());
+        setTextColor(leftToSplit_, *rest == 0 ? Brand::positive() : Brand::warning());
     } else {
         leftToSplit_->clear();
     }
@@ -522,12 +499,12 @@ void TransactionEditorDialog::rebuildParts()
         auto* amountRow = new QHBoxLayout;
         amountRow->addWidget(amount, 1);
         amountRow->addWidget(remove);
-        auto* category = new CategoryPickerCombo(QStringLiteral("Category"), frame);
+        auto* category = new CategoryPickerWidget(QStringLiteral("Category"), frame);
         auto* memo = new QLineEdit(frame);
         memo->setObjectName(QStringLiteral("partMemo"));
         memo->setAccessibleName(QStringLiteral("Memo for this part"));
         memo->setPlaceholderText(QStringLiteral("Memo for this part"));
-        memo->setFont(scaled(memo->font(), 0.95));
+        setTextStyle(memo, TextStyle::callout);
 
         rows->addRow(QStringLiteral("Amount"), amountRow);
         rows->addRow(QStringLiteral("Category"), category);
@@ -542,7 +519,7 @@ void TransactionEditorDialog::rebuildParts()
             addPart_->setFocus(Qt::OtherFocusReason);
             edit([id](auto& e) { e.removePart(id); });
         });
-        connect(category, &CategoryPickerCombo::chosen, this, [this, id, category] {
+        connect(category, &CategoryPickerWidget::chosen, this, [this, id, category] {
             const std::optional<Uuid> chosen = category->selection();
             edit([&](auto& e) { e.setPartCategory(id, chosen); });
         });
@@ -561,7 +538,7 @@ void TransactionEditorDialog::rebuildParts()
 
 void TransactionEditorDialog::refreshSchedule()
 {
-    const QString dateTitle = qt(editor_.dateTitle());
+    const QString dateTitle = qtext(editor_.dateTitle());
     dateLabel_->setText(dateTitle);
     date_->setAccessibleName(dateTitle);
     setDate(date_, editor_.date());
@@ -584,7 +561,7 @@ void TransactionEditorDialog::refreshSchedule()
     lastDate_->setEnabled(editor_.repeatEnabled());
     setDate(lastDate_, editor_.endDate());
     third_->setRowVisible(scheduleNote_, editor_.showsEnd());
-    scheduleNote_->setText(qt(editor_.scheduleNote()));
+    scheduleNote_->setText(qtext(editor_.scheduleNote()));
 }
 
 // ---- Focus, saving and deleting ---------------------------------------------------------

@@ -24,7 +24,7 @@ namespace zentavo {
 
 class AmountField;
 class AmountText;
-class CategoryPickerCombo;
+class CategoryPickerWidget;
 class SegmentedControl;
 class SuggestionStrip;
 
@@ -45,7 +45,7 @@ private:
     struct PartRow {
         Uuid id;
         AmountField* amount;
-        CategoryPickerCombo* category;
+        CategoryPickerWidget* category;
         QLineEdit* memo;
     };
 
@@ -79,7 +79,7 @@ private:
     QFormLayout* second_;
     QComboBox* account_;
     SegmentedControl* type_;
-    CategoryPickerCombo* category_;
+    CategoryPickerWidget* category_;
     QWidget* splitBlock_;
     QVBoxLayout* partsColumn_;
     std::vector<PartRow> parts_;

@@ -8,9 +8,9 @@ namespace {
 
 std::string hiddenMark(const std::string& name, bool hidden) { return hidden ? name + " (hidden)" : name; }
 
-ToAssignCardView makeCard(const MonthSummary& summary, const CurrencyFormat& format)
+ToAssignCard makeCard(const MonthSummary& summary, const CurrencyFormat& format)
 {
-    ToAssignCardView card;
+    ToAssignCard card;
     card.amountText = format.string(summary.toAssign);
     card.tone = toneBySign(summary.toAssign, Tone::accent);
     card.headline = summary.toAssign < 0   ? "Assigned more than you have: take some back"
@@ -72,14 +72,14 @@ void BudgetScreen::refresh()
         const auto found = listed.find(group.id);
         if (found == listed.end())
             continue;
-        GroupSectionView section;
+        GroupSection section;
         section.id = group.id;
         section.title = hiddenMark(group.name, group.hidden);
         section.rows.reserve(found->second.size());
         for (const BudgetCategory* category : found->second) {
             const auto entry = summary.rows.find(category->id);
             const CategoryMonth& figures = entry == summary.rows.end() ? zero : entry->second;
-            CategoryRowView row;
+            CategoryRow row;
             row.id = category->id;
             row.name = hiddenMark(category->name, category->hidden);
             row.identifier = "category-" + category->name;
@@ -119,7 +119,7 @@ std::optional<std::string> BudgetScreen::uncategorisedWarning() const
     return warningText(uncategorised_);
 }
 
-const CategoryRowView* BudgetScreen::row(Uuid category) const
+const CategoryRow* BudgetScreen::row(Uuid category) const
 {
     for (const auto& section : sections_)
         for (const auto& row : section.rows)

@@ -25,12 +25,12 @@ struct CategoryRef {
     bool operator==(const CategoryRef&) const = default;
 };
 
-struct MonthSwitcherView {
+struct MonthSwitcher {
     std::string title;
     bool showsBackToThisMonth = false;
 };
 
-struct ToAssignCardView {
+struct ToAssignCard {
     std::string amountText;
     std::string headline;
     Tone tone = Tone::accent;
@@ -41,7 +41,7 @@ struct ToAssignCardView {
     std::string caption;
 };
 
-struct CategoryRowView {
+struct CategoryRow {
     Uuid id;
     // The name, with " (hidden)" for a hidden category.
     std::string name;
@@ -59,7 +59,7 @@ struct CategoryRowView {
     bool warning = false;
 };
 
-struct GroupSectionView {
+struct GroupSection {
     Uuid id;
     // The name, with " (hidden)" for a hidden group.
     std::string title;
@@ -69,7 +69,7 @@ struct GroupSectionView {
     std::string assignedText;
     std::string activityText;
     std::string availableText;
-    std::vector<CategoryRowView> rows;
+    std::vector<CategoryRow> rows;
 };
 
 class BudgetScreen {
@@ -87,8 +87,8 @@ public:
     void refresh();
 
     Month month() const { return month_; }
-    const MonthSwitcherView& switcher() const { return switcher_; }
-    const ToAssignCardView& card() const { return card_; }
+    const MonthSwitcher& switcher() const { return switcher_; }
+    const ToAssignCard& card() const { return card_; }
     // Lines of any account and date that still need a category.
     std::int64_t uncategorised() const { return uncategorised_; }
     std::optional<std::string> uncategorisedWarning() const;
@@ -96,8 +96,8 @@ public:
     bool showsEmptyState() const { return emptyState_; }
     // The listed groups in order, each with its listed categories; a group with
     // none listed has no section.
-    const std::vector<GroupSectionView>& sections() const { return sections_; }
-    const CategoryRowView* row(Uuid category) const;
+    const std::vector<GroupSection>& sections() const { return sections_; }
+    const CategoryRow* row(Uuid category) const;
 
     // Month switcher; none of them asks canEdit.
     void previousMonth();
@@ -130,12 +130,12 @@ public:
 private:
     const ScreenContext& context_;
     Month month_;
-    MonthSwitcherView switcher_;
-    ToAssignCardView card_;
+    MonthSwitcher switcher_;
+    ToAssignCard card_;
     std::int64_t uncategorised_ = 0;
     std::int64_t countedRevision_ = -1;
     bool emptyState_ = false;
-    std::vector<GroupSectionView> sections_;
+    std::vector<GroupSection> sections_;
 };
 
 } // namespace zentavo

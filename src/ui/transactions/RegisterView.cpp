@@ -200,11 +200,6 @@ std::string_view RegisterView::deleteMessage()
            "it back.";
 }
 
-std::string_view RegisterView::swipeClearedTitle(const Transaction& line)
-{
-    return line.cleared == Cleared::uncleared ? "Cleared" : "Not cleared";
-}
-
 std::string_view RegisterView::markClearedTitle(const Transaction& line)
 {
     return line.cleared == Cleared::uncleared ? "Mark cleared" : "Mark not cleared";

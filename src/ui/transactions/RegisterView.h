@@ -108,8 +108,7 @@ public:
     std::string deleteTitle() const;
     static std::string_view deleteMessage();
 
-    // A line's leading swipe and context-menu titles.
-    static std::string_view swipeClearedTitle(const Transaction& line);
+    // A line's context-menu title for switching its cleared state.
     static std::string_view markClearedTitle(const Transaction& line);
 
     // ---- Actions

@@ -5,7 +5,7 @@
 
 #include "app/LockCover.h"
 #include "app/RootView.h"
-#include "app/transactions/CategoryPickerCombo.h"
+#include "app/transactions/CategoryPickerWidget.h"
 #include "app/SegmentedControl.h"
 #include "app/transactions/EditorControls.h"
 #include "app/transactions/TransactionEditorDialog.h"
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(sheet);
         QTest::keyClicks(child<QLineEdit>(sheet, "amountField"), QStringLiteral("12.50"));
         QTest::keyClicks(child<QLineEdit>(sheet, "payeeField"), QStringLiteral("Cinema"));
-        auto* category = child<CategoryPickerCombo>(sheet, "categoryPicker");
+        auto* category = child<CategoryPickerWidget>(sheet, "categoryPicker");
         QCOMPARE(category->currentText(), QStringLiteral("Fun")); // the payee memory
         auto* save = child<QPushButton>(sheet, "saveTransaction");
         QVERIFY(save->isEnabled());
@@ -180,7 +180,7 @@ private slots:
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(payee->text(), QStringLiteral("Cinema"));
         QVERIFY(!strip->isVisible());
-        QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
+        QCOMPARE(child<CategoryPickerWidget>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
     }
 
     // The sheet used to open with the focus on its first control, the direction.
@@ -265,7 +265,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(payee->text(), QStringLiteral("Cinema"));
-        QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
+        QCOMPARE(child<CategoryPickerWidget>(sheet, "categoryPicker")->currentText(), QStringLiteral("Fun"));
         QVERIFY(!strip->isVisible());
         QCOMPARE(QApplication::focusWidget(), child<QWidget>(sheet, "accountPicker"));
         QVERIFY(sheet->isVisible());
@@ -280,7 +280,7 @@ private slots:
         QTest::keyClick(payee, Qt::Key_Down);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QCOMPARE(payee->text(), QStringLiteral("Corner Market"));
-        QCOMPARE(child<CategoryPickerCombo>(sheet, "categoryPicker")->currentText(), QStringLiteral("Groceries"));
+        QCOMPARE(child<CategoryPickerWidget>(sheet, "categoryPicker")->currentText(), QStringLiteral("Groceries"));
         QVERIFY(!strip->isVisible());
     }
 

@@ -31,7 +31,7 @@ TEST(BudgetScreen, FiguresOfAHandWorkedMonth)
     EXPECT_EQ(screen.month(), march);
     EXPECT_EQ(screen.switcher().title, "March 2025");
     EXPECT_FALSE(screen.switcher().showsBackToThisMonth);
-    const ToAssignCardView& card = screen.card();
+    const ToAssignCard& card = screen.card();
     EXPECT_EQ(card.amountText, "$230.00");
     EXPECT_EQ(card.tone, Tone::positive);
     EXPECT_EQ(card.headline, "To assign");
@@ -42,11 +42,11 @@ TEST(BudgetScreen, FiguresOfAHandWorkedMonth)
 
     // Hidden records and the group without categories have no section.
     EXPECT_EQ(titles(screen), (std::vector<std::string>{"Bills", "  Rent", "  Power"}));
-    const GroupSectionView& bills = screen.sections()[0];
+    const GroupSection& bills = screen.sections()[0];
     EXPECT_EQ(bills.assignedText, "$700.00");
     EXPECT_EQ(bills.activityText, "-$720.00");
     EXPECT_EQ(bills.availableText, "-$20.00");
-    const CategoryRowView& power = bills.rows[1];
+    const CategoryRow& power = bills.rows[1];
     EXPECT_EQ(power.identifier, "category-Power");
     EXPECT_EQ(power.assignedText, "$100.00");
     EXPECT_EQ(power.activityText, "-$120.00");
@@ -129,21 +129,21 @@ TEST(BudgetScreen, TargetsAndCardDebtDrawProgressNotesAndWarnings)
     BudgetScreen screen(*fixture.context);
     const Budget& budget = fixture.budget();
 
-    const CategoryRowView* rent = screen.row(categoryNamed(budget, "Rent"));
+    const CategoryRow* rent = screen.row(categoryNamed(budget, "Rent"));
     ASSERT_TRUE(rent->progress);
     EXPECT_DOUBLE_EQ(*rent->progress, 1.0);
     EXPECT_FALSE(rent->warning);
-    const CategoryRowView* power = screen.row(categoryNamed(budget, "Power"));
+    const CategoryRow* power = screen.row(categoryNamed(budget, "Power"));
     EXPECT_NEAR(*power->progress, 100.0 / 150.0, 1e-12);
     EXPECT_TRUE(power->warning);
-    const CategoryRowView* gifts = screen.row(categoryNamed(budget, "Gifts"));
+    const CategoryRow* gifts = screen.row(categoryNamed(budget, "Gifts"));
     EXPECT_FALSE(gifts->progress);
     EXPECT_FALSE(gifts->warning);
-    const CategoryRowView* holiday = screen.row(categoryNamed(budget, "Holiday"));
+    const CategoryRow* holiday = screen.row(categoryNamed(budget, "Holiday"));
     EXPECT_EQ(holiday->availableText, "$0.00");
     EXPECT_TRUE(holiday->warning);
 
-    const CategoryRowView* visa = screen.row(categoryNamed(budget, "Visa"));
+    const CategoryRow* visa = screen.row(categoryNamed(budget, "Visa"));
     ASSERT_TRUE(visa->cardNote);
     EXPECT_EQ(*visa->cardNote, "Card debt not covered: $25.00");
     EXPECT_TRUE(visa->warning);

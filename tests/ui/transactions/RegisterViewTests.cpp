@@ -275,9 +275,7 @@ TEST(RegisterView, LineActionsEditClearAndDeleteWhileEditingIsAllowed)
     RegisterView view(*f.context, b["Bank"]);
     const auto line = [&](Uuid id) { return *f.budget().transaction(id); };
 
-    EXPECT_EQ(RegisterView::swipeClearedTitle(line(reconciled)), "Not cleared");
     EXPECT_EQ(RegisterView::markClearedTitle(line(reconciled)), "Mark not cleared");
-    EXPECT_EQ(RegisterView::swipeClearedTitle(line(open)), "Cleared");
     EXPECT_EQ(RegisterView::markClearedTitle(line(open)), "Mark cleared");
     view.toggleCleared(line(reconciled));
     EXPECT_EQ(line(reconciled).cleared, Cleared::uncleared);

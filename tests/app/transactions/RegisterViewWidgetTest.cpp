@@ -7,10 +7,10 @@
 #include "app/MainWindow.h"
 #include "app/RootView.h"
 #include "app/SplitRoot.h"
-#include "app/transactions/ImportDialog.h"
+#include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/RegisterModel.h"
-#include "app/transactions/RegisterWidget.h"
+#include "app/transactions/RegisterViewWidget.h"
 #include "support/ScreenFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -46,12 +46,12 @@ struct Register {
         harness.start();
     }
 
-    RegisterWidget* open(const SidebarItem& section)
+    RegisterViewWidget* open(const SidebarItem& section)
     {
         harness.ui().setSection(section);
-        RegisterWidget* shown = nullptr;
+        RegisterViewWidget* shown = nullptr;
         const auto shows = [&] {
-            shown = qobject_cast<RegisterWidget*>(harness.window().root()->splitRoot()->screen());
+            shown = qobject_cast<RegisterViewWidget*>(harness.window().root()->splitRoot()->screen());
             return shown && shown->view().accountID() == section.accountID;
         };
         [&] { QTRY_VERIFY(shows()); }();
@@ -80,7 +80,7 @@ struct Register {
 
 } // namespace
 
-class RegisterScreenTest : public QObject {
+class RegisterViewWidgetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,7 +89,7 @@ private slots:
     void theRegisterNamesItsControlsAndListsItsLinesNewestFirst()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::allTransactions());
+        RegisterViewWidget* screen = r.open(SidebarItem::allTransactions());
         for (const char* name : {"addTransaction", "filterMenu", "search", "registerList", "summaryCard"})
             QVERIFY2(screen->findChild<QWidget*>(QString::fromLatin1(name)), name);
         QVERIFY(!screen->accountButton()->isVisibleTo(screen));
@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(first.data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("Kiosk, Mar 3, 2025, Needs a category, Main bank, -$4.00, Not cleared"));
 
-        RegisterWidget* account = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* account = r.open(SidebarItem::account(r.bank));
         QVERIFY(account->accountButton()->isVisibleTo(account));
         QCOMPARE(account->findChild<QLabel*>("screenTitle")->text(), QStringLiteral("Main bank"));
     }
@@ -108,7 +108,7 @@ private slots:
     void aClickOpensTheEditorAndTheLineMenuClearsTheLine()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         const QModelIndex kiosk = screen->model()->index(0);
         QTest::mouseClick(screen->list()->viewport(), Qt::LeftButton, {}, screen->list()->visualRect(kiosk).center());
         QVERIFY(r.harness.ui().editor());
@@ -128,7 +128,7 @@ private slots:
     void markClearedInTheLineMenuIsACommandWithoutACheckMark()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         const struct {
             int row;
             const char* title;
@@ -156,7 +156,7 @@ private slots:
         harness.today = {2025, 3, 31};
         harness.writeBudget(b.build());
         harness.start();
-        auto* screen = harness.showSection<RegisterWidget>(SidebarItem::account(visa));
+        auto* screen = harness.showSection<RegisterViewWidget>(SidebarItem::account(visa));
         QVERIFY(screen);
         auto* debt = screen->findChild<QLabel*>("uncoveredDebt");
         QCOMPARE(debt->text(), QStringLiteral("Debt not covered by the budget: $25.00"));
@@ -169,7 +169,7 @@ private slots:
     void searchAndTheFilterMenuNarrowTheList()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         QTest::keyClicks(screen->searchField(), QStringLiteral("shop"));
         QCOMPARE(screen->model()->rowCount(), 1);
         screen->searchField()->clear();
@@ -193,7 +193,7 @@ private slots:
     void theAccountMenuRenamesAndDeletesThroughItsDialogs()
     {
         Register r;
-        QPointer<RegisterWidget> screen = r.open(SidebarItem::account(r.bank));
+        QPointer<RegisterViewWidget> screen = r.open(SidebarItem::account(r.bank));
         Register::entry(screen->accountMenu(), QStringLiteral("Rename account"))->trigger();
         QInputDialog* rename = screen->renameAlert();
         QVERIFY(rename && rename->isVisible());
@@ -217,7 +217,7 @@ private slots:
     void reconcileSheetIsWindowModalCoveredAndLocksTheClearedLines()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         Register::entry(screen->accountMenu(), QStringLiteral("Reconcile"))->trigger();
         auto* sheet = r.sheet<ReconcileSheetDialog>("reconcileSheet");
         QVERIFY(sheet);
@@ -239,9 +239,9 @@ private slots:
     void importSheetReadsAPickedFileAndAppendsTheTickedLines()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         Register::entry(screen->accountMenu(), QStringLiteral("Import bank statement (CSV)"))->trigger();
-        auto* sheet = r.sheet<ImportDialog>("importSheet");
+        auto* sheet = r.sheet<ImportViewDialog>("importSheet");
         QVERIFY(sheet);
         QCOMPARE(sheet->windowModality(), Qt::WindowModal);
         QCOMPARE(sheet->minimumSize(), QSize(760, 640));
@@ -269,11 +269,11 @@ private slots:
         QCOMPARE(budget.transactions.size(), std::size_t(4));
         QCOMPARE(budget.transactions.back().payee, std::string("Bakery"));
         QCOMPARE(budget.csvMappings.count(r.bank.text()), std::size_t(1));
-        QTRY_VERIFY(!r.harness.openSheet<ImportDialog>("importSheet"));
+        QTRY_VERIFY(!r.harness.openSheet<ImportViewDialog>("importSheet"));
 
         sheet = nullptr;
         Register::entry(screen->accountMenu(), QStringLiteral("Import bank statement (CSV)"))->trigger();
-        QVERIFY((sheet = r.sheet<ImportDialog>("importSheet")));
+        QVERIFY((sheet = r.sheet<ImportViewDialog>("importSheet")));
         sheet->openFile(folder.filePath(QStringLiteral("missing.csv")));
         QCOMPARE(sheet->findChild<QLabel*>("importError")->text(),
                  QStringLiteral("The file could not be read: No such file or directory"));
@@ -283,7 +283,7 @@ private slots:
     void whileLockedTheRegistersActionsDoNothingAndItsAlertsClose()
     {
         Register r;
-        RegisterWidget* screen = r.open(SidebarItem::account(r.bank));
+        RegisterViewWidget* screen = r.open(SidebarItem::account(r.bank));
         Register::entry(screen->accountMenu(), QStringLiteral("Rename account"))->trigger();
         QPointer<QInputDialog> rename = screen->renameAlert();
         QVERIFY(rename);
@@ -299,5 +299,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(RegisterScreenTest)
-#include "RegisterScreenTest.moc"
+ZENTAVO_APP_TEST(RegisterViewWidgetTest)
+#include "RegisterViewWidgetTest.moc"

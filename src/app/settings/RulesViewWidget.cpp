@@ -1,4 +1,4 @@
-#include "RulesWidget.h"
+#include "RulesViewWidget.h"
 
 #include "app/Brand.h"
 #include "app/Pages.h"
@@ -10,7 +10,7 @@
 
 namespace zentavo {
 
-RulesWidget::RulesWidget(QWidget* parent) : QScrollArea(parent)
+RulesViewWidget::RulesViewWidget(QWidget* parent) : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("RulesView"));
     setAccessibleName(qtext(RulesView::title));

@@ -55,10 +55,10 @@ private:
     QLabel* debt_;
 };
 
-class RegisterWidget : public QWidget {
+class RegisterViewWidget : public QWidget {
     Q_OBJECT
 public:
-    RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent = nullptr);
+    RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent = nullptr);
 
     RegisterView& view() { return view_; }
     QListView* list() const { return list_; }
@@ -72,10 +72,6 @@ public:
     // The open rename alert and delete confirmation, if any.
     QInputDialog* renameAlert() const { return renameAlert_; }
     QMessageBox* deleteDialog() const { return deleteDialog_; }
-
-signals:
-    // The register's account was deleted from its menu.
-    void dismissed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -18,14 +18,14 @@ namespace zentavo {
 
 class AmountField;
 
-class AddAccountDialog : public Sheet {
+class AddAccountSheetDialog : public Sheet {
     Q_OBJECT
 public:
     // `sized` false leaves the size to the layout (the compact accounts list).
-    AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized = true);
+    AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bool sized = true);
 
     // Window-modal, deleted when closed.
-    static AddAccountDialog* present(Bridge& bridge, QWidget* parent, bool sized = true);
+    static AddAccountSheetDialog* present(Bridge& bridge, QWidget* parent, bool sized = true);
 
 private:
     void refresh();

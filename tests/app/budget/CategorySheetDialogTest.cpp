@@ -35,7 +35,7 @@ void type(QLineEdit* field, const QString& text, Qt::Key key)
 
 } // namespace
 
-class CategorySheetTest : public QObject {
+class CategorySheetDialogTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -95,5 +95,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(CategorySheetTest)
-#include "CategorySheetTest.moc"
+ZENTAVO_APP_TEST(CategorySheetDialogTest)
+#include "CategorySheetDialogTest.moc"

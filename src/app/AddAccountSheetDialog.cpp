@@ -1,7 +1,8 @@
-#include "AddAccountDialog.h"
+#include "AddAccountSheetDialog.h"
 
 #include "Bridge.h"
 #include "Controls.h"
+#include "TextStyles.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +23,7 @@ Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
 
 } // namespace
 
-AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
+AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bool sized)
     : Sheet(bridge, parent, QStringLiteral("addAccountSheet"), QStringLiteral("Add account"),
             sized ? QSize(420, 380) : QSize()),
       sheet_(bridge.store().today())
@@ -39,7 +40,7 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     kind_->setObjectName(QStringLiteral("accountType"));
     kind_->setAccessibleName(QStringLiteral("Type"));
     for (AccountKind kind : allCases<AccountKind>())
-        kind_->addItem(QString::fromStdString(std::string(title(kind))), int(kind));
+        kind_->addItem(qtext(title(kind)), int(kind));
 
     balance_ = new AmountField(QString(), QStringLiteral("accountBalance"), form);
     balanceLabel_ = new QLabel(form);
@@ -50,7 +51,7 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
         AddAccountSheet sample = sheet_;
         sample.kind = kind;
         labelWidth = std::max(labelWidth, balanceLabel_->fontMetrics().horizontalAdvance(
-                                              QString::fromStdString(sample.balanceTitle())));
+                                              qtext(sample.balanceTitle())));
     }
     balanceLabel_->setMinimumWidth(labelWidth);
     balanceLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -62,9 +63,7 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     footnote_ = new QLabel(form);
     footnote_->setObjectName(QStringLiteral("accountFootnote"));
     footnote_->setWordWrap(true);
-    QFont small = footnote_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    footnote_->setFont(small);
+    setTextStyle(footnote_, TextStyle::footnote);
 
     date_ = new QDateEdit(toQDate(sheet_.date), form);
     date_->setObjectName(QStringLiteral("accountDate"));
@@ -113,29 +112,29 @@ AddAccountDialog::AddAccountDialog(Bridge& bridge, QWidget* parent, bool sized)
     connect(owed_, &QCheckBox::toggled, this, [this](bool on) { sheet_.owed = on; });
     connect(date_, &QDateEdit::dateChanged, this, [this](QDate date) { sheet_.date = fromQDate(date); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(addButton_, &QPushButton::clicked, this, &AddAccountDialog::add);
-    connect(&bridge, &Bridge::storeChanged, this, &AddAccountDialog::refresh, Qt::QueuedConnection);
+    connect(addButton_, &QPushButton::clicked, this, &AddAccountSheetDialog::add);
+    connect(&bridge, &Bridge::storeChanged, this, &AddAccountSheetDialog::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-AddAccountDialog* AddAccountDialog::present(Bridge& bridge, QWidget* parent, bool sized)
+AddAccountSheetDialog* AddAccountSheetDialog::present(Bridge& bridge, QWidget* parent, bool sized)
 {
-    auto* sheet = new AddAccountDialog(bridge, parent, sized);
+    auto* sheet = new AddAccountSheetDialog(bridge, parent, sized);
     sheet->Sheet::present();
     return sheet;
 }
 
-void AddAccountDialog::refresh()
+void AddAccountSheetDialog::refresh()
 {
-    const QString title = QString::fromStdString(sheet_.balanceTitle());
+    const QString title = qtext(sheet_.balanceTitle());
     balanceLabel_->setText(title);
     balance_->setTitle(title);
     fields_->setRowVisible(owed_, sheet_.showsOwedSwitch());
-    footnote_->setText(QString::fromStdString(sheet_.footnote()));
+    footnote_->setText(qtext(sheet_.footnote()));
     addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }
 
-void AddAccountDialog::add()
+void AddAccountSheetDialog::add()
 {
     if (!sheet_.canAdd(bridge().store().format()))
         return;

@@ -19,10 +19,10 @@ class Bridge;
 class ReportRowsModel;
 class SegmentedControl;
 
-class ReportsWidget : public QWidget {
+class ReportsScreenWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ReportsWidget(Bridge& bridge, QWidget* parent = nullptr);
+    explicit ReportsScreenWidget(Bridge& bridge, QWidget* parent = nullptr);
 
     const ReportsScreen& screen() const { return screen_; }
     // What the pickers do.

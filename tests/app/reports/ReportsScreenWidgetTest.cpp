@@ -6,7 +6,7 @@
 
 #include "app/reports/ReportCharts.h"
 #include "app/reports/ReportRowsModel.h"
-#include "app/reports/ReportsWidget.h"
+#include "app/reports/ReportsScreenWidget.h"
 #include "app/SegmentedControl.h"
 
 #include <QAbstractButton>
@@ -27,7 +27,7 @@ using namespace zentavo::testing;
 
 namespace {
 
-QChart* chartOf(ReportsWidget* widget, const char* name)
+QChart* chartOf(ReportsScreenWidget* widget, const char* name)
 {
     auto* view = widget->findChild<QChartView*>(QLatin1String(name));
     return view && view->isVisible() ? view->chart() : nullptr;
@@ -51,12 +51,12 @@ QStringList categories(QChart* chart)
 
 } // namespace
 
-class ReportsWidgetTest : public QObject {
+class ReportsScreenWidgetTest : public QObject {
     Q_OBJECT
 
     // Each test starts on the reports screen of the hand-worked budget.
     std::unique_ptr<AppHarness> harness_;
-    ReportsWidget* widget = nullptr;
+    ReportsScreenWidget* widget = nullptr;
     SegmentedControl* reports = nullptr;
     SegmentedControl* period = nullptr;
 
@@ -68,7 +68,7 @@ private slots:
         harness_ = std::make_unique<AppHarness>();
         harness_->writeBudget(handWorkedReportsBudget());
         harness_->start();
-        widget = harness_->showSection<ReportsWidget>(SidebarItem::reports());
+        widget = harness_->showSection<ReportsScreenWidget>(SidebarItem::reports());
         QVERIFY(widget);
         reports = widget->findChild<SegmentedControl*>(QStringLiteral("reportPicker"));
         period = widget->findChild<SegmentedControl*>(QStringLiteral("periodPicker"));
@@ -157,5 +157,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(ReportsWidgetTest)
-#include "ReportsWidgetTest.moc"
+ZENTAVO_APP_TEST(ReportsScreenWidgetTest)
+#include "ReportsScreenWidgetTest.moc"

@@ -1,4 +1,4 @@
-#include "AutoBackupsWidget.h"
+#include "AutoBackupsViewWidget.h"
 
 #include "app/Accessibility.h"
 #include "app/Brand.h"
@@ -14,7 +14,7 @@
 
 namespace zentavo {
 
-AutoBackupsWidget::AutoBackupsWidget(Bridge& bridge, QWidget* parent)
+AutoBackupsViewWidget::AutoBackupsViewWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), view_(bridge.context())
 {
     setObjectName(QStringLiteral("AutoBackupsView"));
@@ -34,7 +34,7 @@ AutoBackupsWidget::AutoBackupsWidget(Bridge& bridge, QWidget* parent)
     list_->setUniformItemSizes(true);
     list_->setSpacing(2);
     list_->installEventFilter(this);
-    connect(list_, &QListView::clicked, this, &AutoBackupsWidget::choose);
+    connect(list_, &QListView::clicked, this, &AutoBackupsViewWidget::choose);
 
     note_ = styledLabel(QString(), TextStyle::callout, this, Brand::accent());
     note_->setObjectName(QStringLiteral("backupsNote"));
@@ -50,22 +50,22 @@ AutoBackupsWidget::AutoBackupsWidget(Bridge& bridge, QWidget* parent)
     reload();
 }
 
-void AutoBackupsWidget::reload()
+void AutoBackupsViewWidget::reload()
 {
     model_->clear();
     const QIcon icon = tintedSymbol("doc.text", Brand::accent());
     for (const auto& file : view_.files()) {
-        auto* item = new QStandardItem(icon, QString::fromStdString(AutoBackupsView::rowTitle(file)));
+        auto* item = new QStandardItem(icon, qtext(AutoBackupsView::rowTitle(file)));
         item->setForeground(Brand::accent());
         item->setEditable(false);
         model_->appendRow(item);
     }
     empty_->setVisible(view_.files().empty());
-    note_->setText(QString::fromStdString(view_.note()));
+    note_->setText(qtext(view_.note()));
     note_->setVisible(!view_.note().empty());
 }
 
-void AutoBackupsWidget::choose(const QModelIndex& index)
+void AutoBackupsViewWidget::choose(const QModelIndex& index)
 {
     // Rows are the listed files in their order.
     if (!index.isValid() || std::size_t(index.row()) >= view_.files().size())
@@ -83,7 +83,7 @@ void AutoBackupsWidget::choose(const QModelIndex& index)
                                        });
 }
 
-bool AutoBackupsWidget::eventFilter(QObject* watched, QEvent* event)
+bool AutoBackupsViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -36,10 +36,10 @@ private:
     QIcon check_;
 };
 
-class CurrencyWidget : public QWidget {
+class CurrencyPickerWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit CurrencyWidget(Bridge& bridge, QWidget* parent = nullptr);
+    explicit CurrencyPickerWidget(Bridge& bridge, QWidget* parent = nullptr);
 
     const CurrencyPicker& picker() const { return picker_; }
     QLineEdit* search() const { return search_; }

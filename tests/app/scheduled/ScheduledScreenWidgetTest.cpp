@@ -4,7 +4,7 @@
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
-#include "app/scheduled/ScheduledWidget.h"
+#include "app/scheduled/ScheduledScreenWidget.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -36,16 +36,16 @@ Budget withSchedules()
 }
 
 // The screen over the two schedules.
-ScheduledWidget* showSchedules(AppHarness& harness)
+ScheduledScreenWidget* showSchedules(AppHarness& harness)
 {
     harness.writeBudget(withSchedules());
     harness.start();
-    return harness.showSection<ScheduledWidget>(SidebarItem::scheduled());
+    return harness.showSection<ScheduledScreenWidget>(SidebarItem::scheduled());
 }
 
 } // namespace
 
-class ScheduledWidgetTest : public QObject {
+class ScheduledScreenWidgetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -133,5 +133,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(ScheduledWidgetTest)
-#include "ScheduledWidgetTest.moc"
+ZENTAVO_APP_TEST(ScheduledScreenWidgetTest)
+#include "ScheduledScreenWidgetTest.moc"

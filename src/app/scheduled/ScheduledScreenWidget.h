@@ -33,10 +33,10 @@ private:
     std::vector<ScheduledScreen::Row> rows_;
 };
 
-class ScheduledWidget : public QWidget {
+class ScheduledScreenWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit ScheduledWidget(Bridge& bridge, QWidget* parent = nullptr);
+    explicit ScheduledScreenWidget(Bridge& bridge, QWidget* parent = nullptr);
 
     QListView* list() const { return list_; }
     ScheduledModel* model() const { return model_; }

@@ -1,6 +1,5 @@
-#include "ImportDialog.h"
+#include "ImportViewDialog.h"
 
-#include "Labels.h"
 #include "RowPainting.h"
 #include "app/Accessibility.h"
 #include "app/Brand.h"
@@ -8,6 +7,7 @@
 #include "app/Controls.h"
 #include "app/PickedFiles.h"
 #include "app/Platform.h"
+#include "app/TextStyles.h"
 #include "core/Errors.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ void fill(QComboBox* combo, const std::vector<std::string>& headers, const std::
     for (const std::string& header : headers) {
         if (chosen && header == *chosen && current == (none ? 0 : -1))
             current = combo->count();
-        combo->addItem(QString::fromStdString(header), QString::fromStdString(header));
+        combo->addItem(qtext(header), qtext(header));
     }
     combo->setCurrentIndex(current);
 }
@@ -104,16 +104,16 @@ QVariant ImportRowsModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(ImportView::payee(*line));
+        return qtext(ImportView::payee(*line));
     case Qt::CheckStateRole:
         return line->include ? Qt::Checked : Qt::Unchecked;
     case Qt::AccessibleTextRole: {
-        QStringList words{QString::fromStdString(ImportView::payee(*line)), QString::fromStdString(view_.date(*line))};
+        QStringList words{qtext(ImportView::payee(*line)), qtext(view_.date(*line))};
         if (line->duplicate)
             words << QStringLiteral("Already in the account");
         if (const std::string category = view_.suggestion(*line); !category.empty())
-            words << QString::fromStdString(category.substr(std::string_view("· ").size()));
-        words << QString::fromStdString(store_.format().string(line->amount));
+            words << qtext(category.substr(std::string_view("· ").size()));
+        words << qtext(store_.format().string(line->amount));
         return words.join(QStringLiteral(", "));
     }
     default:
@@ -164,13 +164,13 @@ void ImportRowsDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &tick, painter, option.widget);
 
     LineTexts texts;
-    texts.title = QString::fromStdString(ImportView::payee(line));
-    texts.caption.push_back({QString::fromStdString(view_.date(line)), {}, false});
+    texts.title = qtext(ImportView::payee(line));
+    texts.caption.push_back({qtext(view_.date(line)), {}, false});
     if (line.duplicate)
         texts.caption.push_back({QStringLiteral("Already in the account"), Brand::warning(), false});
     if (const std::string category = view_.suggestion(line); !category.empty())
-        texts.caption.push_back({QString::fromStdString(category), Brand::accent(), true});
-    texts.amount = QString::fromStdString(store_.format().string(line.amount));
+        texts.caption.push_back({qtext(category), Brand::accent(), true});
+    texts.amount = qtext(store_.format().string(line.amount));
     texts.amountColor = Brand::bySign(line.amount);
     const QRect area(check.right() + checkGap, option.rect.top(), option.rect.right() - check.right() - 2 * checkGap,
                      option.rect.height());
@@ -182,9 +182,9 @@ QSize ImportRowsDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     return {200, RowPainting::height(option.font, false)};
 }
 
-// ---- ImportDialog ------------------------------------------------------------------
+// ---- ImportViewDialog ------------------------------------------------------------------
 
-ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& account,
+ImportViewDialog::ImportViewDialog(Bridge& bridge, QWidget* parent, const Account& account,
                            std::optional<std::string> preloaded)
     : Sheet(bridge, parent, QStringLiteral("importSheet"), qtext(ImportView::title()), QSize(760, 640)),
       view_(bridge.context(), account, std::move(preloaded))
@@ -207,16 +207,16 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     bar->addWidget(import_);
 
     // The file.
-    auto* file = new QGroupBox(QString::fromStdString(view_.sectionHeader()), page);
+    auto* file = new QGroupBox(qtext(view_.sectionHeader()), page);
     file->setObjectName(QStringLiteral("importFile"));
     chooseButton_ = new QPushButton(symbolIcon("doc.badge.plus"), QString(), file);
     chooseButton_->setObjectName(QStringLiteral("chooseCSV"));
     chooseButton_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    fileName_ = noteLabel(file, QStringLiteral("importFileName"), 0.95);
+    fileName_ = noteLabel(file, QStringLiteral("importFileName"), TextStyle::callout);
     setTextColor(fileName_, Brand::accent());
-    error_ = noteLabel(file, QStringLiteral("importError"), 1.0);
+    error_ = noteLabel(file, QStringLiteral("importError"));
     setTextColor(error_, Brand::negative());
-    hint_ = noteLabel(file, QStringLiteral("importHint"), 0.85);
+    hint_ = noteLabel(file, QStringLiteral("importHint"), TextStyle::footnote);
     hint_->setText(qtext(ImportView::hint()));
     auto* chooseRow = new QHBoxLayout;
     chooseRow->addWidget(chooseButton_, 0, Qt::AlignLeft);
@@ -232,8 +232,8 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     dateColumn_ = picker(QStringLiteral("dateColumn"), QStringLiteral("Date column"), columns_);
     layout_ = picker(QStringLiteral("dateLayout"), QStringLiteral("Date layout"), columns_);
     for (const auto& [layout, name] : ImportView::layoutChoices())
-        layout_->addItem(QString::fromStdString(name), int(layout));
-    ambiguity_ = noteLabel(columns_, QStringLiteral("dayMonthWarning"), 0.95);
+        layout_->addItem(qtext(name), int(layout));
+    ambiguity_ = noteLabel(columns_, QStringLiteral("dayMonthWarning"), TextStyle::callout);
     setTextColor(ambiguity_, Brand::warning());
     payee_ = picker(QStringLiteral("payeeColumn"), QStringLiteral("Payee / description"), columns_);
     separate_ = toggle(QStringLiteral("separateColumns"), QStringLiteral("Separate money-out and money-in columns"),
@@ -244,7 +244,7 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     credit_ = picker(QStringLiteral("creditColumn"), QStringLiteral("Money in (credit)"), columns_);
     memo_ = picker(QStringLiteral("memoColumn"), QStringLiteral("Memo"), columns_);
     decimalComma_ = toggle(QStringLiteral("decimalComma"), QStringLiteral("Decimal comma (1.234,56)"), columns_);
-    columnsFooter_ = noteLabel(columns_, QStringLiteral("columnsFooter"), 0.85);
+    columnsFooter_ = noteLabel(columns_, QStringLiteral("columnsFooter"), TextStyle::footnote);
 
     auto* dates = new QFormLayout;
     dates->addRow(QStringLiteral("Date column"), dateColumn_);
@@ -270,7 +270,7 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     // The preview.
     previewBox_ = new QGroupBox(page);
     previewBox_->setObjectName(QStringLiteral("importPreview"));
-    noRows_ = noteLabel(previewBox_, QStringLiteral("importNoRows"), 1.0);
+    noRows_ = noteLabel(previewBox_, QStringLiteral("importNoRows"));
     noRows_->setText(qtext(ImportView::noRowsText()));
     setTextColor(noRows_, Brand::warning());
     list_ = new QListView(previewBox_);
@@ -283,9 +283,9 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    duplicates_ = noteLabel(previewBox_, QStringLiteral("duplicateNote"), 0.85);
-    skipped_ = noteLabel(previewBox_, QStringLiteral("skippedNote"), 0.85);
-    auto* imported = noteLabel(previewBox_, QStringLiteral("importedNote"), 0.85);
+    duplicates_ = noteLabel(previewBox_, QStringLiteral("duplicateNote"), TextStyle::footnote);
+    skipped_ = noteLabel(previewBox_, QStringLiteral("skippedNote"), TextStyle::footnote);
+    auto* imported = noteLabel(previewBox_, QStringLiteral("importedNote"), TextStyle::footnote);
     imported->setText(qtext(ImportView::importedNote()));
     auto* previewLayout = new QVBoxLayout(previewBox_);
     previewLayout->addWidget(noRows_);
@@ -303,9 +303,9 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     column->addStretch(0);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(import_, &QPushButton::clicked, this, &ImportDialog::doImport);
-    connect(chooseButton_, &QPushButton::clicked, this, &ImportDialog::choose);
-    connect(model_, &ImportRowsModel::ticked, this, &ImportDialog::refreshCounts);
+    connect(import_, &QPushButton::clicked, this, &ImportViewDialog::doImport);
+    connect(chooseButton_, &QPushButton::clicked, this, &ImportViewDialog::choose);
+    connect(model_, &ImportRowsModel::ticked, this, &ImportViewDialog::refreshCounts);
     connect(dateColumn_, &QComboBox::activated, this,
             [this](int index) { change([&] { view_.setDateColumn(chosenHeader(dateColumn_, index)); }); });
     connect(layout_, &QComboBox::activated, this, [this](int index) {
@@ -331,14 +331,14 @@ ImportDialog::ImportDialog(Bridge& bridge, QWidget* parent, const Account& accou
     refresh();
 }
 
-ImportDialog* ImportDialog::present(Bridge& bridge, QWidget* parent, const Account& account)
+ImportViewDialog* ImportViewDialog::present(Bridge& bridge, QWidget* parent, const Account& account)
 {
-    auto* sheet = new ImportDialog(bridge, parent, account);
+    auto* sheet = new ImportViewDialog(bridge, parent, account);
     sheet->Sheet::present();
     return sheet;
 }
 
-void ImportDialog::showEvent(QShowEvent* event)
+void ImportViewDialog::showEvent(QShowEvent* event)
 {
     Sheet::showEvent(event);
     if (appeared_)
@@ -347,11 +347,11 @@ void ImportDialog::showEvent(QShowEvent* event)
     change([this] { view_.appear(); });
 }
 
-void ImportDialog::choose()
+void ImportViewDialog::choose()
 {
     if (chooser_)
         return;
-    auto* dialog = new QFileDialog(this, QString::fromStdString(view_.chooseTitle()));
+    auto* dialog = new QFileDialog(this, qtext(view_.chooseTitle()));
     dialog->setObjectName(QStringLiteral("statementChooser"));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
@@ -361,11 +361,11 @@ void ImportDialog::choose()
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     chooser_ = dialog;
-    connect(dialog, &QFileDialog::fileSelected, this, &ImportDialog::openFile);
+    connect(dialog, &QFileDialog::fileSelected, this, &ImportViewDialog::openFile);
     dialog->open();
 }
 
-void ImportDialog::openFile(const QString& path)
+void ImportViewDialog::openFile(const QString& path)
 {
     if (path.isEmpty())
         return;
@@ -380,19 +380,19 @@ void ImportDialog::openFile(const QString& path)
     });
 }
 
-void ImportDialog::change(const std::function<void()>& work)
+void ImportViewDialog::change(const std::function<void()>& work)
 {
     model_->reset(work);
     refresh();
 }
 
-void ImportDialog::refresh()
+void ImportViewDialog::refresh()
 {
-    chooseButton_->setText(QString::fromStdString(view_.chooseTitle()));
+    chooseButton_->setText(qtext(view_.chooseTitle()));
     chooseButton_->setAccessibleName(chooseButton_->text());
-    fileName_->setText(QString::fromStdString(view_.fileName()));
+    fileName_->setText(qtext(view_.fileName()));
     fileName_->setVisible(!view_.fileName().empty());
-    error_->setText(QString::fromStdString(view_.error()));
+    error_->setText(qtext(view_.error()));
     error_->setVisible(!view_.error().empty());
     hint_->setVisible(!view_.loaded());
     columns_->setVisible(view_.loaded());
@@ -402,7 +402,7 @@ void ImportDialog::refresh()
     refreshCounts();
 }
 
-void ImportDialog::refreshControls()
+void ImportViewDialog::refreshControls()
 {
     const CSVMapping& mapping = *view_.mapping();
     const std::vector<std::string> headers = view_.headers();
@@ -426,30 +426,30 @@ void ImportDialog::refreshControls()
     money_->setRowVisible(flip_, !separate);
     money_->setRowVisible(debit_, separate);
     money_->setRowVisible(credit_, separate);
-    const QString warning = QString::fromStdString(view_.ambiguityWarning());
+    const QString warning = qtext(view_.ambiguityWarning());
     ambiguity_->setText(warning);
     ambiguity_->setVisible(!warning.isEmpty());
-    columnsFooter_->setText(QString::fromStdString(view_.columnsFooter()));
+    columnsFooter_->setText(qtext(view_.columnsFooter()));
 
-    previewBox_->setTitle(QString::fromStdString(view_.previewHeader()));
+    previewBox_->setTitle(qtext(view_.previewHeader()));
     noRows_->setVisible(view_.rows().empty());
     list_->setVisible(!view_.rows().empty());
-    const QString skipped = QString::fromStdString(view_.skippedNote());
+    const QString skipped = qtext(view_.skippedNote());
     skipped_->setText(skipped);
     skipped_->setVisible(!skipped.isEmpty());
 }
 
-void ImportDialog::refreshCounts()
+void ImportViewDialog::refreshCounts()
 {
-    import_->setText(QString::fromStdString(view_.importTitle()));
+    import_->setText(qtext(view_.importTitle()));
     import_->setAccessibleName(import_->text());
     import_->setEnabled(view_.canImport());
-    const QString duplicates = QString::fromStdString(view_.duplicateNote());
+    const QString duplicates = qtext(view_.duplicateNote());
     duplicates_->setText(duplicates);
     duplicates_->setVisible(!duplicates.isEmpty());
 }
 
-void ImportDialog::doImport()
+void ImportViewDialog::doImport()
 {
     if (!view_.canImport())
         return;

@@ -6,10 +6,10 @@
 
 namespace zentavo {
 
-class RulesWidget : public QScrollArea {
+class RulesViewWidget : public QScrollArea {
     Q_OBJECT
 public:
-    explicit RulesWidget(QWidget* parent = nullptr);
+    explicit RulesViewWidget(QWidget* parent = nullptr);
 };
 
 } // namespace zentavo

@@ -15,10 +15,10 @@ class QStandardItemModel;
 
 namespace zentavo {
 
-class CategoryPickerCombo : public QComboBox {
+class CategoryPickerWidget : public QComboBox {
     Q_OBJECT
 public:
-    explicit CategoryPickerCombo(const QString& title, QWidget* parent = nullptr);
+    explicit CategoryPickerWidget(const QString& title, QWidget* parent = nullptr);
 
     // Shows `selection`; the rows are made again only when the budget's revision
     // or the selection differs from the last time.

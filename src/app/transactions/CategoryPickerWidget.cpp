@@ -1,6 +1,7 @@
-#include "CategoryPickerCombo.h"
+#include "CategoryPickerWidget.h"
 
 #include "app/Accessibility.h"
+#include "app/TextStyles.h"
 
 #include <QAccessible>
 #include <QAbstractItemView>
@@ -30,7 +31,7 @@ protected:
 
 } // namespace
 
-CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
+CategoryPickerWidget::CategoryPickerWidget(const QString& title, QWidget* parent)
     : QComboBox(parent), picker_(title.toStdString(), std::nullopt), model_(new QStandardItemModel(this))
 {
     setObjectName(QStringLiteral("categoryPicker"));
@@ -40,10 +41,10 @@ CategoryPickerCombo::CategoryPickerCombo(const QString& title, QWidget* parent)
     setItemDelegate(new IndentingDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);
-    connect(this, &QComboBox::activated, this, &CategoryPickerCombo::choose);
+    connect(this, &QComboBox::activated, this, &CategoryPickerWidget::choose);
 }
 
-void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, std::optional<Uuid> selection)
+void CategoryPickerWidget::display(const Budget& budget, std::int64_t revision, std::optional<Uuid> selection)
 {
     const QSignalBlocker blocker(this);
     if (revision != revision_ || selection != filledFor_ || selection != picker_.selection()) {
@@ -51,7 +52,7 @@ void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, s
         std::vector<CategoryPicker::Row> rows = picker_.rows(budget);
         revision_ = revision;
         filledFor_ = selection;
-        setPlaceholderText(QString::fromStdString(budget.categoryName(selection)));
+        setPlaceholderText(qtext(budget.categoryName(selection)));
         if (rows != rows_) {
             rows_ = std::move(rows);
             refill();
@@ -61,14 +62,14 @@ void CategoryPickerCombo::display(const Budget& budget, std::int64_t revision, s
     setCurrentIndex(row ? int(*row) : -1);
 }
 
-void CategoryPickerCombo::refill()
+void CategoryPickerWidget::refill()
 {
     // Filled aside and swapped in at once: one reset instead of a signal per row.
     auto* model = new QStandardItemModel(this);
     QList<QStandardItem*> items;
     items.reserve(qsizetype(rows_.size()));
     for (const CategoryPicker::Row& row : rows_) {
-        auto* item = new QStandardItem(QString::fromStdString(row.title));
+        auto* item = new QStandardItem(qtext(row.title));
         if (!row.choosable()) {
             item->setFlags(Qt::NoItemFlags);
             // A group's name heads its categories, for screen readers too.
@@ -90,7 +91,7 @@ void CategoryPickerCombo::refill()
     model_ = model;
 }
 
-void CategoryPickerCombo::choose(int index)
+void CategoryPickerWidget::choose(int index)
 {
     if (index < 0 || std::size_t(index) >= rows_.size() || !picker_.choose(rows_[std::size_t(index)]))
         return;

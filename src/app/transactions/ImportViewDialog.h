@@ -58,14 +58,14 @@ private:
     const BudgetStore& store_;
 };
 
-class ImportDialog : public Sheet {
+class ImportViewDialog : public Sheet {
     Q_OBJECT
 public:
-    ImportDialog(Bridge& bridge, QWidget* parent, const Account& account,
+    ImportViewDialog(Bridge& bridge, QWidget* parent, const Account& account,
                  std::optional<std::string> preloaded = std::nullopt);
 
     // Window-modal, deleted when closed.
-    static ImportDialog* present(Bridge& bridge, QWidget* parent, const Account& account);
+    static ImportViewDialog* present(Bridge& bridge, QWidget* parent, const Account& account);
 
     ImportView& view() { return view_; }
     QListView* preview() const { return list_; }

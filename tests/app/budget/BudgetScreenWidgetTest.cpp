@@ -4,7 +4,7 @@
 #include "AppHarness.h"
 #include "ui/budget/MarchBudget.h"
 
-#include "app/AddAccountDialog.h"
+#include "app/AddAccountSheetDialog.h"
 #include "app/Controls.h"
 #include "app/LockCover.h"
 #include "app/budget/BudgetListModel.h"
@@ -71,7 +71,7 @@ QAction* menuAction(QMenu* menu, const QString& text)
 
 } // namespace
 
-class BudgetScreenTest : public QObject {
+class BudgetScreenWidgetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -284,7 +284,7 @@ private slots:
     {
         ToAssignCardWidget card;
         card.resize(300, 160);
-        ToAssignCardView view;
+        ToAssignCard view;
         view.amountText = "$1.00";
         card.setView(view);
         auto* amount = child<QLabel>(&card, "toAssignAmount");
@@ -374,8 +374,8 @@ private slots:
         auto* add = child<QPushButton>(screen, "addAnAccount");
         QVERIFY(add);
         QTest::mouseClick(add, Qt::LeftButton);
-        AddAccountDialog* sheet = nullptr;
-        QTRY_VERIFY((sheet = harness.openSheet<AddAccountDialog>("addAccountSheet")));
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
         checkSheet(sheet, QSize(420, 380));
         QVERIFY(screen->screen().addingAccount);
         sheet->reject();
@@ -383,5 +383,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(BudgetScreenTest)
-#include "BudgetScreenTest.moc"
+ZENTAVO_APP_TEST(BudgetScreenWidgetTest)
+#include "BudgetScreenWidgetTest.moc"

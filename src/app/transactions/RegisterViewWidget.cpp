@@ -1,13 +1,13 @@
-#include "RegisterWidget.h"
+#include "RegisterViewWidget.h"
 
-#include "ImportDialog.h"
-#include "Labels.h"
+#include "ImportViewDialog.h"
 #include "ReconcileSheetDialog.h"
 #include "RegisterModel.h"
 #include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStyles.h"
 
 #include <QActionGroup>
 #include <QHBoxLayout>
@@ -81,10 +81,10 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("summaryCard"));
-    const QFont headline = scaledFont(font(), 1.0, true);
-    const QFont title2 = scaledFont(font(), 1.4, true);
-    const QFont callout = scaledFont(font(), 0.95, false);
-    const QFont caption = scaledFont(font(), 0.85, false);
+    const QFont headline = styledFont(font(), TextStyle::headline);
+    const QFont title2 = styledFont(font(), TextStyle::title2);
+    const QFont callout = styledFont(font(), TextStyle::callout);
+    const QFont caption = styledFont(font(), TextStyle::caption);
 
     netWorth_ = new AmountText(true);
     netWorth_->setObjectName(QStringLiteral("netWorth"));
@@ -157,16 +157,16 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
         return;
     }
     kindIcon_->setPixmap(tintedSymbol(header.kindSymbol, Brand::accent(), 16).pixmap(16, 16));
-    kind_->setText(QString::fromStdString(header.kindLabel));
+    kind_->setText(qtext(header.kindLabel));
     closed_->setVisible(header.closed);
     balance_->setAmount(header.balance, format);
     cleared_->setAmount(header.cleared, format);
     uncleared_->setAmount(header.uncleared, format);
-    lastReconciled_->setText(QString::fromStdString(header.lastReconciled));
+    lastReconciled_->setText(qtext(header.lastReconciled));
     lastReconciled_->setVisible(!header.lastReconciled.empty());
     readyRow_->setVisible(header.card);
     ready_->setAmount(header.ready, format);
-    debt_->setText(QString::fromStdString(header.debt));
+    debt_->setText(qtext(header.debt));
     debt_->setVisible(!header.debt.empty());
     setAccessibleName(kind_->text() + QStringLiteral(", balance ") + balance_->text());
 }
@@ -180,17 +180,16 @@ void SummaryCard::paintEvent(QPaintEvent*)
     painter.fillPath(path, Brand::soft());
 }
 
-// ---- RegisterWidget ------------------------------------------------------------
+// ---- RegisterViewWidget ------------------------------------------------------------
 
-RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent)
+RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accountID, QWidget* parent)
     : QWidget(parent), bridge_(bridge), view_(bridge.context(), accountID)
 {
     setObjectName(QStringLiteral("RegisterView"));
-    view_.dismiss = [this] { emit dismissed(); };
 
     title_ = new ElidedLabel(QString(), this);
     title_->setObjectName(QStringLiteral("screenTitle"));
-    title_->setFont(scaledFont(title_->font(), 1.8, true));
+    setTextStyle(title_, TextStyle::title);
 
     auto* add = toolButton(QStringLiteral("addTransaction"), QStringLiteral("Add transaction"), "plus", this);
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -225,7 +224,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     list_->setAccessibleName(QStringLiteral("Transactions"));
     model_ = new RegisterModel(bridge_.store(), view_, this);
     list_->setModel(model_);
-    list_->setItemDelegate(new RegisterDelegate(list_));
+    list_->setItemDelegate(new TransactionRowDelegate(list_));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -243,7 +242,7 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     footnote_ = new QLabel(this);
     footnote_->setObjectName(QStringLiteral("registerFootnote"));
-    footnote_->setFont(scaledFont(footnote_->font(), 0.85, false));
+    setTextStyle(footnote_, TextStyle::footnote);
     footnote_->setWordWrap(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -273,14 +272,14 @@ RegisterWidget::RegisterWidget(Bridge& bridge, std::optional<Uuid> accountID, QW
                                                            : list_->visualRect(index).center()));
         }
     });
-    connect(&bridge_, &Bridge::storeChanged, this, &RegisterWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::lockChanged, this, &RegisterWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &RegisterViewWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &RegisterViewWidget::closeAlertsWhenLocked, Qt::QueuedConnection);
     card_->installEventFilter(this);
     // The logic has just worked its lines out.
     redraw();
 }
 
-void RegisterWidget::refresh()
+void RegisterViewWidget::refresh()
 {
     // The selection follows its line across the redraw.
     const QString selected = list_->currentIndex().data(RegisterModel::IdRole).toString();
@@ -290,7 +289,7 @@ void RegisterWidget::refresh()
     redraw();
 }
 
-bool RegisterWidget::eventFilter(QObject* watched, QEvent* event)
+bool RegisterViewWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Each drawing of the card checks that its figures are still this month's;
     // the labels change after this drawing, not during it.
@@ -300,9 +299,9 @@ bool RegisterWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void RegisterWidget::redraw()
+void RegisterViewWidget::redraw()
 {
-    const QString title = QString::fromStdString(view_.title());
+    const QString title = qtext(view_.title());
     title_->setText(title);
     setAccessibleName(title);
     card_->show(view_.header(), bridge_.store().format());
@@ -312,28 +311,28 @@ void RegisterWidget::redraw()
     showList();
 }
 
-void RegisterWidget::showList()
+void RegisterViewWidget::showList()
 {
-    const QString empty = QString::fromStdString(view_.emptyText());
+    const QString empty = qtext(view_.emptyText());
     empty_->setText(empty);
     empty_->setVisible(!empty.isEmpty());
     list_->setVisible(empty.isEmpty());
-    const QString footnote = QString::fromStdString(view_.footnote());
+    const QString footnote = qtext(view_.footnote());
     footnote_->setText(footnote);
     footnote_->setVisible(!footnote.isEmpty());
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
 }
 
-void RegisterWidget::changeFilter(const std::function<void()>& work)
+void RegisterViewWidget::changeFilter(const std::function<void()>& work)
 {
     model_->reset(work);
     showList();
     // The menu is made again once the action that ran this has finished: its
     // entries are deleted with the old menu.
-    QMetaObject::invokeMethod(this, &RegisterWidget::fillFilterMenu, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &RegisterViewWidget::fillFilterMenu, Qt::QueuedConnection);
 }
 
-void RegisterWidget::fillFilterMenu()
+void RegisterViewWidget::fillFilterMenu()
 {
     // The submenus are the menu's children, which clear() would leave behind.
     for (QMenu* old : filterMenu_->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
@@ -342,7 +341,7 @@ void RegisterWidget::fillFilterMenu()
     QMenu* cleared = filterMenu_->addMenu(QStringLiteral("Cleared"));
     auto* clearedGroup = new QActionGroup(cleared);
     for (const auto& [state, name] : RegisterView::clearedChoices()) {
-        QAction* choice = cleared->addAction(QString::fromStdString(name));
+        QAction* choice = cleared->addAction(qtext(name));
         choice->setCheckable(true);
         choice->setChecked(state == view_.clearedFilter());
         clearedGroup->addAction(choice);
@@ -352,7 +351,7 @@ void RegisterWidget::fillFilterMenu()
     QMenu* category = filterMenu_->addMenu(QStringLiteral("Category"));
     auto* categoryGroup = new QActionGroup(category);
     for (const auto& [id, name] : view_.categoryChoices()) {
-        QAction* choice = category->addAction(QString::fromStdString(name));
+        QAction* choice = category->addAction(qtext(name));
         choice->setCheckable(true);
         choice->setChecked(id == view_.categoryFilter());
         categoryGroup->addAction(choice);
@@ -370,26 +369,26 @@ void RegisterWidget::fillFilterMenu()
     }
 }
 
-void RegisterWidget::fillAccountMenu()
+void RegisterViewWidget::fillAccountMenu()
 {
     accountMenu_->clear();
     if (!view_.hasAccountMenu())
         return;
-    const auto item = [this](const QString& name, std::string_view symbol, void (RegisterWidget::*action)()) {
+    const auto item = [this](const QString& name, std::string_view symbol, void (RegisterViewWidget::*action)()) {
         QAction* entry = accountMenu_->addAction(symbolIcon(symbol), name);
         connect(entry, &QAction::triggered, this, action);
         return entry;
     };
-    item(QStringLiteral("Reconcile"), "checkmark.seal", &RegisterWidget::reconcile);
-    item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterWidget::import);
+    item(QStringLiteral("Reconcile"), "checkmark.seal", &RegisterViewWidget::reconcile);
+    item(QStringLiteral("Import bank statement (CSV)"), "square.and.arrow.down", &RegisterViewWidget::import);
     accountMenu_->addSeparator();
-    item(QStringLiteral("Rename account"), "pencil", &RegisterWidget::rename);
-    QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), QString::fromStdString(view_.closeTitle()));
+    item(QStringLiteral("Rename account"), "pencil", &RegisterViewWidget::rename);
+    QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), qtext(view_.closeTitle()));
     connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
-    item(QStringLiteral("Delete account"), "trash", &RegisterWidget::confirmDelete);
+    item(QStringLiteral("Delete account"), "trash", &RegisterViewWidget::confirmDelete);
 }
 
-QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
+QMenu* RegisterViewWidget::lineMenu(const QModelIndex& index)
 {
     const Transaction* listed = model_->line(index);
     if (!listed)
@@ -406,7 +405,7 @@ QMenu* RegisterWidget::lineMenu(const QModelIndex& index)
     return menu;
 }
 
-void RegisterWidget::reconcile()
+void RegisterViewWidget::reconcile()
 {
     view_.beginReconcile();
     const Account* account = view_.account();
@@ -416,17 +415,17 @@ void RegisterWidget::reconcile()
     connect(sheet, &QDialog::finished, this, [this] { view_.reconciling = false; });
 }
 
-void RegisterWidget::import()
+void RegisterViewWidget::import()
 {
     view_.beginImport();
     const Account* account = view_.account();
     if (!view_.importing || !account)
         return;
-    auto* sheet = ImportDialog::present(bridge_, window(), *account);
+    auto* sheet = ImportViewDialog::present(bridge_, window(), *account);
     connect(sheet, &QDialog::finished, this, [this] { view_.importing = false; });
 }
 
-void RegisterWidget::rename()
+void RegisterViewWidget::rename()
 {
     view_.beginRename();
     if (!view_.renaming)
@@ -437,7 +436,7 @@ void RegisterWidget::rename()
     alert->setLabelText(QStringLiteral("Rename account"));
     alert->setOkButtonText(QStringLiteral("Save"));
     alert->setCancelButtonText(QStringLiteral("Cancel"));
-    alert->setTextValue(QString::fromStdString(view_.newName));
+    alert->setTextValue(qtext(view_.newName));
     if (auto* field = alert->findChild<QLineEdit*>()) {
         field->setPlaceholderText(QStringLiteral("Name"));
         field->setAccessibleName(QStringLiteral("Name"));
@@ -452,13 +451,13 @@ void RegisterWidget::rename()
     alert->open();
 }
 
-void RegisterWidget::confirmDelete()
+void RegisterViewWidget::confirmDelete()
 {
     view_.beginDelete();
     if (!view_.confirmDelete)
         return;
     auto* dialog = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete account"),
-                                   QString::fromStdString(view_.deleteTitle()), QMessageBox::NoButton, window());
+                                   qtext(view_.deleteTitle()), QMessageBox::NoButton, window());
     dialog->setObjectName(QStringLiteral("deleteAccountDialog"));
     dialog->setTextFormat(Qt::PlainText);
     dialog->setInformativeText(qtext(RegisterView::deleteMessage()));
@@ -474,7 +473,7 @@ void RegisterWidget::confirmDelete()
     dialog->open();
 }
 
-void RegisterWidget::closeAlertsWhenLocked()
+void RegisterViewWidget::closeAlertsWhenLocked()
 {
     // Nothing of the budget stays on show behind the lock.
     if (!bridge_.lock().locked())

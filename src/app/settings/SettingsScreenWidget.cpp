@@ -1,13 +1,13 @@
-#include "SettingsWidget.h"
+#include "SettingsScreenWidget.h"
 
-#include "AutoBackupsWidget.h"
-#include "CurrencyWidget.h"
-#include "RulesWidget.h"
+#include "AutoBackupsViewWidget.h"
+#include "CurrencyPickerWidget.h"
+#include "RulesViewWidget.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Confirmation.h"
+#include "app/NavigationStack.h"
 #include "app/Pages.h"
-#include "app/PhoneTabs.h"
 #include "app/PickedFiles.h"
 #include "app/Platform.h"
 #include "app/TextStyles.h"
@@ -96,9 +96,7 @@ QVBoxLayout* section(QVBoxLayout* column, const QString& header, QWidget* parent
 QLabel* footnote(const QString& text, QWidget* parent)
 {
     auto* label = styledLabel(text, TextStyle::footnote, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::PlaceholderText));
-    label->setPalette(palette);
+    setTextColor(label, label->palette().color(QPalette::PlaceholderText));
     return label;
 }
 
@@ -110,7 +108,7 @@ QString mimeType(SettingsScreen::ExportKind kind)
 
 } // namespace
 
-SettingsWidget::SettingsWidget(Bridge& bridge, QWidget* parent)
+SettingsScreenWidget::SettingsScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
     setObjectName(QStringLiteral("SettingsScreen"));
@@ -121,15 +119,15 @@ SettingsWidget::SettingsWidget(Bridge& bridge, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(pages_);
 
-    connect(&bridge_, &Bridge::storeChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::lockChanged, this, &SettingsWidget::refresh, Qt::QueuedConnection);
-    connect(&bridge_, &Bridge::sectionChanged, this, &SettingsWidget::showRulesWhenAsked, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &SettingsScreenWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::lockChanged, this, &SettingsScreenWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::sectionChanged, this, &SettingsScreenWidget::showRulesWhenAsked, Qt::QueuedConnection);
     screen_.appear();
     refresh();
     showRulesWhenAsked();
 }
 
-QWidget* SettingsWidget::buildForm()
+QWidget* SettingsScreenWidget::buildForm()
 {
     form_ = new QScrollArea;
     form_->setObjectName(QStringLiteral("settingsForm"));
@@ -161,7 +159,7 @@ QWidget* SettingsWidget::buildForm()
     auto* currency = new RowButton(QStringLiteral("Currency"), {}, QStringLiteral("currencyLink"), true, page);
     currency_ = currency;
     currencyDetail_ = currency->detail();
-    connect(currency_, &QPushButton::clicked, this, &SettingsWidget::openCurrency);
+    connect(currency_, &QPushButton::clicked, this, &SettingsScreenWidget::openCurrency);
     budget->addWidget(currency_);
     budget->addWidget(footnote(
         QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live exchange rates."),
@@ -184,7 +182,7 @@ QWidget* SettingsWidget::buildForm()
     lockMessage_ = styledLabel(QString(), TextStyle::callout, page, Brand::warning());
     lockMessage_->setObjectName(QStringLiteral("lockWarning"));
     privacy->addWidget(lockMessage_);
-    auto* where = footnote(QString::fromStdString(screen_.privacyText()), page);
+    auto* where = footnote(qtext(screen_.privacyText()), page);
     where->setObjectName(QStringLiteral("privacyNote"));
     // The file's path can be copied from here.
     where->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -197,10 +195,10 @@ QWidget* SettingsWidget::buildForm()
     connect(backup, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::backup); });
     auto* restore = new RowButton(QStringLiteral("Restore from a backup file"), "clock.arrow.circlepath",
                                   QStringLiteral("restoreButton"), false, page);
-    connect(restore, &QPushButton::clicked, this, &SettingsWidget::chooseRestoreFile);
+    connect(restore, &QPushButton::clicked, this, &SettingsScreenWidget::chooseRestoreFile);
     auto* copies = new RowButton(QStringLiteral("Automatic backups"), "clock.badge.checkmark",
                                  QStringLiteral("automaticBackupsLink"), true, page);
-    connect(copies, &QPushButton::clicked, this, &SettingsWidget::openBackups);
+    connect(copies, &QPushButton::clicked, this, &SettingsScreenWidget::openBackups);
     auto* csv = new RowButton(QStringLiteral("Export all transactions (CSV)"), "tablecells",
                               QStringLiteral("exportCSVButton"), false, page);
     connect(csv, &QPushButton::clicked, this, [this] { exportFile(SettingsScreen::ExportKind::csv); });
@@ -216,17 +214,17 @@ QWidget* SettingsWidget::buildForm()
     QVBoxLayout* help = section(column, QStringLiteral("Help"), page);
     auto* rules = new RowButton(QStringLiteral("How the money works"), "questionmark.circle",
                                 QStringLiteral("rulesLink"), true, page);
-    connect(rules, &QPushButton::clicked, this, &SettingsWidget::openRules);
+    connect(rules, &QPushButton::clicked, this, &SettingsScreenWidget::openRules);
     auto* request = new RowButton(QStringLiteral("Request a feature"), "envelope", QStringLiteral("requestFeature"),
                                   false, page);
-    connect(request, &QPushButton::clicked, this, &SettingsWidget::requestFeature);
+    connect(request, &QPushButton::clicked, this, &SettingsScreenWidget::requestFeature);
     help->addWidget(rules);
     help->addWidget(request);
-    auto* support = footnote(QString::fromStdString(SettingsScreen::supportText()), page);
+    auto* support = footnote(qtext(SettingsScreen::supportText()), page);
     support->setObjectName(QStringLiteral("supportAddress"));
     support->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     help->addWidget(support);
-    help->addWidget(footnote(QString::fromStdString(SettingsScreen::versionText()), page));
+    help->addWidget(footnote(qtext(SettingsScreen::versionText()), page));
 
     // Starting over
     QVBoxLayout* over = section(column, QString(), page);
@@ -235,17 +233,15 @@ QWidget* SettingsWidget::buildForm()
     startOver->setFlat(true);
     startOver->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 6px 4px; }"
                                             "QPushButton:focus { background: palette(midlight); }"));
-    QPalette red = startOver->palette();
-    red.setColor(QPalette::ButtonText, Brand::negative());
-    startOver->setPalette(red);
-    connect(startOver, &QPushButton::clicked, this, &SettingsWidget::askStartOver);
+    setTextColor(startOver, Brand::negative());
+    connect(startOver, &QPushButton::clicked, this, &SettingsScreenWidget::askStartOver);
     over->addWidget(startOver);
     column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
     column->addStretch(1);
     return form_;
 }
 
-bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
+bool SettingsScreenWidget::eventFilter(QObject* watched, QEvent* event)
 {
     // Minimising the window is no leaving of the screen.
     if (watched == form_ && !event->spontaneous()) {
@@ -259,41 +255,41 @@ bool SettingsWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void SettingsWidget::refresh()
+void SettingsScreenWidget::refresh()
 {
     if (name_->text().toStdString() != screen_.name)
-        name_->setText(QString::fromStdString(screen_.name));
+        name_->setText(qtext(screen_.name));
     const QString detail =
-        QString::fromStdString(screen_.currencyCode()) + QStringLiteral(" \u00b7 ") + QString::fromStdString(screen_.currencySample());
+        qtext(screen_.currencyCode()) + QStringLiteral(" \u00b7 ") + qtext(screen_.currencySample());
     static_cast<RowButton*>(currency_)->setDetail(detail);
 
-    lock_->setText(QString::fromStdString(screen_.lockLabel()));
+    lock_->setText(qtext(screen_.lockLabel()));
     lock_->setAccessibleName(lock_->text());
     {
         const QSignalBlocker quiet(lock_);
         lock_->setChecked(screen_.lockSwitch());
     }
-    lockMessage_->setText(QString::fromStdString(screen_.lockMessage()));
+    lockMessage_->setText(qtext(screen_.lockMessage()));
     lockMessage_->setVisible(!screen_.lockMessage().empty());
 
-    note_->setText(QString::fromStdString(screen_.note()));
+    note_->setText(qtext(screen_.note()));
     note_->setVisible(!screen_.note().empty());
 }
 
-void SettingsWidget::showRulesWhenAsked()
+void SettingsScreenWidget::showRulesWhenAsked()
 {
-    const bool onRules = qobject_cast<RulesWidget*>(pages_->top()) != nullptr;
+    const bool onRules = qobject_cast<RulesViewWidget*>(pages_->top()) != nullptr;
     if (bridge_.ui().showsRules() && bridge_.ui().section() == SidebarItem::settings() && !onRules)
         openRules();
 }
 
-void SettingsWidget::openCurrency() { pages_->push(new CurrencyWidget(bridge_)); }
+void SettingsScreenWidget::openCurrency() { pages_->push(new CurrencyPickerWidget(bridge_)); }
 
-void SettingsWidget::openBackups() { pages_->push(new AutoBackupsWidget(bridge_)); }
+void SettingsScreenWidget::openBackups() { pages_->push(new AutoBackupsViewWidget(bridge_)); }
 
-void SettingsWidget::openRules() { pages_->push(new RulesWidget); }
+void SettingsScreenWidget::openRules() { pages_->push(new RulesViewWidget); }
 
-void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
+void SettingsScreenWidget::exportFile(SettingsScreen::ExportKind kind)
 {
     screen_.exportFile(kind);
     refresh();
@@ -304,12 +300,12 @@ void SettingsWidget::exportFile(SettingsScreen::ExportKind kind)
                                              ? QStringLiteral("Back up to a file")
                                              : QStringLiteral("Export all transactions (CSV)"),
                                          QFileDialog::AcceptSave, {mimeType(kind)});
-    dialog->selectFile(QString::fromStdString(screen_.exportDoc()->fileName));
-    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::saveExport);
+    dialog->selectFile(qtext(screen_.exportDoc()->fileName));
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsScreenWidget::saveExport);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.exportCancelled(); });
 }
 
-QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& title,
+QFileDialog* SettingsScreenWidget::openFileDialog(const QString& name, const QString& title,
                                             QFileDialog::AcceptMode mode, const QStringList& types)
 {
     auto* dialog = new QFileDialog(this, title);
@@ -325,7 +321,7 @@ QFileDialog* SettingsWidget::openFileDialog(const QString& name, const QString& 
     return dialog;
 }
 
-void SettingsWidget::saveExport(const QString& path)
+void SettingsScreenWidget::saveExport(const QString& path)
 {
     const auto& file = screen_.exportDoc();
     try {
@@ -338,7 +334,7 @@ void SettingsWidget::saveExport(const QString& path)
     refresh();
 }
 
-void SettingsWidget::chooseRestoreFile()
+void SettingsScreenWidget::chooseRestoreFile()
 {
     screen_.chooseRestoreFile();
     if (!screen_.restoring())
@@ -347,11 +343,11 @@ void SettingsWidget::chooseRestoreFile()
         openFileDialog(QStringLiteral("restoreDialog"), QStringLiteral("Restore from a backup file"),
                        QFileDialog::AcceptOpen,
                        {QStringLiteral("application/json"), QStringLiteral("application/octet-stream")});
-    connect(dialog, &QFileDialog::fileSelected, this, &SettingsWidget::restoreFrom);
+    connect(dialog, &QFileDialog::fileSelected, this, &SettingsScreenWidget::restoreFrom);
     connect(dialog, &QFileDialog::rejected, this, [this] { screen_.pickCancelled(); });
 }
 
-void SettingsWidget::restoreFrom(const QString& path)
+void SettingsScreenWidget::restoreFrom(const QString& path)
 {
     screen_.picked([&path] { return readPicked(path).toStdString(); });
     refresh();
@@ -359,7 +355,7 @@ void SettingsWidget::restoreFrom(const QString& path)
         confirmRestore();
 }
 
-void SettingsWidget::confirmRestore()
+void SettingsScreenWidget::confirmRestore()
 {
     dialog_ = confirmDestructive(this, QStringLiteral("restoreConfirmation"), qtext(SettingsScreen::restoreQuestion),
                                  qtext(SettingsScreen::restoreMessage), qtext(SettingsScreen::restoreButton),
@@ -372,7 +368,7 @@ void SettingsWidget::confirmRestore()
                                  });
 }
 
-void SettingsWidget::askStartOver()
+void SettingsScreenWidget::askStartOver()
 {
     screen_.askStartOver();
     if (!screen_.confirmsStartOver())
@@ -387,6 +383,6 @@ void SettingsWidget::askStartOver()
                                  });
 }
 
-void SettingsWidget::requestFeature() { zentavo::requestFeature(this); }
+void SettingsScreenWidget::requestFeature() { zentavo::requestFeature(this); }
 
 } // namespace zentavo

@@ -1,4 +1,4 @@
-#include "ScheduledWidget.h"
+#include "ScheduledScreenWidget.h"
 
 #include "app/Accessibility.h"
 #include "app/Brand.h"
@@ -110,26 +110,26 @@ QVariant ScheduledModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return QString::fromStdString(row->amountText);
+        return qtext(row->amountText);
     case Qt::AccessibleTextRole:
-        return QString::fromStdString(row->payee + ", " + row->schedule + ", " + row->category + ", "
+        return qtext(row->payee + ", " + row->schedule + ", " + row->category + ", "
                                       + row->amountText);
     case PayeeRole:
-        return QString::fromStdString(row->payee);
+        return qtext(row->payee);
     case ScheduleRole:
-        return QString::fromStdString(row->schedule);
+        return qtext(row->schedule);
     case CategoryRole:
-        return QString::fromStdString(row->category);
+        return qtext(row->category);
     case AmountRole:
         return qlonglong(row->amount);
     case IdRole:
-        return QString::fromStdString(row->id.text());
+        return qtext(row->id.text());
     default:
         return {};
     }
 }
 
-ScheduledWidget::ScheduledWidget(Bridge& bridge, QWidget* parent)
+ScheduledScreenWidget::ScheduledScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
     setObjectName(QStringLiteral("ScheduledScreen"));
@@ -158,8 +158,8 @@ ScheduledWidget::ScheduledWidget(Bridge& bridge, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     list_->installEventFilter(this);
-    connect(list_, &QListView::clicked, this, &ScheduledWidget::open);
-    connect(list_, &QListView::customContextMenuRequested, this, &ScheduledWidget::showMenu);
+    connect(list_, &QListView::clicked, this, &ScheduledScreenWidget::open);
+    connect(list_, &QListView::customContextMenuRequested, this, &ScheduledScreenWidget::showMenu);
 
     empty_ = new QLabel(qtext(ScheduledScreen::emptyText), this);
     empty_->setObjectName(QStringLiteral("scheduledEmpty"));
@@ -176,11 +176,11 @@ ScheduledWidget::ScheduledWidget(Bridge& bridge, QWidget* parent)
     layout->addWidget(empty_);
     layout->addWidget(list_, 1);
 
-    connect(&bridge_, &Bridge::storeChanged, this, &ScheduledWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &ScheduledScreenWidget::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-void ScheduledWidget::refresh()
+void ScheduledScreenWidget::refresh()
 {
     // The current row is kept by its schedule's id.
     const ScheduledScreen::Row* current = model_->row(list_->currentIndex());
@@ -193,19 +193,19 @@ void ScheduledWidget::refresh()
     list_->setVisible(!screen_.isEmpty());
 }
 
-void ScheduledWidget::open(const QModelIndex& index)
+void ScheduledScreenWidget::open(const QModelIndex& index)
 {
     if (const ScheduledScreen::Row* row = model_->row(index))
         screen_.open(row->id);
 }
 
-void ScheduledWidget::remove(const QModelIndex& index)
+void ScheduledScreenWidget::remove(const QModelIndex& index)
 {
     if (const ScheduledScreen::Row* row = model_->row(index))
         screen_.remove(row->id);
 }
 
-bool ScheduledWidget::eventFilter(QObject* watched, QEvent* event)
+bool ScheduledScreenWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == list_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
@@ -221,7 +221,7 @@ bool ScheduledWidget::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ScheduledWidget::showMenu(const QPoint& position)
+void ScheduledScreenWidget::showMenu(const QPoint& position)
 {
     const ScheduledScreen::Row* row = model_->row(list_->indexAt(position));
     if (!row)

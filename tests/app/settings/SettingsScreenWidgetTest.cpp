@@ -4,10 +4,10 @@
 #include "AppHarness.h"
 #include "support/ScreenFixture.h"
 
-#include "app/PhoneTabs.h"
-#include "app/settings/AutoBackupsWidget.h"
-#include "app/settings/CurrencyWidget.h"
-#include "app/settings/SettingsWidget.h"
+#include "app/NavigationStack.h"
+#include "app/settings/AutoBackupsViewWidget.h"
+#include "app/settings/CurrencyPickerWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
 #include "store/Backups.h"
 
 #include <QAbstractItemModelTester>
@@ -44,7 +44,7 @@ Budget named(const std::string& name)
 
 template <class T> T* find(QWidget* widget, const char* name) { return widget->findChild<T*>(QLatin1String(name)); }
 
-QString noteOf(SettingsWidget* widget) { return find<QLabel>(widget, "settingsNote")->text(); }
+QString noteOf(SettingsScreenWidget* widget) { return find<QLabel>(widget, "settingsNote")->text(); }
 
 std::string fileText(const QString& path)
 {
@@ -53,7 +53,7 @@ std::string fileText(const QString& path)
 }
 
 // Answers the screen's open file dialog with a path.
-void answerFileDialog(SettingsWidget* widget, const QString& path)
+void answerFileDialog(SettingsScreenWidget* widget, const QString& path)
 {
     auto* dialog = qobject_cast<QFileDialog*>(widget->dialog());
     QVERIFY(dialog);
@@ -80,7 +80,7 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-class SettingsWidgetTest : public QObject {
+class SettingsScreenWidgetTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -91,7 +91,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(named("Home"));
         harness.start();
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         for (const char* name : {"budgetName", "currencyLink", "lockToggle", "backupButton", "restoreButton",
                                  "automaticBackupsLink", "exportCSVButton", "rulesLink", "requestFeature",
@@ -122,14 +122,14 @@ private slots:
         harness.start();
         harness.writeFile(std::filesystem::path(Backups::folderName) / "budget-2024-01-01.json",
                           BudgetCodec::encode(named("Last year")));
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         auto* field = find<QLineEdit>(widget, "budgetName");
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("Typed"));
 
         find<QPushButton>(widget, "automaticBackupsLink")->click();
-        auto* page = qobject_cast<AutoBackupsWidget*>(widget->pages()->top());
+        auto* page = qobject_cast<AutoBackupsViewWidget*>(widget->pages()->top());
         QVERIFY(page);
         QCOMPARE(harness.store().budget().name, std::string("Typed")); // the form went away
         QListView* list = find<QListView>(page, "backupsList");
@@ -148,7 +148,7 @@ private slots:
         find<QToolButton>(widget, "back")->click();
         QTRY_COMPARE(field->text(), QStringLiteral("Last year"));
         harness.ui().setSection(SidebarItem::budget());
-        QTRY_VERIFY(!qobject_cast<SettingsWidget*>(harness.window().root()->splitRoot()->screen()));
+        QTRY_VERIFY(!qobject_cast<SettingsScreenWidget*>(harness.window().root()->splitRoot()->screen()));
         QCOMPARE(harness.store().budget().name, std::string("Last year"));
     }
 
@@ -157,7 +157,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(named("Home"));
         harness.start();
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         QTemporaryDir out;
 
@@ -189,7 +189,7 @@ private slots:
         AppHarness harness;
         harness.writeBudget(named("Home"));
         harness.start();
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         QTemporaryDir in;
         const QString path = in.filePath(QStringLiteral("old.json"));
@@ -218,7 +218,7 @@ private slots:
     {
         AppHarness harness;
         harness.start();
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         auto* toggle = find<QCheckBox>(widget, "lockToggle");
         QCOMPARE(toggle->text(), QStringLiteral("Lock with your login password"));
@@ -263,12 +263,12 @@ private slots:
         AppHarness harness;
         harness.writeBudget(named("Home"));
         harness.start();
-        SettingsWidget* widget = harness.showSection<SettingsWidget>(SidebarItem::settings());
+        SettingsScreenWidget* widget = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(widget);
         auto* link = find<QPushButton>(widget, "currencyLink");
         QCOMPARE(link->accessibleName(), QStringLiteral("Currency, USD \u00b7 $1,234.50"));
         link->click();
-        auto* page = qobject_cast<CurrencyWidget*>(widget->pages()->top());
+        auto* page = qobject_cast<CurrencyPickerWidget*>(widget->pages()->top());
         QVERIFY(page);
         QTreeView* list = find<QTreeView>(page, "currencyList");
         QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -307,5 +307,5 @@ private slots:
     }
 };
 
-ZENTAVO_APP_TEST(SettingsWidgetTest)
-#include "SettingsWidgetTest.moc"
+ZENTAVO_APP_TEST(SettingsScreenWidgetTest)
+#include "SettingsScreenWidgetTest.moc"

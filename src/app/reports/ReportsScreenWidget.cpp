@@ -1,4 +1,4 @@
-#include "ReportsWidget.h"
+#include "ReportsScreenWidget.h"
 
 #include "ReportCharts.h"
 #include "ReportRowsModel.h"
@@ -40,7 +40,7 @@ void fitRows(QTreeView* view)
 
 } // namespace
 
-ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
+ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
     setObjectName(QStringLiteral("ReportsScreen"));
@@ -153,11 +153,11 @@ ReportsWidget::ReportsWidget(Bridge& bridge, QWidget* parent)
         layout->addWidget(page->page);
     layout->addStretch(1);
 
-    connect(&bridge_, &Bridge::storeChanged, this, &ReportsWidget::refresh, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::storeChanged, this, &ReportsScreenWidget::refresh, Qt::QueuedConnection);
     refresh();
 }
 
-ReportsWidget::Page ReportsWidget::makePage(const QString& name, QWidget* parent)
+ReportsScreenWidget::Page ReportsScreenWidget::makePage(const QString& name, QWidget* parent)
 {
     Page page;
     page.page = new QWidget(parent);
@@ -176,7 +176,7 @@ ReportsWidget::Page ReportsWidget::makePage(const QString& name, QWidget* parent
     return page;
 }
 
-QChartView* ReportsWidget::makeChartView(const QString& name, int height, QWidget* parent)
+QChartView* ReportsScreenWidget::makeChartView(const QString& name, int height, QWidget* parent)
 {
     auto* view = new QChartView(parent);
     view->setObjectName(name);
@@ -189,7 +189,7 @@ QChartView* ReportsWidget::makeChartView(const QString& name, int height, QWidge
     return view;
 }
 
-QTreeView* ReportsWidget::makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent)
+QTreeView* ReportsScreenWidget::makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent)
 {
     auto* view = new QTreeView(parent);
     readRowByRow(view);
@@ -210,19 +210,19 @@ QTreeView* ReportsWidget::makeRowsView(const QString& name, ReportRowsModel* mod
     return view;
 }
 
-void ReportsWidget::chooseReport(ReportsScreen::Report report)
+void ReportsScreenWidget::chooseReport(ReportsScreen::Report report)
 {
     screen_.setReport(report);
     refresh();
 }
 
-void ReportsWidget::chooseSpan(int months)
+void ReportsScreenWidget::chooseSpan(int months)
 {
     screen_.setSpan(months);
     refresh();
 }
 
-void ReportsWidget::refresh()
+void ReportsScreenWidget::refresh()
 {
     const auto& reports = ReportsScreen::reports();
     reportPicker_->setCurrent(int(std::find(reports.begin(), reports.end(), screen_.report()) - reports.begin()));
@@ -258,13 +258,13 @@ void ReportsWidget::refresh()
         view->setAccessibleName(shown->title->text());
 }
 
-void ReportsWidget::showSpending()
+void ReportsScreenWidget::showSpending()
 {
     const auto report = screen_.spending();
-    spending_.title->setText(QString::fromStdString(report.title));
-    spending_.summary->setText(QString::fromStdString(report.summary));
+    spending_.title->setText(qtext(report.title));
+    spending_.summary->setText(qtext(report.summary));
     spendingEmpty_->setVisible(!report.emptyText.empty());
-    spendingEmpty_->setText(QString::fromStdString(report.emptyText));
+    spendingEmpty_->setText(qtext(report.emptyText));
 
     spendingChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty()) {
@@ -274,55 +274,53 @@ void ReportsWidget::showSpending()
     std::vector<std::vector<QString>> rows;
     rows.reserve(report.rows.size());
     for (const auto& row : report.rows)
-        rows.push_back({QString::fromStdString(row.name), QString::fromStdString(row.group),
-                        QString::fromStdString(row.share), QString::fromStdString(row.amountText)});
+        rows.push_back({qtext(row.name), qtext(row.group),
+                        qtext(row.share), qtext(row.amountText)});
     spendingRows_->setRows(std::move(rows));
     fitRows(spendingList_);
 }
 
-void ReportsWidget::showFlow()
+void ReportsScreenWidget::showFlow()
 {
     const auto report = screen_.flow();
-    flow_.title->setText(QString::fromStdString(report.title));
-    flow_.summary->setText(QString::fromStdString(report.summary));
+    flow_.title->setText(qtext(report.title));
+    flow_.summary->setText(qtext(report.summary));
     replaceChart(flowChart_, makeFlowChart(report.chart));
     std::vector<std::vector<QString>> rows;
     for (const auto& row : report.rows)
-        rows.push_back({QString::fromStdString(row.month), QString::fromStdString(row.incomeText),
-                        QString::fromStdString(row.spendingText)});
+        rows.push_back({qtext(row.month), qtext(row.incomeText),
+                        qtext(row.spendingText)});
     flowRows_->setRows(std::move(rows));
     fitRows(flowList_);
 }
 
-void ReportsWidget::showWorth()
+void ReportsScreenWidget::showWorth()
 {
     const auto report = screen_.worth();
-    worth_.title->setText(QString::fromStdString(report.title));
+    worth_.title->setText(qtext(report.title));
     worth_.summary->setVisible(report.summary.has_value());
-    worth_.summary->setText(QString::fromStdString(report.summary.value_or(std::string())));
+    worth_.summary->setText(qtext(report.summary.value_or(std::string())));
     replaceChart(worthChart_, makeWorthChart(report));
     QStringList figures;
     for (const auto& point : report.chart)
-        figures << QString::fromStdString(point.spoken);
+        figures << qtext(point.spoken);
     setAccessibleLines(worthChart_, figures);
-    worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(QString::fromStdString(report.footnote));
+    worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(qtext(report.footnote));
 }
 
-void ReportsWidget::showAge()
+void ReportsScreenWidget::showAge()
 {
     const auto report = screen_.age();
-    age_.title->setText(QString::fromStdString(report.title));
-    ageText_->setText(QString::fromStdString(report.ageText));
-    QPalette palette = ageText_->palette();
-    palette.setColor(QPalette::WindowText, report.positive ? Brand::positive() : Brand::accent());
-    ageText_->setPalette(palette);
-    ageCard_->findChild<QLabel*>(QStringLiteral("ageExplanation"))->setText(QString::fromStdString(report.explanation));
+    age_.title->setText(qtext(report.title));
+    ageText_->setText(qtext(report.ageText));
+    setTextColor(ageText_, report.positive ? Brand::positive() : Brand::accent());
+    ageCard_->findChild<QLabel*>(QStringLiteral("ageExplanation"))->setText(qtext(report.explanation));
     ageChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
     QStringList figures;
     for (const auto& point : report.chart)
-        figures << QString::fromStdString(point.spoken);
+        figures << qtext(point.spoken);
     setAccessibleLines(ageChart_, figures);
 }
 

@@ -1,4 +1,4 @@
-#include "CurrencyWidget.h"
+#include "CurrencyPickerWidget.h"
 
 #include "app/Accessibility.h"
 #include "app/Brand.h"
@@ -37,7 +37,7 @@ QString CurrencyModel::code(const QModelIndex& index) const
 {
     if (!index.isValid() || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    return QString::fromStdString(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
+    return qtext(picker_.all()[picker_.shown()[std::size_t(index.row())]].code);
 }
 
 int CurrencyModel::rowCount(const QModelIndex& parent) const
@@ -56,13 +56,13 @@ QVariant CurrencyModel::data(const QModelIndex& index, int role) const
     switch (index.column()) {
     case 0:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(currency.code);
+            return qtext(currency.code);
         if (role == Qt::FontRole)
             return mono_;
         break;
     case 1:
         if (role == Qt::DisplayRole)
-            return QString::fromStdString(currency.name);
+            return qtext(currency.name);
         break;
     case 2:
         if (role == Qt::DecorationRole && current)
@@ -76,7 +76,7 @@ QVariant CurrencyModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
-CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
+CurrencyPickerWidget::CurrencyPickerWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge),
       picker_(bridge.context(), CurrencyFormat::allCurrencies(bridge.context().locale()))
 {
@@ -124,18 +124,18 @@ CurrencyWidget::CurrencyWidget(Bridge& bridge, QWidget* parent)
         picker_.setSearch(text.toStdString());
         model_->reload();
     });
-    connect(list_, &QTreeView::clicked, this, &CurrencyWidget::choose);
+    connect(list_, &QTreeView::clicked, this, &CurrencyPickerWidget::choose);
     connect(&bridge_, &Bridge::storeChanged, model_, &CurrencyModel::recheck, Qt::QueuedConnection);
 }
 
-void CurrencyWidget::choose(const QModelIndex& index)
+void CurrencyPickerWidget::choose(const QModelIndex& index)
 {
     const QString code = model_->code(index);
     if (!code.isEmpty())
         picker_.choose(code.toStdString());
 }
 
-bool CurrencyWidget::eventFilter(QObject* watched, QEvent* event)
+bool CurrencyPickerWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -23,10 +23,10 @@ namespace zentavo {
 class Bridge;
 class NavigationStack;
 
-class SettingsWidget : public QWidget {
+class SettingsScreenWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWidget(Bridge& bridge, QWidget* parent = nullptr);
+    explicit SettingsScreenWidget(Bridge& bridge, QWidget* parent = nullptr);
 
     const SettingsScreen& screen() const { return screen_; }
     NavigationStack* pages() const { return pages_; }

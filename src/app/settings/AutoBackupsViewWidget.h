@@ -16,10 +16,10 @@ namespace zentavo {
 
 class Bridge;
 
-class AutoBackupsWidget : public QWidget {
+class AutoBackupsViewWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit AutoBackupsWidget(Bridge& bridge, QWidget* parent = nullptr);
+    explicit AutoBackupsViewWidget(Bridge& bridge, QWidget* parent = nullptr);
 
     const AutoBackupsView& view() const { return view_; }
     QListView* list() const { return list_; }
