@@ -1,4 +1,6 @@
 // The budget document's one stored form: pretty-printed, key-sorted JSON in UTF-8.
+// Written by CodecWriter.cpp and read by CodecReader.cpp, both from the records'
+// field lists in Records.h.
 #pragma once
 
 #include "Errors.h"

@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
@@ -354,7 +353,3 @@ std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::ve
 } // namespace CSVImporter
 
 } // namespace zentavo
-
-template <> struct std::hash<zentavo::ImportRow> {
-    std::size_t operator()(const zentavo::ImportRow& row) const noexcept;
-};

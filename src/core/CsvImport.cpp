@@ -614,9 +614,3 @@ std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const std::ve
 }
 
 } // namespace zentavo::CSVImporter
-
-std::size_t std::hash<zentavo::ImportRow>::operator()(const zentavo::ImportRow& row) const noexcept
-{
-    return zentavo::detail::hashOf(row.id, row.date, row.payee, row.amount, row.memo, row.duplicate, row.include,
-                                   row.key);
-}

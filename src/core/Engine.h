@@ -12,7 +12,6 @@
 #include "Uuid.h"
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,11 +101,3 @@ private:
 };
 
 } // namespace zentavo
-
-template <> struct std::hash<zentavo::CategoryMonth> {
-    std::size_t operator()(const zentavo::CategoryMonth& row) const noexcept
-    {
-        return zentavo::detail::hashOf(row.carry, row.assigned, row.activity, row.available, row.cashOverspent,
-                                       row.creditOverspent);
-    }
-};

@@ -1,4 +1,5 @@
-// Hashing of value types: one mixing rule, field by field, absent values and lists included.
+// Hashing of value types: one mixing rule, field by field, absent values and lists
+// included. Records.h hashes every record of the document with it, over its field list.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +38,5 @@ template <class T> struct FieldHash<std::vector<T>> {
         return seed;
     }
 };
-
-// The hash of a record from its fields, in order.
-template <class... Fields> std::size_t hashOf(const Fields&... fields)
-{
-    std::size_t seed = 0;
-    (hashMix(seed, FieldHash<Fields>()(fields)), ...);
-    return seed;
-}
 
 } // namespace zentavo::detail

@@ -9,10 +9,11 @@
 // Every change is an operation on Budget; operations never fail: a request the
 // rules forbid leaves the budget unchanged. Case texts, titles and portions are in
 // Model.cpp; each group of Budget's functions below names the file that holds it.
+// Each record's fields are listed once more in Records.h, which the document's
+// reader and writer and the records' hashing use.
 #pragma once
 
 #include "Day.h"
-#include "Hashing.h"
 #include "Money.h"
 #include "Uuid.h"
 
@@ -303,56 +304,3 @@ struct Budget {
 };
 
 } // namespace zentavo
-
-// Records hash over all their fields, like their equality.
-template <> struct std::hash<zentavo::Account> {
-    std::size_t operator()(const zentavo::Account& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.name, r.kind, r.closed, r.lastReconciled);
-    }
-};
-template <> struct std::hash<zentavo::CategoryGroup> {
-    std::size_t operator()(const zentavo::CategoryGroup& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.name, r.kind, r.hidden);
-    }
-};
-template <> struct std::hash<zentavo::Target> {
-    std::size_t operator()(const zentavo::Target& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.kind, r.amount, r.month);
-    }
-};
-template <> struct std::hash<zentavo::BudgetCategory> {
-    std::size_t operator()(const zentavo::BudgetCategory& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.groupID, r.name, r.hidden, r.target, r.cardAccountID);
-    }
-};
-template <> struct std::hash<zentavo::Split> {
-    std::size_t operator()(const zentavo::Split& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.categoryID, r.amount, r.memo);
-    }
-};
-template <> struct std::hash<zentavo::Transaction> {
-    std::size_t operator()(const zentavo::Transaction& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.accountID, r.date, r.payee, r.amount, r.categoryID, r.splits, r.memo,
-                                       r.cleared, r.transferAccountID, r.transferID, r.startingBalance, r.importKey);
-    }
-};
-template <> struct std::hash<zentavo::Scheduled> {
-    std::size_t operator()(const zentavo::Scheduled& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.id, r.accountID, r.payee, r.amount, r.categoryID, r.memo, r.transferAccountID,
-                                       r.frequency, r.next, r.anchorDay, r.end);
-    }
-};
-template <> struct std::hash<zentavo::CSVMapping> {
-    std::size_t operator()(const zentavo::CSVMapping& r) const noexcept
-    {
-        return zentavo::detail::hashOf(r.dateColumn, r.payeeColumn, r.amountColumn, r.debitColumn, r.creditColumn,
-                                       r.memoColumn, r.dateFormat, r.decimalComma, r.flipSign);
-    }
-};

@@ -12,7 +12,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,33 +67,3 @@ std::vector<MonthWorth> netWorth(const Budget& budget, const std::vector<Month>&
 std::optional<std::int64_t> ageOfMoney(const Budget& budget, Day asOf, std::int64_t lastPayments);
 
 } // namespace zentavo::Reports
-
-template <> struct std::hash<zentavo::Reports::CategorySpend> {
-    std::size_t operator()(const zentavo::Reports::CategorySpend& row) const noexcept
-    {
-        std::size_t seed = std::hash<zentavo::Uuid>()(row.id);
-        zentavo::detail::hashMix(seed, std::hash<std::string>()(row.name));
-        zentavo::detail::hashMix(seed, std::hash<std::string>()(row.group));
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.amount));
-        return seed;
-    }
-};
-template <> struct std::hash<zentavo::Reports::MonthFlow> {
-    std::size_t operator()(const zentavo::Reports::MonthFlow& row) const noexcept
-    {
-        std::size_t seed = std::hash<zentavo::Month>()(row.month);
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.income));
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.spending));
-        return seed;
-    }
-};
-template <> struct std::hash<zentavo::Reports::MonthWorth> {
-    std::size_t operator()(const zentavo::Reports::MonthWorth& row) const noexcept
-    {
-        std::size_t seed = std::hash<zentavo::Month>()(row.month);
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.assets));
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.debts));
-        zentavo::detail::hashMix(seed, std::hash<zentavo::Amount>()(row.net));
-        return seed;
-    }
-};

@@ -8,6 +8,8 @@
 
 #include <climits>
 #include <limits>
+#include <map>
+#include <set>
 
 namespace zentavo {
 using testing::id;
@@ -155,6 +157,54 @@ TEST(BudgetCodec, WritesEveryObjectWithSortedKeysAndLeavesAbsentFieldsOut)
     EXPECT_NE(bytes.find(R"("Home \"budget\" \\ 2025\n\ttab\u0001\u001F end/slash")"), std::string::npos);
     EXPECT_NE(bytes.find(R"("nul\u0000byte")"), std::string::npos);
     EXPECT_NE(bytes.find("\"Carte de crédit 💳\""), std::string::npos);
+}
+
+// The writer and the reader take their keys from one list per record, so a round
+// trip cannot catch a misspelt key: the keys are pinned here.
+void collectKeys(simdjson::dom::element value, const std::string& kind,
+                 std::map<std::string, std::set<std::string>>& keys)
+{
+    if (value.type() == simdjson::dom::element_type::ARRAY) {
+        for (auto item : value.get_array().value_unsafe())
+            collectKeys(item, kind, keys);
+        return;
+    }
+    if (value.type() != simdjson::dom::element_type::OBJECT)
+        return;
+    // The tables' keys are data; only the mappings' values are records.
+    if (kind == "assigned" || kind == "payeeCategory")
+        return;
+    for (auto [key, member] : value.get_object().value_unsafe()) {
+        if (kind == "csvMappings") {
+            collectKeys(member, kind + ".*", keys);
+        } else {
+            keys[kind].insert(std::string(key));
+            collectKeys(member, kind.empty() ? std::string(key) : kind + "." + std::string(key), keys);
+        }
+    }
+}
+
+TEST(BudgetCodec, WritesEveryRecordUnderTheKeysOfTheDocumentFormat)
+{
+    simdjson::dom::parser parser;
+    std::map<std::string, std::set<std::string>> keys;
+    collectKeys(parser.parse(BudgetCodec::encode(everyShape())).value(), "", keys);
+    const std::map<std::string, std::set<std::string>> expected{
+        {"", {"accounts", "assigned", "categories", "csvMappings", "currency", "format", "groups", "name",
+              "payeeCategory", "scheduled", "transactions"}},
+        {"accounts", {"closed", "id", "kind", "lastReconciled", "name"}},
+        {"groups", {"hidden", "id", "kind", "name"}},
+        {"categories", {"cardAccountID", "groupID", "hidden", "id", "name", "target"}},
+        {"categories.target", {"amount", "kind", "month"}},
+        {"transactions", {"accountID", "amount", "categoryID", "cleared", "date", "id", "importKey", "memo", "payee",
+                          "splits", "startingBalance", "transferAccountID", "transferID"}},
+        {"transactions.splits", {"amount", "categoryID", "id", "memo"}},
+        {"scheduled", {"accountID", "amount", "anchorDay", "categoryID", "end", "frequency", "id", "memo", "next",
+                       "payee", "transferAccountID"}},
+        {"csvMappings.*", {"amountColumn", "creditColumn", "dateColumn", "dateFormat", "debitColumn", "decimalComma",
+                           "flipSign", "memoColumn", "payeeColumn"}},
+    };
+    EXPECT_EQ(keys, expected);
 }
 
 TEST(BudgetCodec, WritesAnEmptyBudgetWithAllElevenMembersPrettyPrinted)

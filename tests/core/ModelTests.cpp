@@ -1,4 +1,5 @@
 #include "core/Model.h"
+#include "core/Records.h"
 
 #include <gtest/gtest.h>
 
