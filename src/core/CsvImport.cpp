@@ -1,6 +1,5 @@
 // Statement text to candidate lines: header row, column mapping, rows, duplicates.
 #include "Csv.h"
-#include "JsonWriter.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -431,7 +430,6 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits, const std
     DateLayout::Reader dates(locale);
     Result result;
     result.rows.reserve(table.rows.size());
-    preferLargePages(result.rows.data(), result.rows.capacity() * sizeof(ImportRow));
     int number = 0;
     for (const auto& row : table.rows) {
         ++number;
