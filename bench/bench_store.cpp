@@ -54,8 +54,8 @@ double millisecondsSince(Clock::time_point start)
 // One change, and in turn with it its floor: encoding the changed budget and
 // writing the bytes durably to another file of the same folder (the same atomic
 // replace with its two fsyncs). The iteration's time is the change's; the counters
-// are medians of the change, of the floor, of the change's time beyond the floor
-// and of the change's time over the floor.
+// are the first change after the start, and medians of the change, of the floor,
+// of the change's time beyond the floor and of the change's time over the floor.
 void change(benchmark::State& state, Size size)
 {
     Folder folder;
@@ -89,6 +89,7 @@ void change(benchmark::State& state, Size size)
     if (store.problem())
         state.SkipWithError(store.problem()->c_str());
     state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;
+    state.counters["first_change_ms"] = changes.empty() ? 0 : changes.front();
     state.counters["change_ms"] = median(changes);
     state.counters["floor_ms"] = median(floors);
     state.counters["beyond_floor_ms"] = median(beyond);

@@ -14,7 +14,6 @@
 
 #include "CodecReadings.h"
 #include "JsonReader.h"
-#include "JsonWriter.h"
 #include "Records.h"
 
 #include <simdjson.h>
@@ -59,12 +58,10 @@ std::string_view withoutByteOrderMark(std::string_view bytes)
 void parse(std::string_view bytes, ParsedDocument& document)
 {
     bytes = withoutByteOrderMark(bytes);
-    // The parser reads a little past the end of the text: copy it into a padded
-    // buffer, asking for large pages before the copy first touches it.
+    // The parser reads a little past the end of the text: copy it into a padded buffer.
     simdjson::padded_string text(bytes.size());
     if (!text.data())
         throw std::bad_alloc();
-    preferLargePages(text.data(), bytes.size());
     if (!bytes.empty()) // an empty file's bytes may have no address at all
         std::memcpy(text.data(), bytes.data(), bytes.size());
     // The parsed document holds its own copy of every text.
@@ -166,7 +163,6 @@ template <class R, class Each> void forEachItem(element value, std::string_view 
     if (value.get_array().get(array))
         mismatch(value, key, "an array");
     out.reserve(array.size());
-    preferLargePages(out.data(), out.capacity() * sizeof(R));
     for (element item : array)
         each(item, out);
 }
@@ -237,8 +233,7 @@ template <class R, class Each> void forEachItem(TextValue value, std::string_vie
             // never filled is never touched, and no line is moved to a larger list.
             // Where that much room cannot be had, the list grows as it is filled.
             try {
-                out.reserve(largePageRoom(reader.remaining() / fewestLineBytes, sizeof(R)));
-                preferLargePages(out.data(), out.capacity() * sizeof(R));
+                out.reserve(reader.remaining() / fewestLineBytes);
             } catch (const std::bad_alloc&) {
             }
         }

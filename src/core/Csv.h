@@ -11,6 +11,7 @@
 
 #include "Day.h"
 #include "Model.h"
+#include "ProbingTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -319,28 +320,27 @@ private:
 
     // The lines that share a key (or a day and amount) form a chain in account
     // order: a table's slot holds the chain's first line, `next` links it on. The
-    // tables are open-addressed (linear probing, at most half full); a slot whose
-    // head is `end` is free. Measured against std::unordered_map on 200,000 lines
-    // and 300,000 rows: built in 28 against 117 ms, matched in 50 against 118 ms.
+    // tables are ProbingTables sized for every line at once; a slot whose head is
+    // `end` is free. Measured against std::unordered_map on 200,000 lines and
+    // 300,000 rows: built in 28 against 117 ms, matched in 50 against 118 ms.
     struct KeySlot {
         std::string_view key;
         std::uint32_t check = 0;  // the hash's upper half, compared before the key
         std::uint32_t head = end;
+        bool free() const { return head == end; }
     };
     struct DayAmountSlot {
         std::int64_t serial = 0;
         Amount amount = 0;
         std::uint32_t head = end;
+        bool free() const { return head == end; }
     };
-    // The slot holding the chain, or the free slot where it would go.
-    std::size_t keySlot(std::string_view key, std::uint64_t hash) const;
-    std::size_t dayAmountSlot(std::int64_t serial, Amount amount) const;
     // The chain's first line, or end.
     std::uint32_t firstWithKey(std::string_view key) const;
     std::uint32_t firstWithDayAmount(std::int64_t serial, Amount amount) const;
 
-    std::vector<KeySlot> byKey_;
-    std::vector<DayAmountSlot> byDayAmount_;
+    ProbingTable<KeySlot> byKey_;
+    ProbingTable<DayAmountSlot> byDayAmount_;
     std::vector<std::uint32_t> nextWithKey_;
     std::vector<std::uint32_t> nextWithDayAmount_;
 };

@@ -1,6 +1,5 @@
 // Every transaction as CSV text for a spreadsheet.
 #include "IdTable.h"
-#include "JsonWriter.h"
 #include "Model.h"
 
 #include <algorithm>
@@ -140,7 +139,6 @@ std::string Budget::exportCSV(const CurrencyFormat& format) const
     // Room for the usual line lengths, so the text is not moved while it grows.
     std::string out;
     out.reserve(exportHeader.size() + 1 + (transactions.size() + 16) * 160);
-    preferLargePages(out.data(), out.capacity());
     out += exportHeader;
     out += '\n';
     const auto writeLine = [&](const Transaction& t, std::string_view accountName, std::string_view cleared,

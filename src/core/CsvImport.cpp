@@ -1,6 +1,5 @@
 // Statement text to candidate lines: header row, column mapping, rows, duplicates.
 #include "Csv.h"
-#include "JsonWriter.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -431,7 +430,6 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits, const std
     DateLayout::Reader dates(locale);
     Result result;
     result.rows.reserve(table.rows.size());
-    preferLargePages(result.rows.data(), result.rows.capacity() * sizeof(ImportRow));
     int number = 0;
     for (const auto& row : table.rows) {
         ++number;
@@ -480,15 +478,6 @@ Result rows(const Table& table, const CSVMapping& mapping, int digits, const std
 
 namespace {
 
-// A power of two at least twice `count`.
-std::size_t tableSize(std::size_t count)
-{
-    std::size_t size = 2;
-    while (size < 2 * count)
-        size *= 2;
-    return size;
-}
-
 std::uint64_t dayAmountHash(std::int64_t serial, Amount amount)
 {
     std::uint64_t h = std::uint64_t(serial) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(amount);
@@ -497,68 +486,64 @@ std::uint64_t dayAmountHash(std::int64_t serial, Amount amount)
     return h ^ (h >> 29);
 }
 
+std::uint64_t keyHash(std::string_view key) { return std::hash<std::string_view>()(key); }
+
+auto sameKey(std::string_view key, std::uint64_t hash)
+{
+    return [key, check = std::uint32_t(hash >> 32)](const auto& slot) { return slot.check == check && slot.key == key; };
+}
+
+auto sameDayAmount(std::int64_t serial, Amount amount)
+{
+    return [serial, amount](const auto& slot) { return slot.serial == serial && slot.amount == amount; };
+}
+
 } // namespace
-
-std::size_t DuplicateIndex::keySlot(std::string_view key, std::uint64_t hash) const
-{
-    const std::size_t mask = byKey_.size() - 1;
-    const auto check = std::uint32_t(hash >> 32);
-    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
-        const KeySlot& slot = byKey_[i];
-        if (slot.head == end || (slot.check == check && slot.key == key))
-            return i;
-    }
-}
-
-std::size_t DuplicateIndex::dayAmountSlot(std::int64_t serial, Amount amount) const
-{
-    const std::size_t mask = byDayAmount_.size() - 1;
-    for (std::size_t i = std::size_t(dayAmountHash(serial, amount)) & mask;; i = (i + 1) & mask) {
-        const DayAmountSlot& slot = byDayAmount_[i];
-        if (slot.head == end || (slot.serial == serial && slot.amount == amount))
-            return i;
-    }
-}
 
 std::uint32_t DuplicateIndex::firstWithKey(std::string_view key) const
 {
-    return byKey_.empty() ? end : byKey_[keySlot(key, std::hash<std::string_view>()(key))].head;
+    const std::uint64_t hash = keyHash(key);
+    const KeySlot* slot = byKey_.find(hash, sameKey(key, hash));
+    return slot ? slot->head : end;
 }
 
 std::uint32_t DuplicateIndex::firstWithDayAmount(std::int64_t serial, Amount amount) const
 {
-    return byDayAmount_.empty() ? end : byDayAmount_[dayAmountSlot(serial, amount)].head;
+    const DayAmountSlot* slot = byDayAmount_.find(dayAmountHash(serial, amount), sameDayAmount(serial, amount));
+    return slot ? slot->head : end;
 }
 
 DuplicateIndex::DuplicateIndex(const std::vector<Transaction>& existing)
-    // Line numbers fit 32 bits: no budget that fits in memory holds 4 billion lines.
-    : nextWithKey_(existing.size(), end), nextWithDayAmount_(existing.size(), end)
+    : byKey_(std::size_t(std::count_if(existing.begin(), existing.end(),
+                                       [](const Transaction& line) { return line.importKey.has_value(); }))),
+      byDayAmount_(existing.size()),
+      // Line numbers fit 32 bits: no budget that fits in memory holds 4 billion lines.
+      nextWithKey_(existing.size(), end), nextWithDayAmount_(existing.size(), end)
 {
-    const auto keyed = std::size_t(std::count_if(existing.begin(), existing.end(),
-                                                 [](const Transaction& line) { return line.importKey.has_value(); }));
-    if (keyed > 0)
-        byKey_.resize(tableSize(keyed));
-    if (!existing.empty())
-        byDayAmount_.resize(tableSize(existing.size()));
+    // Sized for every line, the tables never grow.
+    const auto rehashKey = [](const KeySlot& slot) { return keyHash(slot.key); };
+    const auto rehashDayAmount = [](const DayAmountSlot& slot) { return dayAmountHash(slot.serial, slot.amount); };
     // Walking backwards makes each chain come out in list order.
     for (std::size_t i = existing.size(); i-- > 0;) {
         const Transaction& line = existing[i];
         const auto at = std::uint32_t(i);
         if (line.importKey) {
             const std::string_view key = *line.importKey;
-            const std::uint64_t hash = std::hash<std::string_view>()(key);
-            KeySlot& slot = byKey_[keySlot(key, hash)];
-            if (slot.head == end)
-                slot = KeySlot{key, std::uint32_t(hash >> 32), end};
-            nextWithKey_[i] = slot.head;
-            slot.head = at;
+            const std::uint64_t hash = keyHash(key);
+            auto [slot, added] =
+                byKey_.findOrAdd(hash, sameKey(key, hash), KeySlot{key, std::uint32_t(hash >> 32), at}, rehashKey);
+            if (!added) {
+                nextWithKey_[i] = slot.head;
+                slot.head = at;
+            }
         }
         const std::int64_t serial = line.date.serial();
-        DayAmountSlot& slot = byDayAmount_[dayAmountSlot(serial, line.amount)];
-        if (slot.head == end)
-            slot = DayAmountSlot{serial, line.amount, end};
-        nextWithDayAmount_[i] = slot.head;
-        slot.head = at;
+        auto [slot, added] = byDayAmount_.findOrAdd(dayAmountHash(serial, line.amount), sameDayAmount(serial, line.amount),
+                                                    DayAmountSlot{serial, line.amount, at}, rehashDayAmount);
+        if (!added) {
+            nextWithDayAmount_[i] = slot.head;
+            slot.head = at;
+        }
     }
 }
 
@@ -590,7 +575,7 @@ std::vector<ImportRow> markDuplicates(std::vector<ImportRow> rows, const Duplica
     // Rows recognised by their key are matched first, so that an earlier row of the
     // same day and amount cannot use up the line a later row was imported as.
     std::vector<bool> matched(rows.size(), false);
-    if (!index.byKey_.empty())
+    if (index.byKey_.size() > 0)
         for (std::size_t r = 0; r < rows.size(); ++r) {
             const Line head = index.firstWithKey(rows[r].key);
             matched[r] = head != end && take(head, keyCursor, index.nextWithKey_);

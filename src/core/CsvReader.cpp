@@ -1,6 +1,5 @@
 // Statement bytes to text, the delimiter, and the rows of cells.
 #include "Csv.h"
-#include "JsonWriter.h"
 #include "Text.h"
 
 #include <simdjson.h>
@@ -38,7 +37,6 @@ std::optional<std::string> convert(const char* encoding, std::string_view bytes)
 
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 2 + 16);
-    preferLargePages(out.data(), out.capacity());
     out.resize(out.capacity());
     std::array<UChar, 4096> pivot;
     UChar* pivotSource = pivot.data();
@@ -58,15 +56,6 @@ std::optional<std::string> convert(const char* encoding, std::string_view bytes)
     if (U_FAILURE(status))
         return std::nullopt;
     out.resize(std::size_t(target - out.data()));
-    return out;
-}
-
-std::string copy(std::string_view bytes)
-{
-    std::string out;
-    out.reserve(bytes.size());
-    preferLargePages(out.data(), out.capacity());
-    out.assign(bytes);
     return out;
 }
 
@@ -122,7 +111,7 @@ std::optional<std::string> text(std::string_view bytes)
         const auto rest = bytes.substr(3);
         if (!validUtf8(rest))
             return std::nullopt;
-        return copy(rest);
+        return std::string(rest);
     }
     // The mark itself is read as the byte order and left out.
     if (bytes.starts_with("\xFF\xFE"))
@@ -130,7 +119,7 @@ std::optional<std::string> text(std::string_view bytes)
     if (bytes.starts_with("\xFE\xFF"))
         return convert("UTF-16BE", bytes.substr(2));
     if (validUtf8(bytes))
-        return copy(bytes);
+        return std::string(bytes);
     if (std::none_of(bytes.begin(), bytes.end(), undefinedIn1252))
         if (auto decoded = convert("windows-1252", bytes))
             return decoded;
@@ -201,8 +190,6 @@ public:
         rows_.text_.reserve(textSize);
         rows_.cellEnds_.reserve(textSize / 8 + 16);
         rows_.rowEnds_.reserve(textSize / 64 + 16);
-        preferLargePages(rows_.text_.data(), rows_.text_.capacity());
-        preferLargePages(rows_.cellEnds_.data(), rows_.cellEnds_.capacity() * sizeof(std::uint32_t));
     }
 
     bool cellEmpty() const { return rows_.text_.size() == cellStart(); }

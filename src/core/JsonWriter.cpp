@@ -1,7 +1,5 @@
 #include "JsonWriter.h"
 
-#include <sys/mman.h>
-
 #include <array>
 #include <cstdint>
 
@@ -32,57 +30,9 @@ inline char* twoDigits(char* p, int value)
 
 } // namespace
 
-namespace {
-
-#ifdef MADV_COLLAPSE
-constexpr int collapse = MADV_COLLAPSE;
-#else
-constexpr int collapse = 25;
-#endif
-
-} // namespace
-
-void preferLargePages(void* data, std::size_t size)
-{
-    constexpr std::size_t large = std::size_t(2) << 20;
-    if (size < 2 * large)
-        return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t end = start + size;
-    // A block that starts just past a boundary (behind the allocator's own bytes)
-    // or ends just before one takes the large page from or up to that boundary:
-    // the pages it starts and ends in are mapped.
-    const std::uintptr_t below = start & ~(large - 1);
-    const std::uintptr_t above = (end + large - 1) & ~(large - 1);
-    const std::uintptr_t first = start - below < 4096 ? below : below + large;
-    const std::uintptr_t last = above - end < 4096 ? above : above - large;
-    if (last <= first)
-        return;
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    // The allocator has written its bytes in that first page already, so the first
-    // large page would fill in small pages: it is made a large page now (where the
-    // system can; MADV_COLLAPSE is Linux 6.1's).
-    if (first == below)
-        madvise(reinterpret_cast<void*>(first), large, collapse);
-}
-
-std::size_t largePageRoom(std::size_t count, std::size_t size)
-{
-    constexpr std::size_t large = std::size_t(2) << 20;
-    // The allocator maps a large block in whole pages with 16 bytes of its own in
-    // front: a block up to 32 bytes short of whole large pages fills them exactly,
-    // and a block of elements under 2 kB fills them to within its last element.
-    constexpr std::size_t own = 32, largestElement = 2048;
-    if (size == 0 || size > largestElement || count > (std::size_t(1) << 40) / size || count * size < 2 * large)
-        return count;
-    const std::size_t bytes = (count * size + own + large - 1) / large * large - own;
-    return bytes / size;
-}
-
 void JsonWriter::reserve(std::size_t capacity)
 {
     buffer_.reserve(capacity);
-    preferLargePages(buffer_.data(), buffer_.capacity());
     buffer_.resize(buffer_.capacity());
 }
 

@@ -17,17 +17,6 @@
 
 namespace zentavo {
 
-// Filling hundreds of megabytes of fresh memory in 4 kB pages costs as much in
-// page faults as the work done on it. Asks the kernel for large pages for one
-// big buffer; only a hint, so nothing changes when it is refused.
-void preferLargePages(void* data, std::size_t size);
-
-// At least `count` elements of `size` bytes, rounded up so that a block of that
-// many, with the allocator's few bytes of its own, fills whole large pages: the
-// system then places such a block on a large-page boundary, and none of it needs
-// small pages. Small lists are left as asked.
-std::size_t largePageRoom(std::size_t count, std::size_t size);
-
 class JsonWriter {
 public:
     explicit JsonWriter(std::size_t expectedSize) { reserve(expectedSize < 64 ? 64 : expectedSize); }

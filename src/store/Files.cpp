@@ -288,30 +288,13 @@ FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity)
 {
     if (capacity == 0)
         return;
-    // From a megabyte on, the buffer is made of whole large pages: filling one large
-    // page costs far less than the page faults of its 512 small ones. It is mapped
-    // with room to spare for a large-page boundary to start on, the spare cut off.
-    constexpr std::size_t large = std::size_t(2) << 20;
+    // Whole pages of its own, which the read fills without zeroing them first.
     const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    const bool largePages = capacity >= (std::size_t(1) << 20);
-    const std::size_t unit = largePages ? large : page;
-    const std::size_t rounded = (capacity + unit - 1) / unit * unit;
-    const std::size_t spare = largePages ? large : 0;
-    void* mapped = ::mmap(nullptr, rounded + spare, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    const std::size_t rounded = (capacity + page - 1) / page * page;
+    void* mapped = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED)
         throw std::bad_alloc();
-    auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    if (largePages) {
-        const std::uintptr_t aligned = (start + large - 1) & ~(large - 1);
-        if (aligned > start)
-            ::munmap(mapped, aligned - start);
-        if (const std::size_t tail = start + spare - aligned)
-            ::munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-        start = aligned;
-        // Only a hint: refused, the buffer has small pages.
-        ::madvise(reinterpret_cast<void*>(start), rounded, MADV_HUGEPAGE);
-    }
-    data_ = reinterpret_cast<char*>(start);
+    data_ = static_cast<char*>(mapped);
     mapped_ = rounded;
 }
 

@@ -41,9 +41,8 @@ private:
     int fd_ = -1;
 };
 
-// A file's bytes in memory of their own: mapped whole pages, large pages asked for
-// when the size is worth it, and filled by the read itself (never zeroed first).
-// Move-only.
+// A file's bytes in memory of their own: mapped whole pages, filled by the read
+// itself (never zeroed first). Move-only.
 class FileBytes {
 public:
     FileBytes() = default;

@@ -4,17 +4,13 @@
 #include "Support.h"
 #include "core/Codec.h"
 #include "core/Errors.h"
-#include "core/JsonWriter.h"
 
-#include <malloc.h>
 #include <pwd.h>
-#include <sys/mman.h>
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -43,61 +39,26 @@ std::string moveFailedText()
         + Support::address() + ".";
 }
 
-// The allocator's usual step; the room left at the heap's top is given back on the
-// next release there. Changing the step also ends the allocator's own adjustment of
-// the size from which blocks get a mapping of their own (it raises it to the size
-// of each such block released, so that a block of that size made again, like the
-// next encoding's text, reuses the heap's memory instead of fresh pages): for a
-// budget of `bytes`, that size is set where the adjustment would take it, and so
-// much free memory may stay at the heap's top.
-void restoreHeapStep(std::size_t bytes)
+// Makes `into` equal to `from` in the memory `into` already holds, so that a change
+// of the large budget costs no fresh memory: the lines both have are assigned one
+// by one (a line's texts and splits keep their memory where it is large enough),
+// the rest of `from` is appended or the rest of `into` cut off. A list without room
+// for all of `from` and 64 lines more first gets a new block with room for many
+// changes (an eighth more lines, and 1,024), so that the first line a change
+// appends moves no other, and the two budgets that take turns both keep their
+// lists. A change of the large budget, saved: 146 to 150 ms this way against 233
+// to 246 ms for a plain copy (1.6x in tmpfs, 1.3x on ext4; bench/README.md,
+// "Speed tricks").
+void copyLinesInPlace(std::vector<Transaction>& into, const std::vector<Transaction>& from)
 {
-    constexpr std::size_t largestThreshold = std::size_t(32) << 20; // the allocator's own limit
-    const std::size_t threshold = std::min(largestThreshold, 2 * bytes);
-    mallopt(M_MMAP_THRESHOLD, int(threshold));
-    mallopt(M_TRIM_THRESHOLD, int(threshold));
-    mallopt(M_TOP_PAD, 128 << 10);
-}
-
-// The budget's texts, split lists and table entries, and then its engine's, are many
-// small blocks that the allocator carves from its heap, which it grows 128 kB at a
-// time, each 4 kB page paid for with a page fault on first use. For the start the
-// heap grows at once by about the budget file's size, and that room gets large
-// pages; once the first engine is built the heap grows in its usual steps again.
-// Only hints: where the heap cannot be grown so or large pages are refused, the
-// start runs as before. Returns whether the heap was grown so; its step then stays
-// large until restoreHeapStep. Measured (bench_start, typical budget, fresh
-// processes): the start's median 16.7 -> 13.7 ms.
-bool growHeapFor(std::size_t bytes)
-{
-    constexpr std::uintptr_t large = std::uintptr_t(2) << 20;
-    if (bytes < 2 * large || bytes > (std::size_t(1) << 30))
-        return false;
-    if (mallopt(M_TOP_PAD, int(bytes + large)) != 1)
-        return false;
-    // Blocks below the allocator's mapping threshold until one no longer fits in the
-    // heap's room: the heap then grows by the new step, before anything is written
-    // into the new room.
-    const auto before = reinterpret_cast<std::uintptr_t>(sbrk(0));
-    std::array<void*, 64> blocks{};
-    std::uintptr_t after = before;
-    for (std::size_t i = 0; i < blocks.size() && after == before; ++i) {
-        blocks[i] = std::malloc(std::size_t(64) << 10);
-        after = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (into.capacity() < from.size() + 64) {
+        into = {};
+        into.reserve(from.size() + from.size() / 8 + 1024);
     }
-    const std::uintptr_t first = (before + large - 1) & ~(large - 1);
-    const std::uintptr_t last = after & ~(large - 1);
-    if (after != before && last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    for (void* block : blocks)
-        std::free(block);
-    // Not grown (no room for such a step, or an allocator without this heap): the
-    // decode must not ask for the step either.
-    if (after == before) {
-        restoreHeapStep(bytes);
-        return false;
-    }
-    return true;
+    const std::size_t common = std::min(into.size(), from.size());
+    std::copy_n(from.begin(), common, into.begin());
+    into.erase(into.begin() + std::ptrdiff_t(common), into.end());
+    into.insert(into.end(), from.begin() + std::ptrdiff_t(common), from.end());
 }
 
 // What the start found in "budget.json".
@@ -106,7 +67,6 @@ struct Loaded {
     bool persist = true;
     std::optional<std::string> problem;
     FileBytes bytes; // of the decoded file
-    std::size_t heapGrownFor = 0; // the file size the heap was grown for (growHeapFor), or 0
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
@@ -133,24 +93,17 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     if (bytes.size() > limit)
         return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
-    const std::size_t heapGrownFor = growHeapFor(bytes.size()) ? bytes.size() : 0;
-    bool outOfMemory = false;
     try {
         Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
         // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
-            return {std::move(budget), false, newerText, {}, heapGrownFor};
-        return {std::move(budget), true, std::nullopt, std::move(bytes), heapGrownFor};
+            return {std::move(budget), false, newerText, {}};
+        return {std::move(budget), true, std::nullopt, std::move(bytes)};
     } catch (const std::bad_alloc&) {
-        outOfMemory = true;
+        return cannotOpen();
     } catch (const std::exception&) {
     }
-    // No budget to build an engine for: the heap grows in its usual steps again.
-    if (heapGrownFor)
-        restoreHeapStep(heapGrownFor);
-    if (outOfMemory)
-        return cannotOpen();
     // A newer version's records may not decode here; such a file is left alone.
     try {
         if (BudgetCodec::isNewerFormat(bytes.view()))
@@ -210,7 +163,6 @@ BudgetStore::BudgetStore(StoreOptions options)
     budget_ = std::move(budget);
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
-    heapGrownFor_ = loaded.heapGrownFor;
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
@@ -244,7 +196,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     dailyBackup(stamp.day, onDisk);
 }
 
-BudgetStore::~BudgetStore() { endHeapRoom(); }
+BudgetStore::~BudgetStore() = default;
 
 std::filesystem::path BudgetStore::defaultFolder()
 {
@@ -294,13 +246,6 @@ void BudgetStore::clearProblem()
     notify();
 }
 
-void BudgetStore::endHeapRoom()
-{
-    if (heapGrownFor_)
-        restoreHeapStep(heapGrownFor_);
-    heapGrownFor_ = 0;
-}
-
 const CurrencyFormat& BudgetStore::format() const
 {
     if (!format_)
@@ -316,19 +261,22 @@ std::filesystem::path BudgetStore::backupsPath() const { return folder_ / Backup
 
 Budget BudgetStore::editableCopy()
 {
-    Budget copy = std::move(spare_);
+    // The lines are nearly all of a budget's memory (66 MB of the large one's); the
+    // rest is a few hundred records and the tables, copied as usual while the shown
+    // lines stand aside. The spare budget's other parts are simply dropped.
+    std::vector<Transaction> lines = std::move(spare_.transactions);
     spare_ = Budget();
-    // Room for new lines, so that the first one appended does not move them all; a
-    // new list gets room for many changes, so that the two budgets that take turns
-    // keep their lists.
-    const std::size_t lines = budget_.transactions.size();
-    if (copy.transactions.capacity() < lines + 64) {
-        const std::size_t room = largePageRoom(lines + lines / 8 + 1024, sizeof(Transaction));
-        copy.transactions = {};
-        copy.transactions.reserve(room);
-        preferLargePages(copy.transactions.data(), room * sizeof(Transaction));
+    copyLinesInPlace(lines, budget_.transactions);
+    std::vector<Transaction> shown = std::move(budget_.transactions);
+    Budget copy;
+    try {
+        copy = budget_;
+    } catch (...) {
+        budget_.transactions = std::move(shown);
+        throw;
     }
-    copy = budget_;
+    budget_.transactions = std::move(shown);
+    copy.transactions = std::move(lines);
     return copy;
 }
 
@@ -347,7 +295,6 @@ void BudgetStore::change(const std::function<void(Budget&)>& edit)
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
-    endHeapRoom();
     // Written before it is shown: a budget that cannot be saved is never published,
     // so the screens never show what the next start would not find.
     if (persist_) {
@@ -389,10 +336,8 @@ std::string BudgetStore::write(const Budget& budget)
 
 const BudgetEngine& BudgetStore::engine()
 {
-    if (!engineCache_) {
+    if (!engineCache_)
         engineCache_ = std::make_unique<BudgetEngine>(budget_);
-        endHeapRoom();
-    }
     return *engineCache_;
 }
 
@@ -434,7 +379,6 @@ bool BudgetStore::restore(std::string_view bytes)
     // A restore that cannot be saved is not made: the caller hears why, as for
     // the checks above, and the budget stays as it was.
     restored.normalize();
-    endHeapRoom();
     if (persist_)
         write(restored);
     publish(std::move(restored));

@@ -122,6 +122,7 @@ public:
     static std::string localeCurrency(const std::string& locale);
 
 private:
+    // A copy of the budget to edit, its lines in the spare budget's list.
     Budget editableCopy();
     // The end of every change: normalizes `next`, writes it when this run may write
     // and publishes it. A budget that cannot be written is not published: problem()
@@ -139,8 +140,6 @@ private:
     std::filesystem::path backupsPath() const;
     std::chrono::system_clock::time_point now() const;
     void notify() const { observers_.notify(); }
-    // The heap grows in its usual steps again (see growHeapFor in Store.cpp).
-    void endHeapRoom();
 
     Files& files_;
     std::function<std::chrono::system_clock::time_point()> clock_;
@@ -148,8 +147,8 @@ private:
     Observers<> observers_;
 
     Budget budget_;
-    // The budget the last change replaced, kept for its memory: the next change
-    // copies into it, reusing its lists and texts instead of fresh memory.
+    // The budget the last change replaced (or refused), kept for its line list: the
+    // next change copies its lines into that list's memory (see editableCopy).
     Budget spare_;
     Month month_;
     std::optional<std::string> problem_;
@@ -158,8 +157,6 @@ private:
     std::unique_ptr<BudgetEngine> engineCache_;
     std::map<Month, MonthSummary> summaryCache_;
     bool persist_ = false;
-    // Not 0: the heap grows in large steps for a file of this size until the first engine is built.
-    std::size_t heapGrownFor_ = 0;
     std::filesystem::path folder_;
 };
 

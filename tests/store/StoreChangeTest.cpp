@@ -273,6 +273,96 @@ TEST(StoreChange, ABudgetThatCannotBeEncodedIsRefusedAndBlocksNoLaterChange)
     EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
 }
 
+// A change copies the budget into the memory of the one the previous change
+// replaced (or refused), line by line: whether the lines grow or shrink, and
+// whatever texts and splits each line had there before, the published budget is
+// exactly the edited one and so is the file.
+TEST(StoreChange, ChangesThatGrowAndShrinkTheLinesPublishExactlyTheEditedBudget)
+{
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    store.change([](Budget& b) {
+        Account checking;
+        checking.name = "Checking";
+        b.accounts.push_back(checking);
+    });
+    Budget expected = store.budget();
+    const Uuid account = expected.accounts.front().id;
+    // Made once each, so that the store's edits and the expected ones add the same lines.
+    std::vector<Transaction> lines;
+    for (int n = 0; n < 305; ++n) {
+        Transaction t;
+        t.accountID = account;
+        t.date = {2025, 3, 1 + n % 28};
+        t.amount = -(n + 1) * 1000;
+        t.payee = n % 2 ? "Shop" : "A payee long enough for the heap";
+        t.memo = n % 3 ? "" : "A memo that also needs memory of its own " + std::to_string(n);
+        if (n % 5 == 0)
+            t.importKey = "key-" + std::to_string(n);
+        if (n % 7 == 0)
+            t.splits = {Split{Uuid::random(), std::nullopt, -n * 500, "first part of the split " + std::to_string(n)},
+                        Split{Uuid::random(), std::nullopt, -(n + 2) * 500, ""}};
+        lines.push_back(t);
+    }
+    const auto lineIDs = [](const Budget& b) {
+        std::vector<Uuid> ids;
+        for (const auto& t : b.transactions)
+            ids.push_back(t.id);
+        return ids;
+    };
+    const std::function<void(Budget&)> edits[] = {
+        [&](Budget& b) {
+            for (int n = 0; n < 300; ++n)
+                b.addTransaction(lines[std::size_t(n)]);
+        },
+        [&](Budget& b) {
+            const auto ids = lineIDs(b);
+            for (std::size_t i = 0; i < ids.size(); i += 3)
+                b.deleteTransaction(ids[i]);
+        },
+        [&](Budget& b) {
+            for (int n = 300; n < 305; ++n)
+                b.addTransaction(lines[std::size_t(n)]);
+        },
+        [&](Budget& b) {
+            Transaction changed = b.transactions[5];
+            changed.splits.clear();
+            changed.payee = "Cut";
+            changed.memo = "";
+            b.updateTransaction(changed);
+        },
+        [&](Budget& b) {
+            const auto ids = lineIDs(b);
+            for (const Uuid& id : ids)
+                b.deleteTransaction(id);
+        },
+        [&](Budget& b) {
+            b.addTransaction(lines[14]);
+            b.addTransaction(lines[1]);
+        },
+    };
+    for (std::size_t step = 0; step < std::size(edits); ++step) {
+        SCOPED_TRACE(step);
+        store.change(edits[step]);
+        // A change that cannot be saved leaves its budget, every line of it unlike
+        // the shown ones, as the next change's memory.
+        store.change([&](Budget& b) {
+            for (Transaction& t : b.transactions) {
+                t.payee = t.splits.empty() ? "Another payee, long enough for the heap" : "";
+                t.splits.resize(t.splits.empty() ? 3 : 0);
+                t.importKey.reset();
+            }
+            b.name = "caf\xC3";
+        });
+        store.clearProblem();
+        edits[step](expected);
+        expected.normalize();
+        const std::string bytes = BudgetCodec::encode(expected);
+        EXPECT_TRUE(BudgetCodec::encode(store.budget()) == bytes);
+        EXPECT_TRUE(readFile(folder / "budget.json") == bytes);
+    }
+}
+
 // No exception's type name reaches the screen: a lack of memory, however the
 // save meets it, reads in plain words.
 TEST(StoreChange, ASaveOutOfMemoryIsSaidInPlainWords)

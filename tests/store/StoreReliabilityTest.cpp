@@ -315,11 +315,10 @@ TEST(StoreReliability, NoMemoryToDecodeIsNeverTakenForADamagedFile)
               "system error: Cannot allocate memory");
 }
 
-// Files of a few megabytes on are decoded into a heap grown for them at once (see
-// growHeapFor in Store.cpp): the budget, its summaries and its changes are those of
-// any start. (A large file that does not decode is among the hostile files of
-// StoreLoad.) In a child process, as the app starts, so that the allocator settings
-// the start makes do not change the room the memory tests here measure.
+// A budget file of many megabytes: the budget, its summaries and its changes are
+// those of any start. (A large file that does not decode is among the hostile files
+// of StoreLoad.) In a child process, as the app starts, so that the memory this
+// start leaves free does not change the room the memory tests here measure.
 TEST(StoreReliability, ABudgetFileOfManyMegabytesStartsLikeAnyOther)
 {
     TempFolder folder;

@@ -4,10 +4,9 @@
 // event loop is idle and saves the window as PNG, with any open sheet or alert
 // drawn over it where it stands.
 #include "support/Generator.h"
+#include "RealWindow.h"
 #include "Scenes.h"
 
-#include "app/Brand.h"
-#include "app/Platform.h"
 #include "app/RootView.h"
 #include "app/TextStyles.h"
 #include "core/Codec.h"
@@ -18,8 +17,6 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QPainter>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QWindow>
 
 #include <algorithm>
@@ -148,15 +145,6 @@ int main(int argc, char* argv[])
         return fail(QStringLiteral("No scene \"%1\".\n\n").arg(sceneName) + usage());
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zentavo"));
-    QApplication::setOrganizationName(QStringLiteral("Zentavo"));
-
-    // Settings of this run only: the lock stays off and the window takes its
-    // given size instead of a saved place.
-    QTemporaryDir settingsFolder;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
-    installIconTheme();
-
     const std::filesystem::path folder = std::filesystem::absolute(positional[0].toStdString());
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
@@ -166,13 +154,10 @@ int main(int argc, char* argv[])
             return fail(error);
     }
 
-    StoreOptions options;
-    options.folder = folder;
-    options.locale = localeFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MONETARY"), std::getenv("LANG"));
-    SettingsLockPreferences preferences;
-    PamAuthenticator authenticator;
-    ZentavoApp zentavo(std::make_unique<BudgetStore>(options), preferences, authenticator);
-    authenticator.setWindow(&zentavo.window());
+    // Settings of this run only: the lock stays off and the window takes its
+    // given size instead of a saved place.
+    tools::RealWindow real(folder);
+    ZentavoApp& zentavo = real.app();
     MainWindow& window = zentavo.window();
     zentavo.show();
 
