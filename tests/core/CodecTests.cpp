@@ -165,7 +165,8 @@ void collectKeys(simdjson::dom::element value, const std::string& kind,
                  std::map<std::string, std::set<std::string>>& keys)
 {
     if (value.type() == simdjson::dom::element_type::ARRAY) {
-        for (auto item : value.get_array().value_unsafe())
+        const simdjson::dom::array items = value.get_array().value_unsafe();
+        for (auto item : items)
             collectKeys(item, kind, keys);
         return;
     }
@@ -174,7 +175,8 @@ void collectKeys(simdjson::dom::element value, const std::string& kind,
     // The tables' keys are data; only the mappings' values are records.
     if (kind == "assigned" || kind == "payeeCategory")
         return;
-    for (auto [key, member] : value.get_object().value_unsafe()) {
+    const simdjson::dom::object members = value.get_object().value_unsafe();
+    for (auto [key, member] : members) {
         if (kind == "csvMappings") {
             collectKeys(member, kind + ".*", keys);
         } else {
