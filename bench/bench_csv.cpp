@@ -4,8 +4,11 @@
 // then matched against those 200,000 lines. Hostile files of 30 MB show the
 // memory that reading takes at its worst, and how soon the import sheet gets from
 // such a file to its preview or its error.
+#include "Brief.h"
 #include "Memory.h"
+#include "Process.h"
 #include "Statement.h"
+#include "Support.h"
 #include "core/Csv.h"
 #include "support/ScreenFixture.h"
 #include "ui/transactions/ImportView.h"
@@ -14,7 +17,13 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,13 +31,6 @@
 using namespace zentavo;
 
 namespace {
-
-// glibc moves its trim and mmap thresholds as large blocks come and go, and with
-// them whether the freed heap is handed back between iterations; a run then pays
-// page faults of fresh memory in some iterations and not in others. Fixed
-// thresholds make every iteration read with the same warm heap (large buffers
-// always mapped anew, small ones reused).
-const bool fixedHeapThresholds = mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
 
 using bench::largeBudget;
 
@@ -39,7 +41,23 @@ const std::string& statement()
 }
 
 // Bytes to import rows: decode, detect the delimiter, cut the table, name the
-// columns, read every line.
+// columns, read every line. Nothing when the bytes are no statement.
+std::optional<CSVImporter::Result> importRows(const std::string& bytes)
+{
+    auto text = CSV::text(bytes);
+    if (!text)
+        return std::nullopt;
+    const auto table = CSVImporter::table(*text, "en_US");
+    if (!table)
+        return std::nullopt;
+    const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+    if (!mapping)
+        return std::nullopt;
+    return CSVImporter::rows(*table, *mapping, 2, "en_US");
+}
+
+// The same in warm memory, run after run. The benchmark fixes glibc's trim
+// threshold (see main), so that every iteration reads with the same warm heap.
 void BM_StatementToImportRows(benchmark::State& state)
 {
     const std::string& bytes = statement();
@@ -67,7 +85,56 @@ void BM_StatementToImportRows(benchmark::State& state)
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 // At least two seconds, so that a run is not one iteration on fresh memory.
-BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StatementToImportRows)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::atLeast(b->Unit(benchmark::kMillisecond), 2);
+});
+
+// In a fresh process: the statement file read, then its bytes to import rows, as a
+// user importing once meets it (a cold heap, glibc left to itself). Prints the
+// milliseconds of both.
+int freshImportOnce(const char* path)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const auto read = std::chrono::steady_clock::now();
+    const auto result = importRows(bytes);
+    const auto done = std::chrono::steady_clock::now();
+    if (!result || result->rows.empty())
+        return 1;
+    const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+    std::printf("%.3f %.3f\n", ms(begin, read), ms(read, done));
+    return 0;
+}
+
+// The statement imported from a cold start: each iteration a fresh process reads
+// the statement file and its rows. The iteration's time is the reading of the rows
+// (bytes in memory to rows, as in StatementToImportRows); counters are medians of
+// it, of the file's read, and the rows' rate in MB/s (decimal megabytes).
+void BM_StatementToImportRowsFresh(benchmark::State& state)
+{
+    bench::Folder folder;
+    const std::string path = (folder.path() / "statement.csv").string();
+    std::ofstream(path, std::ios::binary) << statement();
+    std::vector<double> reads, imports;
+    for (auto _ : state) {
+        const auto printed = bench::inFreshProcess({"--fresh-import", path});
+        if (!printed || printed->size() != 2) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime((*printed)[1] / 1e3);
+        reads.push_back((*printed)[0]);
+        imports.push_back((*printed)[1]);
+    }
+    state.counters["read_ms"] = bench::median(reads);
+    state.counters["rows_ms"] = bench::median(imports);
+    state.counters["MB_per_s"] = double(statement().size()) / 1e3 / bench::median(imports);
+}
+BENCHMARK(BM_StatementToImportRowsFresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench::iterations(10));
 
 // Cutting the decoded statement into rows of cells alone.
 void BM_ParseStatement(benchmark::State& state)
@@ -254,4 +321,21 @@ BENCHMARK(BM_MarkDuplicatesWithIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--fresh-import") == 0)
+        return freshImportOnce(argv[2]);
+    // glibc moves its trim and mmap thresholds as large blocks come and go, and with
+    // them whether the freed heap is handed back between iterations; a run then pays
+    // page faults of fresh memory in some iterations and not in others. A fixed trim
+    // threshold makes every iteration in this process read with the same warm heap
+    // (large buffers always mapped anew, small ones reused). The fresh processes
+    // above leave glibc to itself.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
