@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,8 +94,11 @@ BENCHMARK(BM_StatementToImportRows)->Apply([](benchmark::internal::Benchmark* b)
 int freshImportOnce(const char* path)
 {
     const auto begin = std::chrono::steady_clock::now();
-    std::ifstream file(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // One read of the whole file, as the import sheet reads a picked file.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(std::size_t(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
     const auto read = std::chrono::steady_clock::now();
     const auto result = importRows(bytes);
     const auto done = std::chrono::steady_clock::now();
