@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace zentavo;
@@ -39,20 +40,28 @@ const std::string& statement()
     return made;
 }
 
-// Bytes to import rows: decode, detect the delimiter, cut the table, name the
-// columns, read every line. Nothing when the bytes are no statement.
-std::optional<CSVImporter::Result> importRows(const std::string& bytes)
+// What the import sheet keeps of a statement it has read: the table and its rows.
+struct Imported {
+    CSVImporter::Table table;
+    CSVImporter::Result result;
+};
+
+// Bytes to import rows as the import sheet reads a UTF-8 statement: check the
+// text where it lies, detect the delimiter, cut the table, name the columns, read
+// every line. Nothing when the bytes are no such statement.
+std::optional<Imported> importRows(std::string_view bytes)
 {
-    auto text = CSV::text(bytes);
+    const auto text = CSV::utf8Text(bytes);
     if (!text)
         return std::nullopt;
-    const auto table = CSVImporter::table(*text, "en_US");
+    auto table = CSVImporter::table(*text, "en_US");
     if (!table)
         return std::nullopt;
     const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
     if (!mapping)
         return std::nullopt;
-    return CSVImporter::rows(*table, *mapping, 2, "en_US");
+    auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
+    return Imported{std::move(*table), std::move(result)};
 }
 
 // The same in warm memory, run after run. The benchmark fixes glibc's trim
@@ -62,21 +71,16 @@ void BM_StatementToImportRows(benchmark::State& state)
     const std::string& bytes = statement();
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto text = CSV::text(bytes);
-        if (!text) {
-            state.SkipWithError("the statement is larger than a file may be");
+        auto result = importRows(bytes);
+        if (!result) {
+            state.SkipWithError("the statement was not read");
             break;
         }
-        auto table = CSVImporter::table(*text, "en_US");
-        const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
-        auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
-        rows = result.rows.size();
+        rows = result->result.rows.size();
         benchmark::DoNotOptimize(result);
         // The import sheet keeps these while it is open: freeing them is not part of reading.
         state.PauseTiming();
-        text.reset();
-        table.reset();
-        result = {};
+        result.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -102,7 +106,7 @@ int freshImportOnce(const char* path)
     const auto read = std::chrono::steady_clock::now();
     const auto result = importRows(bytes);
     const auto done = std::chrono::steady_clock::now();
-    if (!result || result->rows.empty())
+    if (!result || result->result.rows.empty())
         return 1;
     const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
     std::printf("%.3f %.3f\n", ms(begin, read), ms(read, done));
