@@ -189,7 +189,7 @@ std::string fileOf(Shape shape)
     return {};
 }
 
-// Memory of reading one picked file as the import sheet does: decode, table,
+// Memory of reading one picked file as the import sheet does: text, table,
 // mapping (guessed, else the fallback with its formats refreshed), the day-month
 // warning and the rows. peak_MB is the highest resident size during the reading
 // above the size before it, with the file's bytes already in memory.
@@ -203,7 +203,8 @@ void readingMemory(benchmark::State& state, Shape shape)
         const long before = bench::statusKilobytes("VmRSS:");
         bench::resetPeak();
         {
-            const auto text = CSV::text(bytes);
+            // These files are UTF-8: the sheet reads their text where it lies.
+            const auto text = CSV::utf8Text(bytes);
             const auto table = text ? CSVImporter::table(*text, "en_US") : std::nullopt;
             if (table) {
                 auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
