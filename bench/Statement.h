@@ -1,5 +1,6 @@
 // A large bank statement for the import benchmarks, made from a budget, and the
-// large budget it is made from, shared by the benchmarks that need both.
+// large budget it is made from, shared by the benchmarks that need both; and the
+// register benchmarks' search queries.
 //
 // Every line of the budget, in order (date, payee, amount), plus, as every third
 // line, one the budget does not have; each with a 40-character reference and a
@@ -11,6 +12,7 @@
 #include "core/Model.h"
 
 #include <string>
+#include <vector>
 
 namespace zentavo::bench {
 
@@ -24,5 +26,9 @@ inline constexpr Day largeBudgetLastDay{2026, 12, 15};
 // plain lines) and no remembered statement columns: from the large budget, an
 // account of 200,000 lines to import into.
 Budget oneAccountBudget(Budget budget);
+
+// Queries typed into a register's search: ones that match most lines ("c"), some
+// ("market", "needs a category"), none ("zq"), or meet the amount texts.
+inline const std::vector<std::string> searchQueries{"c", "market", "zq", "needs a category", "12.5", "-$1,2", "7"};
 
 } // namespace zentavo::bench

@@ -4,6 +4,7 @@
 // month's lines of the category). "Warm" means the store already holds the
 // engine and the month's summary; "after change" is the first drawing after a
 // change, which builds the engine and the summary again.
+#include "Brief.h"
 #include "LargeStore.h"
 #include "ui/budget/BudgetScreen.h"
 #include "ui/budget/CategorySheet.h"
@@ -18,6 +19,7 @@ using zentavo::BudgetScreen;
 using zentavo::CategorySheet;
 using zentavo::Month;
 using zentavo::Uuid;
+using zentavo::bench::iterations;
 zentavo::testing::ScreenFixture& large() { return zentavo::bench::storeOf(zentavo::testing::Size::large); }
 
 // The category with the most lines in the store's month.
@@ -123,10 +125,10 @@ void categorySheetOpenAfterChange(benchmark::State& state)
 } // namespace
 
 BENCHMARK(budgetModelWarm)->Unit(benchmark::kMillisecond);
-BENCHMARK(budgetModelNewMonth)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(budgetModelAfterChangeEngineBuilt)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(budgetModelAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(budgetModelNewMonth)->Unit(benchmark::kMillisecond)->Iterations(iterations(200));
+BENCHMARK(budgetModelAfterChangeEngineBuilt)->Unit(benchmark::kMillisecond)->Iterations(iterations(10));
+BENCHMARK(budgetModelAfterChange)->Unit(benchmark::kMillisecond)->Iterations(iterations(10));
 BENCHMARK(categorySheetOpenWarm)->Unit(benchmark::kMillisecond);
-BENCHMARK(categorySheetOpenAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(categorySheetOpenAfterChange)->Unit(benchmark::kMillisecond)->Iterations(iterations(10));
 
 BENCHMARK_MAIN();

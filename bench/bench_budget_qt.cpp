@@ -2,7 +2,9 @@
 // the store's month changes, the screen's queued redraw runs (logic, model,
 // row widgets, list layout) and the screen paints at once, at the size the
 // detail area has in the smallest window. Offscreen platform.
+#include "Brief.h"
 #include "LargeStore.h"
+#include "QtMain.h"
 #include "app/Bridge.h"
 #include "app/budget/BudgetScreenWidget.h"
 
@@ -33,11 +35,7 @@ struct Screen {
     }
 };
 
-Screen& screen()
-{
-    static Screen shown;
-    return shown;
-}
+Screen& screen() { return bench::shared<Screen>(); }
 
 // The engine is warm; each month is new since the last change, so its summary is computed.
 void monthSwitch(benchmark::State& state)
@@ -63,5 +61,5 @@ void redrawAfterChange(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(monthSwitch)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(redrawAfterChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(monthSwitch)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(200));
+BENCHMARK(redrawAfterChange)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(10));

@@ -1,5 +1,6 @@
 // Writing and reading the budget document: throughput on the typical and the
 // large synthetic budget, and the memory a decoded large budget takes.
+#include "Brief.h"
 #include "support/Generator.h"
 #include "Memory.h"
 #include "core/Codec.h"
@@ -15,6 +16,7 @@ namespace {
 
 using zentavo::testing::Size;
 using zentavo::bench::resetPeak;
+using zentavo::bench::iterations;
 using zentavo::bench::statusKilobytes;
 
 const zentavo::Budget& budget(Size size)
@@ -87,7 +89,7 @@ BENCHMARK_CAPTURE(encode, typical, Size::typical)->Unit(benchmark::kMillisecond)
 BENCHMARK_CAPTURE(encode, large, Size::large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, typical, Size::typical)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, large, Size::large)->Unit(benchmark::kMillisecond);
-BENCHMARK(decodeMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(decodeMemory)->Unit(benchmark::kMillisecond)->Iterations(iterations(3));
 
 } // namespace
 

@@ -4,8 +4,11 @@
 // then matched against those 200,000 lines. Hostile files of 30 MB show the
 // memory that reading takes at its worst, and how soon the import sheet gets from
 // such a file to its preview or its error.
+#include "Brief.h"
 #include "Memory.h"
+#include "Process.h"
 #include "Statement.h"
+#include "Support.h"
 #include "core/Csv.h"
 #include "support/ScreenFixture.h"
 #include "ui/transactions/ImportView.h"
@@ -14,21 +17,20 @@
 
 #include <malloc.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace zentavo;
 
 namespace {
-
-// glibc moves its trim and mmap thresholds as large blocks come and go, and with
-// them whether the freed heap is handed back between iterations; a run then pays
-// page faults of fresh memory in some iterations and not in others. Fixed
-// thresholds make every iteration read with the same warm heap (large buffers
-// always mapped anew, small ones reused).
-const bool fixedHeapThresholds = mallopt(M_TRIM_THRESHOLD, 512 << 20) == 1;
 
 using bench::largeBudget;
 
@@ -38,28 +40,47 @@ const std::string& statement()
     return made;
 }
 
-// Bytes to import rows: decode, detect the delimiter, cut the table, name the
-// columns, read every line.
+// What the import sheet keeps of a statement it has read: the table and its rows.
+struct Imported {
+    CSVImporter::Table table;
+    CSVImporter::Result result;
+};
+
+// Bytes to import rows as the import sheet reads a UTF-8 statement: check the
+// text where it lies, detect the delimiter, cut the table, name the columns, read
+// every line. Nothing when the bytes are no such statement.
+std::optional<Imported> importRows(std::string_view bytes)
+{
+    const auto text = CSV::utf8Text(bytes);
+    if (!text)
+        return std::nullopt;
+    auto table = CSVImporter::table(*text, "en_US");
+    if (!table)
+        return std::nullopt;
+    const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
+    if (!mapping)
+        return std::nullopt;
+    auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
+    return Imported{std::move(*table), std::move(result)};
+}
+
+// The same in warm memory, run after run. The benchmark fixes glibc's trim
+// threshold (see main), so that every iteration reads with the same warm heap.
 void BM_StatementToImportRows(benchmark::State& state)
 {
     const std::string& bytes = statement();
     std::size_t rows = 0;
     for (auto _ : state) {
-        auto text = CSV::text(bytes);
-        if (!text) {
-            state.SkipWithError("the statement is larger than a file may be");
+        auto result = importRows(bytes);
+        if (!result) {
+            state.SkipWithError("the statement was not read");
             break;
         }
-        auto table = CSVImporter::table(*text, "en_US");
-        const auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
-        auto result = CSVImporter::rows(*table, *mapping, 2, "en_US");
-        rows = result.rows.size();
+        rows = result->result.rows.size();
         benchmark::DoNotOptimize(result);
         // The import sheet keeps these while it is open: freeing them is not part of reading.
         state.PauseTiming();
-        text.reset();
-        table.reset();
-        result = {};
+        result.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
@@ -67,7 +88,59 @@ void BM_StatementToImportRows(benchmark::State& state)
     state.counters["MB"] = double(bytes.size()) / 1e6;
 }
 // At least two seconds, so that a run is not one iteration on fresh memory.
-BENCHMARK(BM_StatementToImportRows)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_StatementToImportRows)->Apply([](benchmark::internal::Benchmark* b) {
+    bench::atLeast(b->Unit(benchmark::kMillisecond), 2);
+});
+
+// In a fresh process: the statement file read, then its bytes to import rows, as a
+// user importing once meets it (a cold heap, glibc left to itself). Prints the
+// milliseconds of both.
+int freshImportOnce(const char* path)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    // One read of the whole file, as the import sheet reads a picked file.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string bytes(std::size_t(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), std::streamsize(bytes.size()));
+    const auto read = std::chrono::steady_clock::now();
+    const auto result = importRows(bytes);
+    const auto done = std::chrono::steady_clock::now();
+    if (!result || result->result.rows.empty())
+        return 1;
+    const auto ms = [](auto from, auto to) { return std::chrono::duration<double, std::milli>(to - from).count(); };
+    std::printf("%.3f %.3f\n", ms(begin, read), ms(read, done));
+    return 0;
+}
+
+// The statement imported from a cold start: each iteration a fresh process reads
+// the statement file and its rows. The iteration's time is the reading of the rows
+// (bytes in memory to rows, as in StatementToImportRows); counters are medians of
+// it, of the file's read, and the rows' rate in MB/s (decimal megabytes).
+void BM_StatementToImportRowsFresh(benchmark::State& state)
+{
+    bench::Folder folder;
+    const std::string path = (folder.path() / "statement.csv").string();
+    std::ofstream(path, std::ios::binary) << statement();
+    std::vector<double> reads, imports;
+    for (auto _ : state) {
+        const auto printed = bench::inFreshProcess({"--fresh-import", path});
+        if (!printed || printed->size() != 2) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        state.SetIterationTime((*printed)[1] / 1e3);
+        reads.push_back((*printed)[0]);
+        imports.push_back((*printed)[1]);
+    }
+    state.counters["read_ms"] = bench::median(reads);
+    state.counters["rows_ms"] = bench::median(imports);
+    state.counters["MB_per_s"] = double(statement().size()) / 1e3 / bench::median(imports);
+}
+BENCHMARK(BM_StatementToImportRowsFresh)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(bench::iterations(10));
 
 // Cutting the decoded statement into rows of cells alone.
 void BM_ParseStatement(benchmark::State& state)
@@ -116,7 +189,7 @@ std::string fileOf(Shape shape)
     return {};
 }
 
-// Memory of reading one picked file as the import sheet does: decode, table,
+// Memory of reading one picked file as the import sheet does: text, table,
 // mapping (guessed, else the fallback with its formats refreshed), the day-month
 // warning and the rows. peak_MB is the highest resident size during the reading
 // above the size before it, with the file's bytes already in memory.
@@ -130,7 +203,8 @@ void readingMemory(benchmark::State& state, Shape shape)
         const long before = bench::statusKilobytes("VmRSS:");
         bench::resetPeak();
         {
-            const auto text = CSV::text(bytes);
+            // These files are UTF-8: the sheet reads their text where it lies.
+            const auto text = CSV::utf8Text(bytes);
             const auto table = text ? CSVImporter::table(*text, "en_US") : std::nullopt;
             if (table) {
                 auto mapping = CSVImporter::guessMapping(*table, false, "en_US");
@@ -254,4 +328,21 @@ BENCHMARK(BM_MarkDuplicatesWithIndex)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--fresh-import") == 0)
+        return freshImportOnce(argv[2]);
+    // glibc moves its trim and mmap thresholds as large blocks come and go, and with
+    // them whether the freed heap is handed back between iterations; a run then pays
+    // page faults of fresh memory in some iterations and not in others. A fixed trim
+    // threshold makes every iteration in this process read with the same warm heap
+    // (large buffers always mapped anew, small ones reused). The fresh processes
+    // above leave glibc to itself.
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

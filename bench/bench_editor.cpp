@@ -2,7 +2,9 @@
 // keystroke in the payee field, and saving a new line set against the store's
 // own change for the same line. Everything the form reads when it draws is read
 // here too, so the figures are what a redraw costs.
+#include "Brief.h"
 #include "LargeStore.h"
+#include "Support.h"
 #include "ui/transactions/CategoryPicker.h"
 #include "ui/transactions/TransactionEditor.h"
 
@@ -10,6 +12,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -99,9 +102,10 @@ void fillAsTyped(TransactionEditor& editor, const Transaction& line)
     editor.setDate(line.date);
 }
 
-// Both in each iteration, one after the other, so that the machine's noise (the
-// disk above all) falls on both alike. Counters: milliseconds per save, wall
-// clock and this thread's processor time.
+// Both in each iteration, so that the machine's noise (the disk above all) falls
+// on both alike, in alternating order, so that neither gains from going second.
+// Counters: medians of the milliseconds per save, wall clock and this thread's
+// processor time.
 double threadSeconds()
 {
     timespec now{};
@@ -114,32 +118,41 @@ void saveVersusStoreChange(benchmark::State& state, Size size)
     using Clock = std::chrono::steady_clock;
     testing::ScreenFixture& session = bench::storeOf(size);
     const Transaction line = newLine(session.store->budget());
-    double editorWall = 0, editorCPU = 0, storeWall = 0, storeCPU = 0;
-    for (auto _ : state) {
-        auto wall = Clock::now();
-        double cpu = threadSeconds();
+    std::vector<double> editorWall, editorCPU, storeWall, storeCPU;
+    // Runs `save` and keeps its milliseconds.
+    const auto timed = [](auto save, std::vector<double>& wall, std::vector<double>& cpu) {
+        const auto wallStart = Clock::now();
+        const double cpuStart = threadSeconds();
+        save();
+        wall.push_back(std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count());
+        cpu.push_back((threadSeconds() - cpuStart) * 1e3);
+    };
+    const auto throughEditor = [&] {
         TransactionEditor editor(*session.context, EditorRequest::newTransaction(line.accountID));
         fillAsTyped(editor, line);
         if (!editor.save())
             state.SkipWithError("not saved");
-        editorWall += std::chrono::duration<double>(Clock::now() - wall).count();
-        editorCPU += threadSeconds() - cpu;
-
-        wall = Clock::now();
-        cpu = threadSeconds();
+    };
+    const auto throughStore = [&] {
         Transaction fresh = line;
         fresh.id = Uuid::random();
         session.store->change([&fresh](Budget& budget) { budget.addTransaction(fresh); });
-        storeWall += std::chrono::duration<double>(Clock::now() - wall).count();
-        storeCPU += threadSeconds() - cpu;
-    }
-    const auto perSave = [&](double seconds) {
-        return benchmark::Counter(seconds * 1e3 / double(state.iterations()));
     };
-    state.counters["editor_ms"] = perSave(editorWall);
-    state.counters["editor_cpu_ms"] = perSave(editorCPU);
-    state.counters["store_ms"] = perSave(storeWall);
-    state.counters["store_cpu_ms"] = perSave(storeCPU);
+    bool editorFirst = true;
+    for (auto _ : state) {
+        if (editorFirst) {
+            timed(throughEditor, editorWall, editorCPU);
+            timed(throughStore, storeWall, storeCPU);
+        } else {
+            timed(throughStore, storeWall, storeCPU);
+            timed(throughEditor, editorWall, editorCPU);
+        }
+        editorFirst = !editorFirst;
+    }
+    state.counters["editor_ms"] = bench::median(editorWall);
+    state.counters["editor_cpu_ms"] = bench::median(editorCPU);
+    state.counters["store_ms"] = bench::median(storeWall);
+    state.counters["store_cpu_ms"] = bench::median(storeCPU);
 }
 // The editor's own part of a save, everything but the change: filling the states
 // as a user would, with the payee memory, and the checks Save runs first.
@@ -155,8 +168,12 @@ void editorPartOfSave(benchmark::State& state, Size size)
     }
 }
 BENCHMARK_CAPTURE(editorPartOfSave, large, Size::large)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(saveVersusStoreChange, typical, Size::typical)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK_CAPTURE(saveVersusStoreChange, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(saveVersusStoreChange, typical, Size::typical)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(30));
+BENCHMARK_CAPTURE(saveVersusStoreChange, large, Size::large)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(12));
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Budget operations that run while the user types or whenever the app becomes
 // active, on the large synthetic budget (200,000 lines).
+#include "Brief.h"
 #include "support/Generator.h"
 #include "core/Model.h"
 
@@ -60,7 +61,12 @@ void postDueDailyBehind(benchmark::State& state)
     }
     state.counters["written"] = written;
 }
-BENCHMARK(postDueDailyBehind)->ArgName("room")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(postDueDailyBehind)
+    ->ArgName("room")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(30));
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // 1,500 rows, a search keystroke (a new query over every line), and the import
 // sheet reading a 30 MB statement into an account of 200,000 lines.
 #include "support/Generator.h"
+#include "Brief.h"
 #include "Statement.h"
 #include "support/ScreenFixture.h"
 #include "ui/transactions/ImportView.h"
@@ -50,19 +51,17 @@ void BM_AllTransactionsFirstRows(benchmark::State& state)
 }
 BENCHMARK(BM_AllTransactionsFirstRows)->Unit(benchmark::kMillisecond);
 
-const std::vector<std::string> queries{"c", "market", "zq", "needs a category", "12.5", "-$1,2", "7"};
-
 void BM_SearchKeystroke(benchmark::State& state)
 {
     ScreenFixture& bench = registers();
     RegisterView view(*bench.context, std::nullopt);
-    const std::string& query = queries[std::size_t(state.range(0))];
+    const std::string& query = searchQueries[std::size_t(state.range(0))];
     for (auto _ : state)
         view.setSearch(query);
     state.SetLabel(query);
     state.counters["matching"] = double(view.matchCount());
 }
-BENCHMARK(BM_SearchKeystroke)->DenseRange(0, int(queries.size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystroke)->DenseRange(0, int(searchQueries.size()) - 1)->Unit(benchmark::kMillisecond);
 
 struct Import {
     ScreenFixture bench{oneAccountBudget(largeBudget()), today};
@@ -85,7 +84,7 @@ void BM_ImportStatement(benchmark::State& state)
     state.counters["duplicates"] = double(view.duplicateCount());
     state.counters["MB"] = double(data.statement.size()) / 1e6;
 }
-BENCHMARK(BM_ImportStatement)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportStatement)->Unit(benchmark::kMillisecond)->Iterations(iterations(5));
 
 // The same work through the import engine alone, for comparison: what the sheet
 // adds is the difference.
@@ -104,7 +103,7 @@ void BM_ImportEngineAlone(benchmark::State& state)
     }
     state.counters["rows"] = double(rows.size());
 }
-BENCHMARK(BM_ImportEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportEngineAlone)->Unit(benchmark::kMillisecond)->Iterations(iterations(5));
 
 // A column change that re-reads every row and marks the duplicates again; the
 // money column also finds its decimal mark again.
@@ -125,7 +124,7 @@ void BM_ImportColumnChange(benchmark::State& state)
     state.SetLabel(money ? "amount column" : "payee column");
     state.counters["rows"] = double(view.rows().size());
 }
-BENCHMARK(BM_ImportColumnChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ImportColumnChange)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(iterations(6));
 
 } // namespace
 

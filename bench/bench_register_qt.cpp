@@ -1,8 +1,11 @@
 // The register screen and the statement import sheet as widgets, on the
 // offscreen platform, over the large budget: opening "All transactions" (made,
-// laid out and drawn once), and the import sheet reading a 30 MB statement
-// file into an account of 200,000 lines until its preview is drawn.
+// laid out and drawn once), a keystroke in its search until the list is drawn
+// again, and the import sheet reading a 30 MB statement file into an account of
+// 200,000 lines until its preview is drawn.
 #include "support/Generator.h"
+#include "Brief.h"
+#include "QtMain.h"
 #include "Statement.h"
 #include "support/ScreenFixture.h"
 #include "app/Bridge.h"
@@ -11,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTemporaryDir>
 
@@ -44,6 +48,41 @@ void BM_OpenAllTransactions(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAllTransactions)->Unit(benchmark::kMillisecond);
 
+// One keystroke in the search field, as the user waits for it: the query over
+// every line, the list's new rows, its layout and its repaint. Each iteration
+// types the query into a field emptied beforehand, untimed (the search keeps
+// nothing from the query before, and the list shows the newest lines again).
+struct Register {
+    ScreenFixture bench{largeBudget(), today};
+    Bridge bridge{*bench.store, bench.ui, bench.lock};
+    RegisterViewWidget screen{bridge, std::nullopt};
+    Register()
+    {
+        screen.resize(610, 560);
+        screen.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+void BM_SearchKeystrokeDrawn(benchmark::State& state)
+{
+    RegisterViewWidget& screen = shared<Register>().screen;
+    const std::string& query = searchQueries[std::size_t(state.range(0))];
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.searchField()->clear();
+        QCoreApplication::processEvents();
+        screen.repaint();
+        state.ResumeTiming();
+        screen.searchField()->setText(QString::fromStdString(query));
+        QCoreApplication::processEvents();
+        screen.repaint();
+    }
+    state.SetLabel(query);
+    state.counters["matching"] = double(screen.view().matchCount());
+}
+BENCHMARK(BM_SearchKeystrokeDrawn)->DenseRange(0, int(searchQueries.size()) - 1)->Unit(benchmark::kMillisecond);
+
 void BM_ImportSheetReadsAStatementFile(benchmark::State& state)
 {
     ScreenFixture bench(oneAccountBudget(largeBudget()), today);
@@ -67,6 +106,6 @@ void BM_ImportSheetReadsAStatementFile(benchmark::State& state)
     }
     state.counters["rows"] = double(sheet.view().rows().size());
 }
-BENCHMARK(BM_ImportSheetReadsAStatementFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ImportSheetReadsAStatementFile)->Unit(benchmark::kMillisecond)->Iterations(iterations(5));
 
 } // namespace

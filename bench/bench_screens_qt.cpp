@@ -3,6 +3,7 @@
 // switching the report or the period (figures, rows and chart), a keystroke in
 // the currency search, and writing a backup and the CSV export to a file.
 #include "LargeStore.h"
+#include "QtMain.h"
 #include "app/Bridge.h"
 #include "app/PickedFiles.h"
 #include "app/TextStyles.h"
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -33,42 +35,42 @@ struct Window {
     std::unique_ptr<Bridge> bridge = std::make_unique<Bridge>(*fixture.store, fixture.ui, fixture.lock);
 };
 
-Window& window()
-{
-    static Window shared;
-    return shared;
-}
+Window& window() { return bench::shared<Window>(); }
 
 // The reports screen at the window's smallest detail size.
-ReportsScreenWidget& reports()
-{
-    static ReportsScreenWidget* widget = [] {
-        auto* made = new ReportsScreenWidget(*window().bridge);
-        made->resize(610, 560);
-        made->show();
+struct Reports {
+    ReportsScreenWidget widget{*window().bridge};
+    Reports()
+    {
+        widget.resize(610, 560);
+        widget.show();
         QCoreApplication::processEvents();
-        return made;
-    }();
-    return *widget;
-}
+    }
+};
 
-// Every report with every period, in turn: each iteration is one switch.
+ReportsScreenWidget& reports() { return bench::shared<Reports>().widget; }
+
+// Every report with every period it offers, one click at a time: each iteration
+// is one click on the report picker or on the period picker (the other periods of
+// the shown report in turn, then the next report), so one refresh of the screen.
 void switchReport(benchmark::State& state, bool paint)
 {
-    struct Choice {
-        ReportsScreen::Report report;
-        int span;
-    };
-    std::vector<Choice> choices;
-    for (auto report : ReportsScreen::reports())
-        for (const auto& span : ReportsScreen::spans())
-            choices.push_back({report, span.months});
+    const auto& all = ReportsScreen::reports();
     ReportsScreenWidget& widget = reports();
-    std::size_t next = 0;
+    std::size_t report = std::size_t(std::find(all.begin(), all.end(), widget.screen().report()) - all.begin());
+    std::vector<int> periodsLeft; // of the shown report, clicked from the back
     for (auto _ : state) {
-        const Choice& choice = choices[next++ % choices.size()];
-        widget.chooseSpan(choice.span);
-        widget.chooseReport(choice.report);
+        if (periodsLeft.empty()) {
+            report = (report + 1) % all.size();
+            widget.chooseReport(all[report]);
+            if (widget.screen().showsPeriod())
+                for (const auto& span : ReportsScreen::spans())
+                    if (span.months != widget.screen().span())
+                        periodsLeft.push_back(span.months);
+        } else {
+            widget.chooseSpan(periodsLeft.back());
+            periodsLeft.pop_back();
+        }
         if (paint) {
             // Lay out and draw the screen as the window would.
             QCoreApplication::processEvents();

@@ -10,12 +10,15 @@
 // peak resident memory above what it held before the store was made.
 //
 // The reference is simdjson's DOM parse of the same bytes, already padded, with a
-// parser that has parsed them before: the parser's work alone.
+// parser that has parsed them before: the parser's work alone, timed clean (the
+// parse just before it leaves its buffers in the caches).
 //
 // freshReading sets the decoder's text reading against simdjson's readings of the
 // large document, each in a fresh process, as the start pays for them.
 #include "support/Generator.h"
+#include "Brief.h"
 #include "Memory.h"
+#include "Process.h"
 #include "Support.h"
 #include "core/Codec.h"
 #include "core/CodecReadings.h"
@@ -23,10 +26,6 @@
 
 #include <benchmark/benchmark.h>
 #include <simdjson.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -39,13 +38,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using zentavo::bench::document;
 using zentavo::bench::Folder;
+using zentavo::bench::iterations;
 using zentavo::bench::median;
 using zentavo::testing::Size;
 using Clock = std::chrono::steady_clock;
@@ -117,35 +115,11 @@ struct StartFigures {
 // Runs this program again with `arguments`, and reads the "seconds peakBytes" it prints.
 bool inFreshProcess(std::vector<std::string> arguments, StartFigures& figures)
 {
-    int out[2];
-    if (::pipe(out) != 0)
+    const auto printed = zentavo::bench::inFreshProcess(std::move(arguments));
+    if (!printed || printed->size() != 2)
         return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string self = fs::read_symlink("/proc/self/exe");
-    std::vector<char*> argv{self.data()};
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        return false;
-    }
-    std::string reply;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
-        reply.append(buffer, std::size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0
-           && std::sscanf(reply.c_str(), "%lf %lf", &figures.seconds, &figures.peakBytes) == 2;
+    figures = {(*printed)[0], (*printed)[1]};
+    return true;
 }
 
 bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
@@ -153,9 +127,12 @@ bool startInFreshProcess(const fs::path& folder, StartFigures& figures)
     return inFreshProcess({"--start", folder.string()}, figures);
 }
 
-// Per iteration: one reference parse, then one start; the iteration's time is the
-// start's. Counters: medians of the parse, of the start, of the start's time over
-// the parse just before it, and of the peak memory over the file's size.
+// Per iteration: the reference parse, then one start; the iteration's time is the
+// start's. The parse is timed clean: the fresh process before it leaves the
+// parent's buffers out of the caches, so the parse runs once untimed first (the
+// disturbed parse took about 1.5 times as long). Counters: medians of the parse,
+// of the start, of the start's time over the clean parse just before it, and of
+// the peak memory over the file's size.
 void start(benchmark::State& state, Size size)
 {
     const std::string& bytes = document(size);
@@ -177,6 +154,7 @@ void start(benchmark::State& state, Size size)
 
     std::vector<double> parses, starts, ratios, memory;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(parser.parse(padded).error());
         const auto begin = Clock::now();
         const auto error = parser.parse(padded).error();
         const double parse = std::chrono::duration<double>(Clock::now() - begin).count();
@@ -223,13 +201,28 @@ void freshReading(benchmark::State& state, const char* how)
     state.counters["peak_per_file"] = median(memory);
 }
 
-BENCHMARK_CAPTURE(freshReading, text, "text")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(freshReading, onDemandWalk, "walk")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK_CAPTURE(freshReading, tree, "tree")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(freshReading, text, "text")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(5));
+BENCHMARK_CAPTURE(freshReading, onDemandWalk, "walk")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(5));
+BENCHMARK_CAPTURE(freshReading, tree, "tree")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(5));
 
-BENCHMARK_CAPTURE(start, typical, Size::typical)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
-BENCHMARK_CAPTURE(start, tenYears, Size::tenYears)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
-BENCHMARK_CAPTURE(start, large, Size::large)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
+BENCHMARK_CAPTURE(start, typical, Size::typical)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(15));
+BENCHMARK_CAPTURE(start, tenYears, Size::tenYears)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(9));
+BENCHMARK_CAPTURE(start, large, Size::large)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iterations(7));
 
 } // namespace
 

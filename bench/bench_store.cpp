@@ -1,9 +1,12 @@
 // The store's two costly moments on the synthetic budgets: one change (a new line:
 // copy, edit, normalize, publish, encode, durable write of the whole file), set
-// against encoding and writing alone, and the load at start (read, decode,
+// against encoding and writing alone, both later changes and the first change
+// after the start (in a fresh process), and the load at start (read, decode,
 // normalize, post due schedules, the day's copy). Real files in a temporary
 // folder; the figures include fsync.
 #include "support/Generator.h"
+#include "Brief.h"
+#include "Process.h"
 #include "Support.h"
 #include "core/Codec.h"
 #include "store/Store.h"
@@ -12,12 +15,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,6 +32,7 @@ namespace fs = std::filesystem;
 using zentavo::BudgetStore;
 using zentavo::StoreOptions;
 using zentavo::bench::document;
+using zentavo::bench::iterations;
 using zentavo::bench::Folder;
 using zentavo::bench::median;
 using zentavo::testing::Size;
@@ -51,36 +58,70 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// One change, and in turn with it its floor: encoding the changed budget and
-// writing the bytes durably to another file of the same folder (the same atomic
-// replace with its two fsyncs). The iteration's time is the change's; the counters
-// are the first change after the start, and medians of the change, of the floor,
-// of the change's time beyond the floor and of the change's time over the floor.
-void change(benchmark::State& state, Size size)
+// A typical change: one new line, written as the transaction editor writes it.
+// Returns its milliseconds.
+double addOneLine(BudgetStore& store)
 {
-    Folder folder;
-    writeDocument(folder.path(), size);
-    BudgetStore store(optionsFor(folder.path()));
-    // A typical change: one new line, written as the transaction editor writes it.
     zentavo::Transaction line;
     line.accountID = store.budget().accounts.front().id;
     line.date = {2026, 12, 15};
     line.payee = "Corner Market";
     line.amount = -42'990;
     line.categoryID = store.budget().categories.back().id;
-    const fs::path floorFile = folder.path() / "floor.json";
+    const auto start = Clock::now();
+    store.change([&](zentavo::Budget& budget) { budget.addTransaction(line); });
+    return millisecondsSince(start);
+}
+
+// The change's floor: encoding the budget and writing the bytes durably to another
+// file of the same folder (the same atomic replace with its two fsyncs). Returns
+// its milliseconds.
+double encodeAndWrite(const BudgetStore& store)
+{
+    const auto start = Clock::now();
+    zentavo::FileOps::replace(zentavo::Files::system(), store.folder() / "floor.json",
+                              zentavo::BudgetCodec::encode(store.budget()));
+    return millisecondsSince(start);
+}
+
+struct Timed {
+    double changeMs = 0;
+    double floorMs = 0;
+};
+
+// One change and its floor, the floor first when `floorFirst`.
+Timed changeAndFloor(BudgetStore& store, bool floorFirst)
+{
+    Timed timed;
+    if (floorFirst) {
+        timed.floorMs = encodeAndWrite(store);
+        timed.changeMs = addOneLine(store);
+    } else {
+        timed.changeMs = addOneLine(store);
+        timed.floorMs = encodeAndWrite(store);
+    }
+    return timed;
+}
+
+// Later changes: one change, and in turn with it its floor, in alternating order.
+// The iteration's time is the change's; the counters are medians of the change, of the floor, of the
+// change's time beyond the floor and of the change's time over the floor. The
+// store was made for the benchmark, so the first iteration is the first change
+// after a start in a process that has already worked (firstChange below is the
+// one a user meets); it is left out of the medians.
+void change(benchmark::State& state, Size size)
+{
+    Folder folder;
+    writeDocument(folder.path(), size);
+    BudgetStore store(optionsFor(folder.path()));
     std::vector<double> changes, floors, beyond, ratios;
+    bool first = true;
+    bool floorFirst = false;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        store.change([&](zentavo::Budget& budget) {
-            line.id = zentavo::Uuid::random();
-            budget.addTransaction(line);
-        });
-        const double changeMs = millisecondsSince(start);
-        const auto floorStart = Clock::now();
-        zentavo::FileOps::replace(zentavo::Files::system(), floorFile, zentavo::BudgetCodec::encode(store.budget()));
-        const double floorMs = millisecondsSince(floorStart);
+        const auto [changeMs, floorMs] = changeAndFloor(store, std::exchange(floorFirst, !floorFirst));
         state.SetIterationTime(changeMs / 1e3);
+        if (std::exchange(first, false) && state.max_iterations > 1)
+            continue;
         changes.push_back(changeMs);
         floors.push_back(floorMs);
         beyond.push_back(changeMs - floorMs);
@@ -89,11 +130,60 @@ void change(benchmark::State& state, Size size)
     if (store.problem())
         state.SkipWithError(store.problem()->c_str());
     state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;
-    state.counters["first_change_ms"] = changes.empty() ? 0 : changes.front();
     state.counters["change_ms"] = median(changes);
     state.counters["floor_ms"] = median(floors);
     state.counters["beyond_floor_ms"] = median(beyond);
     state.counters["change_per_floor"] = median(ratios);
+}
+
+// In a fresh process: the store made on FOLDER as at the start and the first
+// screen's summary (the engine and the month), then the first change and its floor,
+// the floor first when `floorFirst`. Prints "changeMs floorMs".
+int firstChangeOnce(const fs::path& folder, bool floorFirst)
+{
+    BudgetStore store(optionsFor(folder));
+    benchmark::DoNotOptimize(store.summary(store.month()).rows.size());
+    const auto [changeMs, floorMs] = changeAndFloor(store, floorFirst);
+    if (store.problem()) {
+        std::fprintf(stderr, "%s\n", store.problem()->c_str());
+        return 1;
+    }
+    std::printf("%.3f %.3f\n", changeMs, floorMs);
+    return 0;
+}
+
+// The first change after the start, as a user meets it: each iteration starts a
+// fresh process on the same file that makes the first change and, in the same
+// process, encodes and writes the budget (its floor); every other iteration the
+// floor goes first, so that neither gains from running second. The iteration's
+// time is the change's; counters are medians of the change, of the floor, and of
+// the change's time beyond the floor of the same process.
+void firstChange(benchmark::State& state, Size size)
+{
+    Folder folder;
+    std::vector<double> changes, floors, beyond;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeDocument(folder.path(), size);
+        state.ResumeTiming();
+        const auto printed = zentavo::bench::inFreshProcess(
+            {"--first-change", folder.path().string(), floorFirst ? "floor-first" : "change-first"});
+        floorFirst = !floorFirst;
+        if (!printed || printed->size() != 2) {
+            state.SkipWithError("the fresh process failed");
+            return;
+        }
+        const double changeMs = (*printed)[0], floorMs = (*printed)[1];
+        state.SetIterationTime(changeMs / 1e3);
+        changes.push_back(changeMs);
+        floors.push_back(floorMs);
+        beyond.push_back(changeMs - floorMs);
+    }
+    state.counters["file_MB"] = double(fs::file_size(folder.path() / "budget.json")) / 1e6;
+    state.counters["first_change_ms"] = median(changes);
+    state.counters["floor_ms"] = median(floors);
+    state.counters["beyond_floor_ms"] = median(beyond);
 }
 
 void load(benchmark::State& state, Size size)
@@ -115,11 +205,35 @@ void load(benchmark::State& state, Size size)
     state.counters["file_MB"] = double(document(size).size()) / 1e6;
 }
 
-BENCHMARK_CAPTURE(change, typical, Size::typical)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
-BENCHMARK_CAPTURE(change, large, Size::large)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK_CAPTURE(change, typical, Size::typical)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(41));
+BENCHMARK_CAPTURE(change, large, Size::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(13));
+BENCHMARK_CAPTURE(firstChange, typical, Size::typical)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(20));
+BENCHMARK_CAPTURE(firstChange, large, Size::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(12));
 BENCHMARK_CAPTURE(load, typical, Size::typical)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(load, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(load, large, Size::large)->Unit(benchmark::kMillisecond)->Iterations(iterations(5));
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--first-change") == 0)
+        return firstChangeOnce(argv[2], std::strcmp(argv[3], "floor-first") == 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

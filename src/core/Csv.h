@@ -150,6 +150,11 @@ template <class Drop> void Rows::remove(std::size_t count, Drop drop)
 // Windows-1252, else Latin-1. Nothing for more than maxBytes bytes.
 std::optional<std::string> text(std::string_view bytes);
 
+// The text of bytes that are UTF-8 already (the usual statement): the bytes
+// themselves, a UTF-8 byte-order mark left out, with nothing decoded or copied.
+// Nothing when text() would decode them, or refuse them.
+std::optional<std::string_view> utf8Text(std::string_view bytes);
+
 // ',', ';', '\t' or '|': the one found on the most of the first 20 lines, counted
 // outside double quotes. Comma when none occurs.
 char detectDelimiter(std::string_view text);

@@ -103,23 +103,31 @@ constexpr std::array<char, 4> candidates{',', ';', '\t', '|'};
 
 } // namespace
 
-std::optional<std::string> text(std::string_view bytes)
+std::optional<std::string_view> utf8Text(std::string_view bytes)
 {
     if (bytes.size() > maxBytes)
         return std::nullopt;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        const auto rest = bytes.substr(3);
-        if (!validUtf8(rest))
-            return std::nullopt;
-        return std::string(rest);
-    }
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
+        return std::nullopt;
+    if (!validUtf8(bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> text(std::string_view bytes)
+{
+    if (const auto utf8 = utf8Text(bytes))
+        return std::string(*utf8);
+    // A UTF-8 mark before bytes that are not UTF-8, or too many bytes.
+    if (bytes.size() > maxBytes || bytes.starts_with("\xEF\xBB\xBF"))
+        return std::nullopt;
     // The mark itself is read as the byte order and left out.
     if (bytes.starts_with("\xFF\xFE"))
         return convert("UTF-16LE", bytes.substr(2));
     if (bytes.starts_with("\xFE\xFF"))
         return convert("UTF-16BE", bytes.substr(2));
-    if (validUtf8(bytes))
-        return std::string(bytes);
     if (std::none_of(bytes.begin(), bytes.end(), undefinedIn1252))
         if (auto decoded = convert("windows-1252", bytes))
             return decoded;

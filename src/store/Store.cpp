@@ -194,6 +194,22 @@ BudgetStore::BudgetStore(StoreOptions options)
         }
     }
     dailyBackup(stamp.day, onDisk);
+
+    // The spare budget's line list, which every change copies the lines into (see
+    // editableCopy), is made here rather than by the first change: otherwise that
+    // change alone pays for a whole list of fresh memory (on the large budget some
+    // 45 ms more than every later change, twice the time a change may take beyond
+    // encoding and writing). The file's bytes go first, so that the start's peak
+    // memory stays the file and the budget being read.
+    onDisk.reset();
+    saved.reset();
+    loaded.bytes = {};
+    try {
+        copyLinesInPlace(spare_.transactions, budget_.transactions);
+    } catch (const std::bad_alloc&) {
+        // The first change makes it then, or says that memory is short.
+        spare_.transactions = {};
+    }
 }
 
 BudgetStore::~BudgetStore() = default;

@@ -148,7 +148,8 @@ private:
 
     Budget budget_;
     // The budget the last change replaced (or refused), kept for its line list: the
-    // next change copies its lines into that list's memory (see editableCopy).
+    // next change copies its lines into that list's memory (see editableCopy). The
+    // start makes a copy of the lines there for the first change.
     Budget spare_;
     Month month_;
     std::optional<std::string> problem_;

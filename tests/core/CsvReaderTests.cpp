@@ -34,8 +34,17 @@ TEST(CsvText, DecodesEachEncodingAndRefusesBrokenMarkedFiles)
         {"UTF-16 lone surrogate", bytes({0xFF, 0xFE, 0x3D, 0xD8, 'a', 0}), std::nullopt},
         {"overlong UTF-8 is not UTF-8", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(CSV::text(c.input), c.text) << c.name;
+        // Text that is the bytes themselves (a UTF-8 mark left out) is read where it lies.
+        const bool asItStands = c.text && (c.input == *c.text || c.input == "\xEF\xBB\xBF" + *c.text);
+        const auto inPlace = CSV::utf8Text(c.input);
+        EXPECT_EQ(inPlace.has_value(), asItStands) << c.name;
+        if (inPlace) {
+            EXPECT_EQ(*inPlace, *c.text) << c.name;
+            EXPECT_EQ(inPlace->data() + inPlace->size(), c.input.data() + c.input.size()) << c.name;
+        }
+    }
 }
 
 TEST(CsvParse, ReadsQuotedAndPlainCellsAsTheFileMeansThem)

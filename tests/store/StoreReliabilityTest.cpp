@@ -342,5 +342,33 @@ TEST(StoreReliability, ABudgetFileOfManyMegabytesStartsLikeAnyOther)
     EXPECT_EQ(report, "started");
 }
 
+// The start makes the line list that the first change copies the lines into, so
+// that the first change after a start needs no more memory than a later one: it is
+// saved with room for the encoded file and as much again as the lines' records
+// take, less than a new line list with its texts needs on top of the encoding. In
+// a child process, as the app starts.
+TEST(StoreReliability, TheFirstChangeAfterTheStartNeedsNoRoomForANewLineList)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator does not report a lack of memory as an exception";
+#endif
+    TempFolder folder;
+    const std::string bytes = BudgetCodec::encode(syntheticBudget(Size::typical));
+    writeFile(folder / "budget.json", bytes);
+    const std::string report = reportFromChild([&]() -> std::string {
+        BudgetStore store(optionsFor(folder.path()));
+        const std::size_t records = store.budget().transactions.size() * sizeof(Transaction);
+        const rlimit limit{addressSpaceInUse() + bytes.size() + records, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            store.change([](Budget& b) { b.name = "Edited"; });
+        } catch (const std::bad_alloc&) {
+            return "no memory";
+        }
+        return store.problem().value_or(store.budget().name);
+    });
+    EXPECT_EQ(report, "Edited");
+}
+
 } // namespace
 } // namespace zentavo

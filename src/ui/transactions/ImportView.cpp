@@ -131,8 +131,13 @@ void ImportView::load(std::string_view bytes, std::string name)
     table_.reset();
     mapping_.reset();
     rows_ = {};
+    // A UTF-8 file (the usual one) is read where it lies; any other is decoded first.
+    std::optional<std::string> decoded;
+    std::optional<std::string_view> text = CSV::utf8Text(bytes);
+    if (!text && (decoded = CSV::text(bytes)))
+        text = *decoded;
     std::optional<CSVImporter::Table> table;
-    if (const auto text = CSV::text(bytes))
+    if (text)
         table = readTable(*text);
     if (!table) {
         error_ = "This does not look like a CSV file with columns. Export the statement from your bank as CSV and "
