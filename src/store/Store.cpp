@@ -197,10 +197,10 @@ BudgetStore::BudgetStore(StoreOptions options)
 
     // The spare budget's line list, which every change copies the lines into (see
     // editableCopy), is made here rather than by the first change: otherwise that
-    // change alone pays for a whole list of fresh memory (on the large budget some
-    // 45 ms more than every later change, twice the time a change may take beyond
-    // encoding and writing). The file's bytes go first, so that the start's peak
-    // memory stays the file and the budget being read.
+    // change alone pays for a whole list of fresh memory (on the large budget 45 to
+    // 135 ms more than a later change, where a change may take 30 ms beyond encoding
+    // and writing). The file's bytes go first, so that the start's peak memory stays
+    // the file and the budget being read.
     onDisk.reset();
     saved.reset();
     loaded.bytes = {};
