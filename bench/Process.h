@@ -4,6 +4,8 @@
 // separated by spaces.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +58,17 @@ inline std::optional<std::vector<double>> inFreshProcess(std::vector<std::string
     for (double figure = 0; numbers >> figure;)
         figures.push_back(figure);
     return figures;
+}
+
+// The rest of the main of a program that has its own arguments: the benchmarks.
+inline int runBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace zentavo::bench

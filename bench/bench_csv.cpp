@@ -339,10 +339,5 @@ int main(int argc, char** argv)
     // (large buffers always mapped anew, small ones reused). The fresh processes
     // above leave glibc to itself.
     mallopt(M_TRIM_THRESHOLD, 512 << 20);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zentavo::bench::runBenchmarks(argc, argv);
 }

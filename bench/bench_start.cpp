@@ -232,10 +232,5 @@ int main(int argc, char** argv)
         return startOnce(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "--read") == 0)
         return readOnce(argv[2], argv[3]);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zentavo::bench::runBenchmarks(argc, argv);
 }

@@ -230,10 +230,5 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--first-change") == 0)
         return firstChangeOnce(argv[2], std::strcmp(argv[3], "floor-first") == 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zentavo::bench::runBenchmarks(argc, argv);
 }
