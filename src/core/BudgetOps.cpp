@@ -1,6 +1,7 @@
 // Lookups, balances, the card-payment structure, and the operations on accounts,
 // groups and categories.
 #include "Model.h"
+#include "Records.h"
 #include "Text.h"
 
 #include <algorithm>
@@ -34,6 +35,38 @@ template <class Record>
 void eraseWithID(std::vector<Record>& list, Uuid id)
 {
     std::erase_if(list, [&](const Record& record) { return record.id == id; });
+}
+
+// Makes every text in `value` well-formed UTF-8: texts, the keys of the tables, and
+// the texts of every record, found through its field list, so that a text field
+// added later is mended too. Well-formed texts are left as they are.
+template <class T> void mendText(T& value)
+{
+    if constexpr (std::is_same_v<T, std::string>) {
+        if (!Text::isWellFormed(value))
+            value = Text::valid(value);
+    } else if constexpr (records::isOptional<T>) {
+        if (value)
+            mendText(*value);
+    } else if constexpr (records::isList<T>) {
+        for (auto& item : value)
+            mendText(item);
+    } else if constexpr (records::isTable<T>) {
+        for (auto entry = value.begin(); entry != value.end();) {
+            mendText(entry->second);
+            if (Text::isWellFormed(entry->first)) {
+                ++entry;
+                continue;
+            }
+            // A key is constant in its map: the entry moves to its mended key, unless
+            // that key is taken already.
+            auto node = value.extract(entry++);
+            node.key() = Text::valid(node.key());
+            value.insert(std::move(node));
+        }
+    } else if constexpr (records::Record<T>) {
+        records::forEachField<T>([&](const auto& field) { mendText(value.*field.member); });
+    }
 }
 
 } // namespace
@@ -136,6 +169,10 @@ Amount Budget::netWorth() const
 
 void Budget::normalize()
 {
+    // Every text well-formed first: whatever an edit set, the budget can be saved,
+    // and a card's payment category below is named with its card's mended name.
+    mendText(*this);
+
     // 1. The credit cards, in list order, closed ones included.
     std::vector<const Account*> cards;
     for (const auto& a : accounts)
@@ -201,7 +238,7 @@ void Budget::renameAccount(Uuid id, std::string_view name)
     Account* found = firstWithID(accounts, id);
     if (!found)
         return;
-    std::string clean = Text::trimmed(Text::valid(name));
+    std::string clean = Text::trimmed(name);
     if (clean.empty())
         return;
     found->name = std::move(clean);
@@ -234,7 +271,7 @@ void Budget::deleteAccount(Uuid id)
 
 CategoryGroup Budget::addGroup(std::string_view name)
 {
-    std::string clean = Text::trimmed(Text::valid(name));
+    std::string clean = Text::trimmed(name);
     CategoryGroup record{Uuid::random(), clean.empty() ? "New group" : std::move(clean), GroupKind::normal, false};
     groups.push_back(record);
     return record;
@@ -245,7 +282,7 @@ std::optional<BudgetCategory> Budget::addCategory(std::string_view name, Uuid gr
     const auto* target = group(groupID);
     if (!target || target->kind != GroupKind::normal)
         return std::nullopt;
-    std::string clean = Text::trimmed(Text::valid(name));
+    std::string clean = Text::trimmed(name);
     BudgetCategory record{Uuid::random(), groupID, clean.empty() ? "New category" : std::move(clean), false,
                           std::nullopt, std::nullopt};
     categories.push_back(record);
@@ -257,7 +294,7 @@ void Budget::renameGroup(Uuid id, std::string_view name)
     CategoryGroup* found = firstWithID(groups, id);
     if (!found || found->kind != GroupKind::normal)
         return;
-    std::string clean = Text::trimmed(Text::valid(name));
+    std::string clean = Text::trimmed(name);
     if (!clean.empty())
         found->name = std::move(clean);
 }
@@ -267,7 +304,7 @@ void Budget::renameCategory(Uuid id, std::string_view name)
     BudgetCategory* found = firstWithID(categories, id);
     if (!found || found->isCardPayment())
         return;
-    std::string clean = Text::trimmed(Text::valid(name));
+    std::string clean = Text::trimmed(name);
     if (!clean.empty())
         found->name = std::move(clean);
 }

@@ -232,15 +232,15 @@ struct Budget {
     Amount balance(Uuid account) const;
     // Sum of the balances of the listed accounts, closed ones included.
     Amount netWorth() const;
-    // Restores the card-payment structure after every change.
+    // Makes every text well-formed UTF-8 and restores the card-payment structure,
+    // after every change.
     void normalize();
     // Removes the category, its assigned money and the payee memory pointing to it.
     // Lines, splits and schedules keep the id.
     void removeCategoryCompletely(Uuid id);
 
     // ---- Accounts, groups and categories (BudgetOps.cpp)
-    // Names are made valid UTF-8 (Text::valid) and trimmed of white space; refused
-    // requests change nothing.
+    // Names are trimmed of white space; refused requests change nothing.
     void renameAccount(Uuid id, std::string_view name);
     void setClosed(Uuid id, bool closed);
     void deleteAccount(Uuid id);
@@ -271,8 +271,8 @@ struct Budget {
     // Removes the line, or both halves of a transfer.
     void deleteTransaction(Uuid id);
     void setCleared(Uuid id, Cleared state);
-    // Steps of add and update: make a line consistent (its texts valid UTF-8, the
-    // payee trimmed), and build a transfer's other half.
+    // Steps of add and update: make a line consistent (the payee trimmed), and
+    // build a transfer's other half.
     void clean(Transaction& transaction) const;
     Transaction mirror(const Transaction& source, Uuid pair) const;
 

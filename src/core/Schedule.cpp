@@ -13,8 +13,7 @@ constexpr Day lastDay{9999, 12, 31};
 
 void keepConsistent(Scheduled& s)
 {
-    s.payee = Text::trimmed(Text::valid(s.payee));
-    s.memo = Text::valid(s.memo);
+    s.payee = Text::trimmed(s.payee);
     if (s.transferAccountID == s.accountID)
         s.transferAccountID.reset();
 }

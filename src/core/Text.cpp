@@ -124,10 +124,12 @@ icu::UnicodeString unicode(std::string_view s) { return icu::UnicodeString::from
 
 } // namespace
 
+bool isWellFormed(std::string_view s) { return simdjson::validate_utf8(s.data(), s.size()); }
+
 std::string valid(std::string_view s)
 {
     // The usual text is well-formed: checked at once and copied.
-    if (simdjson::validate_utf8(s.data(), s.size()))
+    if (isWellFormed(s))
         return std::string(s);
     std::string out;
     out.reserve(s.size() + 8);

@@ -19,10 +19,12 @@ char32_t decodeAt(std::string_view s, std::size_t i, std::size_t& next);
 
 bool isAscii(std::string_view s);
 
+// Whether the text is well-formed UTF-8.
+bool isWellFormed(std::string_view s);
 // The text as well-formed UTF-8: each ill-formed sequence becomes U+FFFD (one per
-// maximal ill-formed part, as ICU decodes them). Every budget operation that takes
-// a text from the user passes it through here, so the budget only ever holds text
-// that it can be saved with.
+// maximal ill-formed part, as ICU decodes them). Budget::normalize passes every
+// text of the budget through here, so the budget the store publishes only ever
+// holds text that it can be saved with.
 std::string valid(std::string_view s);
 
 // Any character with a Unicode numeric type.

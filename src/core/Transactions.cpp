@@ -59,12 +59,7 @@ const Transaction* Budget::transaction(Uuid id) const
 
 void Budget::clean(Transaction& t) const
 {
-    t.payee = Text::trimmed(Text::valid(t.payee));
-    t.memo = Text::valid(t.memo);
-    for (Split& split : t.splits)
-        split.memo = Text::valid(split.memo);
-    if (t.importKey)
-        t.importKey = Text::valid(*t.importKey);
+    t.payee = Text::trimmed(t.payee);
     if (t.transferAccountID) {
         t.categoryID.reset();
         t.splits.clear();

@@ -23,6 +23,8 @@ std::string fileName(Copy copy, const Stamp& stamp)
         return "before-restore-" + day + "-" + seconds + ".json";
     case Copy::beforeStartOver:
         return "before-start-over-" + seconds + ".json";
+    case Copy::beforeOverwrite:
+        return "before-overwrite-" + day + "-" + seconds + ".json";
     case Copy::unreadable:
         return "budget-unreadable-" + day + "-" + seconds + ".json";
     }
@@ -43,6 +45,7 @@ std::optional<Copy> copyNamed(std::string_view name)
     constexpr Shape shapes[] = {{Copy::daily, "budget-", true, false},
                                 {Copy::beforeRestore, "before-restore-", true, true},
                                 {Copy::beforeStartOver, "before-start-over-", false, true},
+                                {Copy::beforeOverwrite, "before-overwrite-", true, true},
                                 {Copy::unreadable, "budget-unreadable-", true, true}};
     const std::string_view stem = name.substr(0, name.size() - suffix.size());
     for (const Shape& shape : shapes) {

@@ -30,6 +30,8 @@ enum class Copy {
     daily,           // "budget-" day ".json", in Backups
     beforeRestore,   // "before-restore-" day "-" seconds ".json", in Backups
     beforeStartOver, // "before-start-over-" seconds ".json", in Backups
+    beforeOverwrite, // "before-overwrite-" day "-" seconds ".json", in Backups: another
+                     // program's budget.json, kept before this run wrote over it
     unreadable,      // "budget-unreadable-" day "-" seconds ".json", beside budget.json
 };
 

@@ -27,6 +27,12 @@ namespace {
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 
+FileIdentity identityOf(const struct stat& info)
+{
+    return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
+            std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
 FileKind kindOf(mode_t mode)
 {
     if (S_ISREG(mode))
@@ -74,6 +80,25 @@ public:
         if (::fstat(file.fd(), &info) != 0)
             failFromErrno();
         return std::uint64_t(info.st_size);
+    }
+
+    std::optional<FileIdentity> identity(const Path& path) override
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return std::nullopt;
+            failFromErrno();
+        }
+        return identityOf(info);
+    }
+
+    FileIdentity identity(File& file) override
+    {
+        struct stat info {};
+        if (::fstat(file.fd(), &info) != 0)
+            failFromErrno();
+        return identityOf(info);
     }
 
     std::size_t read(File& file, char* buffer, std::size_t size) override
@@ -133,6 +158,21 @@ public:
     {
         if (::unlink(path.c_str()) != 0)
             failFromErrno();
+    }
+
+    Path readLink(const Path& path) override
+    {
+        std::string target(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+            if (n < 0)
+                failFromErrno();
+            if (std::size_t(n) < target.size()) {
+                target.resize(std::size_t(n));
+                return target;
+            }
+            target.resize(target.size() * 2); // perhaps cut short: read again with more room
+        }
     }
 
     void makeFolder(const Path& path, mode_t mode) override
@@ -341,12 +381,17 @@ Files& Files::system()
 
 namespace FileOps {
 
-FileBytes read(Files& files, const Path& path, std::size_t limit)
+FileBytes read(Files& files, const Path& path, std::size_t limit, FileIdentity* identity)
 {
     File file = openRegular(files, path);
-    // Sized once from the file's length; a file that has grown meanwhile is read on
-    // in small steps up to the limit.
-    FileBytes bytes(std::size_t(std::min<std::uint64_t>(files.size(file), limit)));
+    // Sized once from the file's length, which also refuses a file too large before
+    // any of it is read; a file that has grown meanwhile is read on in small steps.
+    const std::uint64_t size = files.size(file);
+    if (size > limit)
+        fail(EFBIG);
+    if (identity)
+        *identity = files.identity(file);
+    FileBytes bytes{std::size_t(size)};
     char chunk[1 << 16];
     for (;;) {
         const std::size_t have = bytes.size();
@@ -357,12 +402,14 @@ FileBytes read(Files& files, const Path& path, std::size_t limit)
             bytes.resize(have + n);
             continue;
         }
-        // Full: whatever more there is comes in small steps, into larger room.
-        if (have >= limit)
-            break;
-        const std::size_t n = files.read(file, chunk, std::min(sizeof chunk, limit - have));
+        // Full: whatever more there is comes in small steps, into larger room. One
+        // byte beyond the limit is enough to know the file is too large.
+        const std::size_t room = limit - have;
+        const std::size_t n = files.read(file, chunk, room < sizeof chunk ? room + 1 : sizeof chunk);
         if (n == 0)
             break;
+        if (n > room)
+            fail(EFBIG);
         FileBytes larger(std::min(limit, std::max(have * 2, have + n)));
         if (have)
             std::memcpy(larger.data(), bytes.data(), have);
@@ -372,6 +419,25 @@ FileBytes read(Files& files, const Path& path, std::size_t limit)
     }
     files.close(file);
     return bytes;
+}
+
+Path followLinks(Files& files, const Path& path)
+{
+    Path at = path;
+    for (int links = 0; files.kind(at) == FileKind::other; ++links) {
+        Path target;
+        try {
+            target = files.readLink(at);
+        } catch (const std::system_error& e) {
+            if (e.code() == std::errc::invalid_argument)
+                return at; // something else than a link: a FIFO, a socket
+            throw;
+        }
+        if (links == 40)
+            fail(ELOOP);
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at;
 }
 
 void replace(Files& files, const Path& target, std::string_view bytes)

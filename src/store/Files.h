@@ -1,5 +1,5 @@
-// The store's only way to the file system. Every call it makes (open, read, write,
-// fsync, close, rename, link, unlink, mkdir, readdir, folder fsync) passes through
+// The store's only way to the file system. Every call it makes (stat, open, read,
+// write, fsync, close, rename, link, unlink, readlink, mkdir, readdir, folder fsync) passes through
 // `Files`, so a test can fail any single one and check what is left on disk.
 // Failures throw std::system_error carrying errno; its message is the system's
 // plain text ("No space left on device"), never a path.
@@ -73,6 +73,18 @@ private:
 
 enum class FileKind { regular, folder, other };
 
+// Which file a path named at one moment, and its state then: a file replaced by
+// another (a new inode), or written again in place (a new size or modification
+// time), has another identity.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0; // nanoseconds since 1970
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
 class Files {
 public:
     virtual ~Files() = default;
@@ -86,6 +98,11 @@ public:
     virtual FileKind kind(File& file) = 0;
     // The file's size in bytes now (fstat).
     virtual std::uint64_t size(File& file) = 0;
+    // The identity of the file at the path, reached through symbolic links (stat);
+    // nothing when there is none (ENOENT). Any other failure throws.
+    virtual std::optional<FileIdentity> identity(const Path& path) = 0;
+    // The identity of an open file (fstat).
+    virtual FileIdentity identity(File& file) = 0;
     // Up to `size` bytes; 0 at the end of the file.
     virtual std::size_t read(File& file, char* buffer, std::size_t size) = 0;
     // May write fewer bytes than asked.
@@ -98,6 +115,8 @@ public:
     virtual void renameNoReplace(const Path& from, const Path& to) = 0;
     virtual void link(const Path& from, const Path& to) = 0;
     virtual void unlink(const Path& path) = 0;
+    // What a symbolic link points to, as written in it; EINVAL when the path is no link.
+    virtual Path readLink(const Path& path) = 0;
     // One folder; EEXIST when anything is there.
     virtual void makeFolder(const Path& path, mode_t mode) = 0;
     // The names in a folder, without "." and "..".
@@ -118,10 +137,18 @@ public:
     using std::system_error::system_error;
 };
 
-// At most `limit` bytes from the start of the file. Only a regular file (reached
-// through links) is read; anything else fails with EINVAL, and opening it never
-// waits (a FIFO without a writer). Throws std::bad_alloc when the memory cannot be had.
-FileBytes read(Files& files, const Path& path, std::size_t limit);
+// The whole file, when it holds at most `limit` bytes: a larger one fails with
+// EFBIG, at once when its size says so, or as soon as it has grown past the limit
+// while being read. Only a regular file (reached through links) is read; anything
+// else fails with EINVAL, and opening it never waits (a FIFO without a writer).
+// Throws std::bad_alloc when the memory cannot be had. `identity`, when given,
+// receives the identity of the file read.
+FileBytes read(Files& files, const Path& path, std::size_t limit, FileIdentity* identity = nullptr);
+
+// The path of the file that `path` names, its symbolic links followed: `path`
+// itself when it is no link (or there is nothing at it). A link's relative target
+// is taken from the link's folder. Fails with ELOOP after 40 links.
+Path followLinks(Files& files, const Path& path);
 
 // Durable, atomic replace: a temporary file in the same folder is written,
 // synced and closed, renamed over `target`, and the folder is synced. On any

@@ -33,6 +33,12 @@ std::string movedAsideText(const std::string& name)
         + " and a new budget was started. You can bring back an earlier copy in Settings \u2192 Automatic backups.";
 }
 
+std::string otherVersionText(const std::string& name)
+{
+    return "The budget file was changed by another program while Zentavo was open. That version was kept in the "
+           "backups as " + name + " (Settings \u2192 Automatic backups), and the budget shown here was saved in its place.";
+}
+
 std::string moveFailedText()
 {
     return "The saved budget could not be read, so nothing will be saved over it. Please write to "
@@ -67,11 +73,12 @@ struct Loaded {
     bool persist = true;
     std::optional<std::string> problem;
     FileBytes bytes; // of the decoded file
+    std::optional<FileIdentity> identity; // of the decoded file
 };
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
-    const auto cannotOpen = [] { return Loaded{std::nullopt, false, cannotOpenText, {}}; };
+    const auto cannotOpen = [] { return Loaded{std::nullopt, false, cannotOpenText, {}, {}}; };
     try {
         // Only "not found" means there is no budget; any other failure is unreadable.
         if (!files.kind(path))
@@ -80,9 +87,11 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return cannotOpen();
     }
 
+    // A file over the limit is refused by its size, before any of it is read.
     FileBytes bytes;
+    FileIdentity identity;
     try {
-        bytes = FileOps::read(files, path, limit + 1);
+        bytes = FileOps::read(files, path, limit, &identity);
     } catch (const std::system_error&) {
         return cannotOpen();
     } catch (const std::bad_alloc&) {
@@ -90,16 +99,14 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         return cannotOpen();
     }
 
-    if (bytes.size() > limit)
-        return cannotOpen();
     // A lack of memory while decoding says nothing about the file: it is left as it is.
     try {
         Budget budget = BudgetCodec::decode(bytes.view());
         // For a document that decodes, its format number is the core's answer to
         // BudgetCodec::isNewerFormat without a second reading.
         if (budget.format > 1)
-            return {std::move(budget), false, newerText, {}};
-        return {std::move(budget), true, std::nullopt, std::move(bytes)};
+            return {std::move(budget), false, newerText, {}, {}};
+        return {std::move(budget), true, std::nullopt, std::move(bytes), identity};
     } catch (const std::bad_alloc&) {
         return cannotOpen();
     } catch (const std::exception&) {
@@ -107,7 +114,7 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     // A newer version's records may not decode here; such a file is left alone.
     try {
         if (BudgetCodec::isNewerFormat(bytes.view()))
-            return {std::nullopt, false, newerText, {}};
+            return {std::nullopt, false, newerText, {}, {}};
     } catch (const std::bad_alloc&) {
         return cannotOpen();
     }
@@ -116,9 +123,9 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     try {
         FileOps::move(files, path, path.parent_path() / aside);
     } catch (const std::system_error&) {
-        return {std::nullopt, false, moveFailedText(), {}};
+        return {std::nullopt, false, moveFailedText(), {}, {}};
     }
-    return {std::nullopt, true, movedAsideText(aside), {}};
+    return {std::nullopt, true, movedAsideText(aside), {}, {}};
 }
 
 // Removes what interrupted writes left in `folder`: plain files named as temporaries
@@ -150,7 +157,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     : files_(options.files ? *options.files : Files::system()),
       clock_(options.clock ? std::move(options.clock) : [] { return std::chrono::system_clock::now(); }),
       locale_(options.locale.empty() ? std::string(uloc_getDefault()) : std::move(options.locale)),
-      folder_(std::move(options.folder))
+      maxFileBytes_(options.maxFileBytes), folder_(std::move(options.folder))
 {
     // One clock reading names every file of the start.
     const auto stamp = Backups::Stamp::at(now());
@@ -163,6 +170,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     budget_ = std::move(budget);
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
+    known_ = loaded.identity;
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
@@ -171,6 +179,14 @@ BudgetStore::BudgetStore(StoreOptions options)
     if (persist_) {
         // This run owns the folder now: what earlier, interrupted saves left goes.
         removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
+        // Saves through a symbolic link write their temporary files beside its target.
+        try {
+            const Path target = FileOps::followLinks(files_, budgetPath());
+            if (target.parent_path() != folder_)
+                removeLeftovers(files_, target.parent_path(),
+                                [&](const std::string& name) { return name == target.filename().string(); });
+        } catch (const std::system_error&) {
+        }
         removeLeftovers(files_, backupsPath(), [](const std::string& target) {
             const auto copy = Backups::copyNamed(target);
             return copy && *copy != Backups::Copy::unreadable;
@@ -185,11 +201,7 @@ BudgetStore::BudgetStore(StoreOptions options)
             // Unsure whether a file is there: never write over one.
         }
         if (posted > 0 || missing) {
-            try {
-                saved = write(budget_);
-            } catch (const std::exception& error) {
-                problem_ = saveFailedLead + describe(error);
-            }
+            saved = save();
             onDisk = saved;
         }
     }
@@ -296,6 +308,22 @@ Budget BudgetStore::editableCopy()
     return copy;
 }
 
+std::optional<std::string> BudgetStore::saveAgain()
+{
+    if (!unsaved_)
+        return std::nullopt;
+    const auto before = problem_;
+    try {
+        write(budget_);
+        unsaved_ = false;
+    } catch (const std::exception& error) {
+        return describe(error);
+    }
+    if (problem_ != before)
+        notify();
+    return std::nullopt;
+}
+
 void BudgetStore::change(const std::function<void(Budget&)>& edit)
 {
     Budget copy = editableCopy();
@@ -311,23 +339,6 @@ void BudgetStore::change(const std::function<void(Budget&)>& edit)
 void BudgetStore::commit(Budget next)
 {
     next.normalize();
-    // Written before it is shown: a budget that cannot be saved is never published,
-    // so the screens never show what the next start would not find.
-    if (persist_) {
-        try {
-            write(next);
-        } catch (const std::exception& error) {
-            problem_ = saveFailedLead + describe(error);
-            spare_ = std::move(next);
-            notify();
-            return;
-        }
-    }
-    publish(std::move(next));
-}
-
-void BudgetStore::publish(Budget next)
-{
     std::swap(budget_, next);
     spare_ = std::move(next);
     if (format_ && budget_.currency != format_->code())
@@ -335,19 +346,69 @@ void BudgetStore::publish(Budget next)
     engineCache_.reset();
     summaryCache_.clear();
     ++revision_;
+    // A failed write undoes nothing: the change stays shown, problem() says so, and
+    // the next change writes the whole file again.
+    if (persist_)
+        save();
     notify();
+}
+
+std::optional<std::string> BudgetStore::save()
+{
+    try {
+        std::string bytes = write(budget_);
+        unsaved_ = false;
+        return bytes;
+    } catch (const std::exception& error) {
+        unsaved_ = true;
+        report(saveFailedLead + describe(error));
+        return std::nullopt;
+    }
 }
 
 std::string BudgetStore::write(const Budget& budget)
 {
     std::string bytes = BudgetCodec::encode(budget);
+    // A data folder removed while the program runs (a clean-up tool) is made again.
+    FileOps::makeFolders(files_, folder_, 0700);
+    // A budget kept elsewhere and linked here: the new file takes the place of the
+    // link's target, beside it, and the link stays.
+    const Path target = FileOps::followLinks(files_, budgetPath());
+    keepOtherVersion(target);
     try {
-        FileOps::replace(files_, budgetPath(), bytes);
+        FileOps::replace(files_, target, bytes);
     } catch (const FileOps::NotDurable& error) {
         // In place, though perhaps not for good: taken as written, and said.
-        problem_ = saveFailedLead + describe(error);
+        report(saveFailedLead + describe(error));
+    }
+    try {
+        known_ = files_.identity(target);
+    } catch (const std::system_error&) {
+        known_.reset(); // unknown: the next save keeps what it finds there
     }
     return bytes;
+}
+
+void BudgetStore::keepOtherVersion(const Path& target)
+{
+    const auto found = files_.identity(target);
+    if (!found || found == known_)
+        return;
+    const std::string name = Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(now()));
+    FileOps::makeFolders(files_, backupsPath(), 0700);
+    FileOps::copy(files_, target, backupsPath() / name);
+    known_ = found;
+    report(otherVersionText(name));
+}
+
+void BudgetStore::report(const std::string& text)
+{
+    // Sentences the user has not seen yet stay: the start's note on a file kept
+    // aside is not lost to a failed save after it. The same sentence is said once.
+    if (!problem_)
+        problem_ = text;
+    else if (problem_->find(text) == std::string::npos)
+        *problem_ += "\n\n" + text;
 }
 
 const BudgetEngine& BudgetStore::engine()
@@ -392,12 +453,7 @@ bool BudgetStore::restore(std::string_view bytes)
         // Never replaces: a second restore within one second fails here.
         FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
     }
-    // A restore that cannot be saved is not made: the caller hears why, as for
-    // the checks above, and the budget stays as it was.
-    restored.normalize();
-    if (persist_)
-        write(restored);
-    publish(std::move(restored));
+    commit(std::move(restored));
     return keepsCopy;
 }
 
@@ -412,7 +468,7 @@ void BudgetStore::startOver(const std::string& currency)
             FileOps::create(files_, backupsPath() / Backups::fileName(Backups::Copy::beforeStartOver, stamp), bytes);
         }
     } catch (const std::exception& error) {
-        problem_ = copyFailedLead + describe(error);
+        report(copyFailedLead + describe(error));
         notify();
         return;
     }

@@ -39,7 +39,8 @@ struct StoreOptions {
     Files* files = nullptr;
     // A larger "budget.json" is not read at start (it could exhaust memory): it counts as a
     // file that cannot be read just now, so it is left in place and nothing is saved over it.
-    // Twenty years of heavy use encode to about 100 MB, far below the default.
+    // The copies in the backups have the same limit. Twenty years of heavy use encode to
+    // about 100 MB, far below the default.
     std::size_t maxFileBytes = std::size_t(1) << 30;
 };
 
@@ -81,15 +82,23 @@ public:
     bool persist() const { return persist_; }
     const std::filesystem::path& folder() const { return folder_; }
     // The file system the data folder lies in: read the copies listed by
-    // automaticBackups() through it.
+    // automaticBackups() through it, with at most maxFileBytes() bytes.
     Files& files() const { return files_; }
+    std::size_t maxFileBytes() const { return maxFileBytes_; }
 
-    // The change sequence: runs `edit` on a copy of the budget, normalizes it, writes
-    // the file when this run may write, and publishes it. A change that cannot be
-    // written (encoded or saved) is refused: problem() says why, and the budget,
-    // revision() and the file stay as they were. When `edit` throws, nothing changes
-    // and the exception passes on.
+    // The change sequence: runs `edit` on a copy of the budget, normalizes and
+    // publishes it, and writes the whole file when this run may write. A failed
+    // write undoes nothing: the change stays shown, problem() says why, and the next
+    // change writes the whole file again. When `edit` throws, nothing changes and
+    // the exception passes on.
     void change(const std::function<void(Budget&)>& edit);
+
+    // Whether the budget shown has not been written since a save failed: until a
+    // later save succeeds, it lives only in memory.
+    bool unsaved() const { return unsaved_; }
+    // Writes the budget shown once more when it is unsaved (before the program
+    // quits). Nothing when it is saved now; otherwise why it still could not be.
+    std::optional<std::string> saveAgain();
 
     // For the current budget; built at most once per change. Valid until the next change.
     const BudgetEngine& engine();
@@ -102,15 +111,16 @@ public:
     // Replaces the budget with a backup's contents, first keeping a copy of
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
     // that are no usable backup, std::system_error when the copy fails or the memory
-    // to read the backup cannot be had (ENOMEM), and what the write of "budget.json"
-    // throws; the budget has not changed then (a copy kept stays).
+    // to read the backup cannot be had (ENOMEM); the budget has not changed then.
+    // Then it is a change like any other: a failed write of "budget.json" is not
+    // thrown but said in problem(), and the restore stays done.
     // Returns whether that copy was kept: a run that may not write, or one without
     // a budget file on disk, keeps none.
     bool restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the
-    // current budget in the backups. When that copy or the write of the new budget
-    // fails, only problem() changes.
+    // current budget in the backups. When that copy fails, only problem() changes;
+    // a failed write of the new budget is said in problem() as for any change.
     void startOver(const std::string& currency);
 
     // Every ".json" item in the backups, newest names first; empty when unreadable.
@@ -124,16 +134,24 @@ public:
 private:
     // A copy of the budget to edit, its lines in the spare budget's list.
     Budget editableCopy();
-    // The end of every change: normalizes `next`, writes it when this run may write
-    // and publishes it. A budget that cannot be written is not published: problem()
-    // says why, and budget, revision and the file stay as they were.
+    // The end of every change: normalizes and publishes `next`, writes it when this
+    // run may write, and tells the listeners.
     void commit(Budget next);
-    // Steps of commit: the budget shown, its caches and revision; the file's bytes.
-    void publish(Budget next);
-    // The bytes written to "budget.json". Throws what encoding or writing threw,
-    // except a folder that could not be synced after the file was put in place:
-    // that only sets problem().
+    // Writes the budget shown; a failure is said in problem() and leaves it unsaved.
+    // The bytes written, or nothing when the save failed.
+    std::optional<std::string> save();
+    // The bytes written to "budget.json", where it really lives: into the data folder,
+    // made again when it was removed, and through a symbolic link to the link's
+    // target. Throws what encoding or writing threw, except a folder that could not
+    // be synced after the file was put in place: that only sets problem().
     std::string write(const Budget& budget);
+    // Before "budget.json" at `target` is written over: when it is not the file this
+    // run last read or wrote (another program put its own version there), that
+    // version is copied into the backups and problem() says where. Throws when it
+    // cannot be kept, so that nothing is written over it.
+    void keepOtherVersion(const Path& target);
+    // Adds a sentence to problem(), after any the user has not seen yet.
+    void report(const std::string& text);
     // `onDisk`: the bytes "budget.json" holds, when this start knows them.
     void dailyBackup(Day today, std::optional<std::string_view> onDisk);
     std::filesystem::path budgetPath() const { return folder_ / fileName; }
@@ -147,9 +165,9 @@ private:
     Observers<> observers_;
 
     Budget budget_;
-    // The budget the last change replaced (or refused), kept for its line list: the
-    // next change copies its lines into that list's memory (see editableCopy). The
-    // start makes a copy of the lines there for the first change.
+    // The budget the last change replaced (or the copy an edit that threw left), kept
+    // for its line list: the next change copies its lines into that list's memory
+    // (see editableCopy). The start makes a copy of the lines there for the first change.
     Budget spare_;
     Month month_;
     std::optional<std::string> problem_;
@@ -158,6 +176,10 @@ private:
     std::unique_ptr<BudgetEngine> engineCache_;
     std::map<Month, MonthSummary> summaryCache_;
     bool persist_ = false;
+    bool unsaved_ = false;
+    // "budget.json" as this run last read or wrote it; nothing before either.
+    std::optional<FileIdentity> known_;
+    std::size_t maxFileBytes_;
     std::filesystem::path folder_;
 };
 

@@ -32,7 +32,7 @@ Amount AddAccountSheet::amount(const CurrencyFormat& format) const
 
 std::string AddAccountSheet::accountName() const
 {
-    std::string text = Text::trimmed(Text::valid(name));
+    std::string text = Text::trimmed(name);
     return text.empty() ? std::string(title(kind)) : text;
 }
 

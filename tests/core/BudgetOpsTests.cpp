@@ -442,52 +442,59 @@ TEST(Groups, DeleteMovesEveryCategoryAndKeepsTheirPlaces)
 
 // ---- Texts taken in
 
-// One bad byte typed or pasted in would make every later save fail: every operation
-// that takes a text makes it valid UTF-8, one U+FFFD per ill-formed part.
-TEST(Texts, EveryOperationThatTakesTextMakesItValidSoTheBudgetCanBeSaved)
+// One bad byte typed or pasted in would make every later save fail: normalizing,
+// the step every change ends in, makes every text of the budget valid UTF-8 (one
+// U+FFFD per ill-formed part), the keys of its tables included, whatever set it.
+TEST(Texts, NormalizingMakesEveryTextOfTheBudgetValidSoItCanBeSaved)
 {
     // A cut character, a stray byte, an encoded surrogate, a cut emoji.
     const std::string bad = "Caf\xC3 \xFF\xED\xA0\x80 \xF0\x9F\x98 ok";
     const std::string good = "Caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD \uFFFD ok";
     Budget b = Budget::starter("USD");
-    const Uuid bank = addAccount(b, "Bank");
-    b.renameAccount(bank, bad);
+    b.name = bad;
+    const Uuid card = addAccount(b, bad, AccountKind::creditCard);
     const CategoryGroup group = b.addGroup(bad);
-    const auto category = b.addCategory(bad, group.id);
-    ASSERT_TRUE(category);
-    b.renameGroup(group.id, "G " + bad);
-    b.renameCategory(category->id, "C " + bad);
-
-    Transaction t = line(bank, -1000);
+    Transaction t = line(card, -1000);
     t.payee = bad;
     t.memo = bad;
-    t.splits = {{Uuid::random(), category->id, -400, bad}, {Uuid::random(), std::nullopt, -600, "fine"}};
+    t.splits = {{Uuid::random(), std::nullopt, -400, bad}, {Uuid::random(), std::nullopt, -600, "fine"}};
     t.importKey = bad;
-    b.addTransaction(t);
-    Transaction edited = b.transactions.back();
-    edited.memo = "M " + bad;
-    b.updateTransaction(edited);
+    b.transactions.push_back(t);
     Scheduled s;
-    s.accountID = bank;
+    s.accountID = card;
     s.payee = bad;
     s.memo = bad;
     s.next = dayOf(2025, 4, 1);
-    s = b.addScheduled(s);
-    s.memo = "S " + bad;
-    b.updateScheduled(s);
+    b.scheduled.push_back(s);
+    CSVMapping mapping;
+    mapping.dateColumn = bad;
+    mapping.memoColumn = bad;
+    b.csvMappings[bad] = mapping;
+    b.payeeCategory[bad] = group.id;
+    b.payeeCategory[good] = BudgetCategory::toAssign; // the mended key is taken: the entry there stays
+    b.assigned["2025-03"][bad] = 5;
 
+    b.normalize();
+    EXPECT_EQ(b.name, good);
     EXPECT_EQ(b.accounts.back().name, good);
-    EXPECT_EQ(b.groups.back().name, "G " + good);
-    EXPECT_EQ(b.categories.back().name, "C " + good);
+    EXPECT_EQ(b.paymentCategory(card)->name, good);
+    EXPECT_EQ(b.groups.back().name, good);
     const Transaction& stored = b.transactions.back();
     EXPECT_EQ(stored.payee, good);
-    EXPECT_EQ(stored.memo, "M " + good);
+    EXPECT_EQ(stored.memo, good);
     EXPECT_EQ(stored.splits.front().memo, good);
     EXPECT_EQ(stored.importKey, good);
     EXPECT_EQ(b.scheduled.back().payee, good);
-    EXPECT_EQ(b.scheduled.back().memo, "S " + good);
+    EXPECT_EQ(b.scheduled.back().memo, good);
+    ASSERT_EQ(b.csvMappings.count(good), 1u);
+    EXPECT_EQ(b.csvMappings[good].dateColumn, good);
+    EXPECT_EQ(b.csvMappings[good].memoColumn, good);
+    EXPECT_EQ(b.payeeCategory, (std::map<std::string, Uuid>{{good, BudgetCategory::toAssign}}));
+    EXPECT_EQ(b.assigned["2025-03"], (std::map<std::string, Amount>{{good, 5}}));
     EXPECT_NO_THROW(BudgetCodec::encode(b));
+
     // Well-formed text, U+FFFD written as such included, is kept byte for byte.
-    b.renameAccount(bank, "\u00E9t\u00E9 \uFFFD \U0001F600");
+    b.renameAccount(card, "\u00E9t\u00E9 \uFFFD \U0001F600");
+    b.normalize();
     EXPECT_EQ(b.accounts.back().name, "\u00E9t\u00E9 \uFFFD \U0001F600");
 }

@@ -249,9 +249,10 @@ TEST(Restore, ABackupsFolderThatCannotBeMadeIsThrownAndNothingChanges)
     EXPECT_EQ(store.revision(), 0);
 }
 
-// A restore or a start over whose new budget cannot be saved is not made: the
-// budget, its revision and "budget.json" stay; the safety copy kept stays too.
-TEST(Restore, ARestoreOrStartOverThatCannotBeSavedChangesNothing)
+// A restore or a start over whose new budget cannot be written stays done in
+// memory, like any change: the problem says the budget was not saved, the file
+// stays as it was, and the safety copies stay kept.
+TEST(Restore, ARestoreOrStartOverThatCannotBeSavedStaysDoneInMemory)
 {
     TempFolder folder;
     FaultyFiles files;
@@ -261,15 +262,19 @@ TEST(Restore, ARestoreOrStartOverThatCannotBeSavedChangesNothing)
     backup.name = "Restored";
 
     files.failOn(Call::rename, ENOSPC);
-    EXPECT_THROW(store.restore(BudgetCodec::encode(backup)), std::system_error);
-    EXPECT_FALSE(store.problem()); // the caller says why
+    EXPECT_TRUE(store.restore(BudgetCodec::encode(backup)));
+    EXPECT_EQ(store.problem(), "The budget could not be saved: No space left on device");
+    EXPECT_EQ(store.budget().name, "Restored");
+    EXPECT_EQ(store.revision(), 1);
+    store.clearProblem();
     files.failOn(Call::rename, ENOSPC);
     store.startOver("EUR");
     EXPECT_EQ(store.problem(), "The budget could not be saved: No space left on device");
 
     EXPECT_EQ(store.budget().name, "My Budget");
-    EXPECT_EQ(store.budget().currency, "USD");
-    EXPECT_EQ(store.revision(), 0);
+    EXPECT_EQ(store.budget().currency, "EUR");
+    EXPECT_EQ(store.revision(), 2);
+    EXPECT_TRUE(store.unsaved());
     EXPECT_EQ(readFile(folder / "budget.json"), before);
     const auto copies = namesIn(folder / "Backups");
     EXPECT_EQ(std::count_if(copies.begin(), copies.end(),

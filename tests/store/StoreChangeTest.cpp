@@ -1,6 +1,7 @@
 #include "StoreTesting.h"
 
 #include "core/Codec.h"
+#include "support/Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -200,10 +201,9 @@ TEST(StoreChange, TheEngineAndSummariesAreCachedUntilTheNextChange)
 }
 
 // Every file call of a save fails in turn: the previous file stays byte for byte,
-// no temporary file is left, the change stays in memory and the problem is set.
-// A change that cannot be saved is refused: what the screens show is what the next
-// start finds.
-TEST(StoreChange, AFailingSaveStepRefusesTheChangeAndKeepsThePreviousFileIntact)
+// no temporary file is left, the change stays shown (nothing is undone) and the
+// problem is set; the budget is unsaved until the next change writes it whole.
+TEST(StoreChange, AFailingSaveStepKeepsTheChangeShownAndThePreviousFileIntact)
 {
     struct Case {
         const char* label;
@@ -218,21 +218,24 @@ TEST(StoreChange, AFailingSaveStepRefusesTheChangeAndKeepsThePreviousFileIntact)
         FaultyFiles files;
         BudgetStore store(optionsFor(folder.path(), &files));
         const std::string before = readFile(folder / "budget.json");
-        const std::string name = store.budget().name;
         const auto revision = store.revision();
 
         files.failOn(c.call, c.error);
         store.change([](Budget& b) { b.name = "Unsaved"; });
         EXPECT_EQ(store.problem(), saveFailed(c.error));
-        EXPECT_EQ(store.budget().name, name);
-        EXPECT_EQ(store.revision(), revision);
+        EXPECT_EQ(store.budget().name, "Unsaved");
+        EXPECT_EQ(store.revision(), revision + 1);
         EXPECT_TRUE(store.persist());
+        EXPECT_TRUE(store.unsaved());
         EXPECT_EQ(readFile(folder / "budget.json"), before);
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 
-        // The next change writes the whole file again; the problem stays until cleared.
-        store.change([](Budget& b) { b.name = "Saved"; });
+        // The next change writes the whole file again, the failed one's edit with
+        // it; the problem stays until cleared.
+        store.change([](Budget& b) { b.currency = "EUR"; });
+        EXPECT_FALSE(store.unsaved());
         EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
+        EXPECT_EQ(BudgetCodec::decode(readFile(folder / "budget.json")).name, "Unsaved");
         EXPECT_EQ(store.problem(), saveFailed(c.error));
         store.clearProblem();
         EXPECT_FALSE(store.problem());
@@ -250,33 +253,140 @@ TEST(StoreChange, AFolderThatCannotBeSyncedIsReportedAsAFailedSave)
     EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
 }
 
-// Text that is not UTF-8, set by an edit that bypasses the operations: that change
-// is refused and said once, and the changes after it are saved as usual.
-TEST(StoreChange, ABudgetThatCannotBeEncodedIsRefusedAndBlocksNoLaterChange)
+// A budget that cannot be encoded (a day that does not exist, set by an edit that
+// bypasses the operations): the change is shown and said once, and the change that
+// mends it is saved as usual.
+TEST(StoreChange, ABudgetThatCannotBeEncodedIsShownSaidAndSavedOnceMended)
 {
     TempFolder folder;
     BudgetStore store(optionsFor(folder.path()));
     const std::string before = readFile(folder / "budget.json");
     int told = 0;
     const Subscription subscription = store.subscribe([&] { ++told; });
-    store.change([](Budget& b) { b.name = "caf\xC3"; }); // cut in the middle of a character
-    EXPECT_EQ(store.problem(), "The budget could not be saved: The budget holds text that is not valid UTF-8.");
-    EXPECT_EQ(store.budget().name, "My Budget");
-    EXPECT_EQ(store.revision(), 0);
+    store.change([](Budget& b) {
+        Scheduled s;
+        s.next = Day{2025, 2, 30};
+        b.scheduled.push_back(s);
+    });
+    EXPECT_EQ(store.problem(), "The budget could not be saved: The budget holds an invalid date: 2025-02-30");
+    EXPECT_EQ(store.budget().scheduled.size(), 1u);
+    EXPECT_EQ(store.revision(), 1);
     EXPECT_EQ(told, 1);
+    EXPECT_TRUE(store.unsaved());
     EXPECT_EQ(readFile(folder / "budget.json"), before);
 
     store.clearProblem();
-    store.change([](Budget& b) { b.addGroup("Bills \xFF"); });
+    store.change([](Budget& b) { b.scheduled.back().next = Day{2025, 2, 28}; });
     EXPECT_FALSE(store.problem());
-    EXPECT_EQ(store.budget().groups.back().name, "Bills \uFFFD");
+    EXPECT_FALSE(store.unsaved());
     EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
 }
 
+// Text that is not UTF-8 never reaches the file, whichever way a change brings it
+// in: the change sequence mends every text of the budget (one U+FFFD per
+// ill-formed part), so each of these saves and reads back mended.
+TEST(StoreChange, EveryTextAChangeBringsInIsSavedAsValidUtf8)
+{
+    // A cut character, a stray byte, an encoded surrogate, a cut emoji.
+    const std::string bad = "Caf\xC3 \xFF\xED\xA0\x80 \xF0\x9F\x98 ok";
+    const std::string good = "Caf\uFFFD \uFFFD\uFFFD\uFFFD\uFFFD \uFFFD ok";
+    TempFolder folder;
+    BudgetStore store(optionsFor(folder.path()));
+    store.change([](Budget& b) {
+        const Uuid bank = addAccount(b, "Bank");
+        b.addGroup("Bills");
+        b.addTransaction(line(bank, -1000));
+        Scheduled rent;
+        rent.accountID = bank;
+        rent.payee = "Rent";
+        rent.next = Day{2030, 1, 1};
+        b.addScheduled(rent);
+    });
+    const Budget& shown = store.budget();
+    const Uuid bank = shown.accounts[0].id;
+    const Uuid bills = shown.groups.back().id;
+
+    struct Row {
+        const char* label;
+        std::function<void(Budget&)> edit;
+        // The text the change set, as the saved file holds it.
+        std::function<std::string(const Budget&)> saved;
+    };
+    const auto lastLine = [](const Budget& b) -> const Transaction& { return b.transactions.back(); };
+    const std::vector<Row> rows{
+        {"budget name", [&](Budget& b) { b.name = bad; }, [](const Budget& b) { return b.name; }},
+        {"account renamed", [&](Budget& b) { b.renameAccount(bank, bad); },
+         [](const Budget& b) { return b.accounts[0].name; }},
+        {"account added with its card payment category",
+         [&](Budget& b) { addAccount(b, bad, AccountKind::creditCard); },
+         [](const Budget& b) { return b.paymentCategory(b.accounts.back().id)->name; }},
+        {"group added", [&](Budget& b) { b.addGroup(bad); }, [](const Budget& b) { return b.groups.back().name; }},
+        {"group renamed", [&](Budget& b) { b.renameGroup(bills, bad); },
+         [&](const Budget& b) { return b.group(bills)->name; }},
+        {"category added", [&](Budget& b) { b.addCategory(bad, bills); },
+         [](const Budget& b) { return b.categories.back().name; }},
+        {"category renamed", [&](Budget& b) { b.renameCategory(b.categoriesIn(bills).back().id, bad); },
+         [&](const Budget& b) { return b.categoriesIn(bills).back().name; }},
+        {"payee of a new line", [&](Budget& b) { b.addTransaction(line(bank, -5, std::nullopt, bad)); },
+         [&](const Budget& b) { return lastLine(b).payee; }},
+        {"memo of an updated line",
+         [&](Budget& b) {
+             Transaction t = b.transactions.back();
+             t.memo = bad;
+             b.updateTransaction(t);
+         },
+         [&](const Budget& b) { return lastLine(b).memo; }},
+        {"split memo",
+         [&](Budget& b) {
+             Transaction t = line(bank, -10);
+             t.splits = {{Uuid::random(), std::nullopt, -4, bad}, {Uuid::random(), std::nullopt, -6, "fine"}};
+             b.addTransaction(t);
+         },
+         [&](const Budget& b) { return lastLine(b).splits.front().memo; }},
+        {"imported line put in directly",
+         [&](Budget& b) {
+             Transaction t = line(bank, -7);
+             t.memo = bad;
+             t.importKey = "k " + bad;
+             b.transactions.push_back(t);
+         },
+         [&](const Budget& b) { return lastLine(b).memo + "|" + *lastLine(b).importKey; }},
+        {"scheduled payee and memo",
+         [&](Budget& b) {
+             Scheduled s = b.scheduled.front();
+             s.payee = bad;
+             s.memo = bad;
+             b.updateScheduled(s);
+         },
+         [](const Budget& b) { return b.scheduled.front().payee + "|" + b.scheduled.front().memo; }},
+        {"remembered payee", [&](Budget& b) { b.payeeCategory[bad] = b.categories.front().id; },
+         [](const Budget& b) { return b.payeeCategory.rbegin()->first; }},
+        {"column names of a statement",
+         [&](Budget& b) {
+             CSVMapping mapping;
+             mapping.dateColumn = bad;
+             b.csvMappings[bad] = mapping;
+         },
+         [](const Budget& b) { return b.csvMappings.rbegin()->first + "|" + b.csvMappings.rbegin()->second.dateColumn; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        store.change(row.edit);
+        EXPECT_FALSE(store.problem()) << *store.problem();
+        const Budget saved = BudgetCodec::decode(readFile(folder / "budget.json"));
+        std::string expected = row.saved(saved);
+        EXPECT_NE(expected.find(good), std::string::npos) << expected;
+        EXPECT_EQ(row.saved(store.budget()), expected); // shown as saved
+    }
+    // Well-formed text, U+FFFD written as such included, is kept byte for byte.
+    store.change([&](Budget& b) { b.renameAccount(bank, "\u00E9t\u00E9 \uFFFD \U0001F600"); });
+    EXPECT_EQ(store.budget().accounts[0].name, "\u00E9t\u00E9 \uFFFD \U0001F600");
+}
+
 // A change copies the budget into the memory of the one the previous change
-// replaced (or refused), line by line: whether the lines grow or shrink, and
-// whatever texts and splits each line had there before, the published budget is
-// exactly the edited one and so is the file.
+// replaced (or that an edit which threw left), line by line: whether the lines grow
+// or shrink, and whatever texts and splits each line had there before, the
+// published budget is exactly the edited one and so is the file.
 TEST(StoreChange, ChangesThatGrowAndShrinkTheLinesPublishExactlyTheEditedBudget)
 {
     TempFolder folder;
@@ -344,17 +454,17 @@ TEST(StoreChange, ChangesThatGrowAndShrinkTheLinesPublishExactlyTheEditedBudget)
     for (std::size_t step = 0; step < std::size(edits); ++step) {
         SCOPED_TRACE(step);
         store.change(edits[step]);
-        // A change that cannot be saved leaves its budget, every line of it unlike
-        // the shown ones, as the next change's memory.
-        store.change([&](Budget& b) {
+        // An edit that throws leaves its copy, every line of it unlike the shown
+        // ones, as the next change's memory.
+        EXPECT_THROW(store.change([&](Budget& b) {
             for (Transaction& t : b.transactions) {
                 t.payee = t.splits.empty() ? "Another payee, long enough for the heap" : "";
                 t.splits.resize(t.splits.empty() ? 3 : 0);
                 t.importKey.reset();
             }
-            b.name = "caf\xC3";
-        });
-        store.clearProblem();
+            throw std::runtime_error("stop");
+        }),
+                     std::runtime_error);
         edits[step](expected);
         expected.normalize();
         const std::string bytes = BudgetCodec::encode(expected);
@@ -388,7 +498,8 @@ TEST(StoreChange, ASaveOutOfMemoryIsSaidInPlainWords)
         files.fail = failure;
         store.change([](Budget& b) { b.name = "Renamed"; });
         EXPECT_EQ(store.problem(), "The budget could not be saved: There was not enough memory");
-        EXPECT_EQ(store.budget().name, "My Budget");
+        EXPECT_EQ(store.budget().name, "Renamed");
+        EXPECT_TRUE(store.unsaved());
     }
 }
 

@@ -113,13 +113,23 @@ TEST(StoreLoad, TheDefaultFolderIsMadeOwnerOnlyUnderXdgDataHome)
     EXPECT_EQ(modeOf(folder), 0700u);
 }
 
-TEST(StoreLoad, AGivenFolderIsNotCreatedAndTheFailedFirstSaveIsReported)
+// A given folder is not made by the start itself; its first save makes it, owner-only.
+// One that cannot be made is reported by that save.
+TEST(StoreLoad, AGivenFolderIsMadeByTheFirstSaveOrItsFailureIsReported)
 {
     TempFolder parent;
-    BudgetStore store(optionsFor(parent / "missing"));
+    BudgetStore store(optionsFor(parent / "missing" / "Zentavo"));
     EXPECT_TRUE(store.persist());
-    EXPECT_EQ(store.problem(), "The budget could not be saved: No such file or directory");
-    EXPECT_FALSE(fs::exists(parent / "missing"));
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(readFile(parent / "missing" / "Zentavo" / "budget.json"), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(modeOf(parent / "missing" / "Zentavo"), 0700u);
+
+    FaultyFiles files;
+    files.failAlways(Call::makeFolder, EACCES);
+    BudgetStore blocked(optionsFor(parent / "other", &files));
+    EXPECT_TRUE(blocked.persist());
+    EXPECT_EQ(blocked.problem(), "The budget could not be saved: Permission denied");
+    EXPECT_TRUE(blocked.unsaved());
 }
 
 TEST(StoreLoad, AStoredBudgetIsShownAndNotRewrittenWhenNothingIsDue)
@@ -177,26 +187,57 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
     }
 }
 
-TEST(StoreLoad, AFileOverTheReadLimitIsLeftInPlaceAndNeverWritten)
+// A full disk after the unreadable file was moved aside: the user still learns
+// where it went, and that the new budget was not saved.
+TEST(StoreLoad, AFailedFirstSaveKeepsTheNoteOnTheFileMovedAside)
+{
+    TempFolder folder;
+    writeFile(folder / "budget.json", "not JSON");
+    FaultyFiles files;
+    files.failOn(Call::rename, ENOSPC);
+    BudgetStore store(optionsFor(folder.path(), &files));
+
+    EXPECT_EQ(store.problem(), "The saved budget could not be read, so it was kept aside as " + movedAside
+                                   + " and a new budget was started. You can bring back an earlier copy in "
+                                     "Settings \u2192 Automatic backups.\n\nThe budget could not be saved: No space "
+                                     "left on device");
+    EXPECT_EQ(readFile(folder / movedAside), "not JSON");
+    EXPECT_TRUE(store.unsaved());
+}
+
+// Refused by its size, before a byte of it is read.
+TEST(StoreLoad, AFileOverTheReadLimitIsLeftInPlaceUnreadAndNeverWritten)
 {
     TempFolder folder;
     const std::string bytes = BudgetCodec::encode(Budget::starter("EUR"));
     writeFile(folder / "budget.json", bytes);
-    auto options = optionsFor(folder.path());
+    FaultyFiles files;
+    auto options = optionsFor(folder.path(), &files);
     options.maxFileBytes = bytes.size() - 1;
     BudgetStore store(std::move(options));
 
+    EXPECT_EQ(files.count(Call::read), 0);
     EXPECT_FALSE(store.persist());
     EXPECT_EQ(store.problem(), "Your saved budget could not be opened just now, so nothing will be saved over it. "
                                "Quit Zentavo and open it again.");
     store.change([](Budget& budget) { budget.name = "Edited"; });
     EXPECT_EQ(readFile(folder / "budget.json"), bytes);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"budget.json"}));
+
+    // 2 GiB at the usual limit (a sparse file: no room taken on disk).
+    TempFolder large;
+    writeFile(large / "budget.json", "{}");
+    fs::resize_file(large / "budget.json", std::uintmax_t(2) << 30);
+    FaultyFiles counted;
+    BudgetStore refused(optionsFor(large.path(), &counted));
+    EXPECT_EQ(counted.count(Call::read), 0);
+    EXPECT_FALSE(refused.persist());
 }
 
-// The reading is sized from the file's length; a file that grew since then is read
-// on in small steps into larger room, up to the limit.
-TEST(StoreLoad, AFileThatGrewSinceItsSizeWasTakenIsReadUpToTheLimit)
+// The reading is sized from the file's length, which refuses a file over the limit
+// before any of it is read; a file that grew since then is read on in small steps
+// into larger room, and refused once it has grown past the limit.
+TEST(StoreLoad, AFileIsReadWholeOrRefusedOverTheLimitHoweverItsSizeWasTold)
 {
     class StaleSize : public FaultyFiles {
     public:
@@ -214,17 +255,32 @@ TEST(StoreLoad, AFileThatGrewSinceItsSizeWasTakenIsReadUpToTheLimit)
         {1000, 0, 5000},
         {content.size(), 100, content.size() + 1},
         {content.size(), 4 << 20, content.size() + 1},
+        {content.size(), content.size(), content.size()},
         {content.size(), content.size(), 300'000},
         {content.size(), 0, 300'000},
+        {content.size(), 100, content.size() - 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.length << " " << c.told << " " << c.limit);
         TempFolder folder;
         writeFile(folder / "file", content.substr(0, c.length));
         StaleSize files;
         files.told = c.told;
-        const FileBytes bytes = FileOps::read(files, folder / "file", c.limit);
-        EXPECT_TRUE(bytes.view() == std::string_view(content).substr(0, std::min(c.length, c.limit)))
-            << c.length << " " << c.told << " " << c.limit << ": read " << bytes.size();
+        if (c.length <= c.limit) {
+            const FileBytes bytes = FileOps::read(files, folder / "file", c.limit);
+            EXPECT_TRUE(bytes.view() == std::string_view(content).substr(0, c.length)) << "read " << bytes.size();
+            continue;
+        }
+        try {
+            FileOps::read(files, folder / "file", c.limit);
+            ADD_FAILURE() << "read a file over the limit";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), std::errc::file_too_large);
+        }
+        // A size over the limit is refused before a byte is read.
+        if (c.told > c.limit) {
+            EXPECT_EQ(files.count(Call::read), 0);
+        }
     }
 }
 

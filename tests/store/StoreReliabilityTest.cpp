@@ -50,6 +50,8 @@ public:
     File open(const Path& path, int flags, mode_t mode) override { return step(), real().open(path, flags, mode); }
     FileKind kind(File& file) override { return step(), real().kind(file); }
     std::uint64_t size(File& file) override { return step(), real().size(file); }
+    std::optional<FileIdentity> identity(const Path& path) override { return step(), real().identity(path); }
+    FileIdentity identity(File& file) override { return step(), real().identity(file); }
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         return step(), real().read(file, buffer, size);
@@ -70,6 +72,7 @@ public:
     void renameNoReplace(const Path& from, const Path& to) override { step(), real().renameNoReplace(from, to); }
     void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
     void unlink(const Path& path) override { step(), real().unlink(path); }
+    Path readLink(const Path& path) override { return step(), real().readLink(path); }
     void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
     std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
     void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
@@ -131,8 +134,11 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
 {
     TempFolder folder;
     StoppingFiles files;
+    BudgetStore(optionsFor(folder.path(), &files)).change(fill);
+    // Every round's saver starts from the file as the test put it back, the way
+    // this one does: a store that kept running would take the round before's file
+    // for another program's and keep a copy of it first.
     BudgetStore store(optionsFor(folder.path(), &files));
-    store.change(fill);
     files.calls = 0;
     store.change([](Budget& b) { b.name = "Before"; });
     const int steps = files.calls;
@@ -140,6 +146,7 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     ASSERT_GT(rename, 10); // many writes before the rename
     const std::string before = readFile(folder / "budget.json");
     const std::string after = normalizedBytes(store.budget(), "After");
+    int interrupted = 0;
 
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
@@ -148,10 +155,11 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            BudgetStore saver(optionsFor(folder.path(), &files));
             files.calls = 0;
             files.stopAt = step;
             files.told = told[1];
-            store.change([](Budget& b) { b.name = "After"; });
+            saver.change([](Budget& b) { b.name = "After"; });
             [[maybe_unused]] auto written = ::write(told[1], "d", 1); // not stopped: the test is wrong
             ::_exit(0);
         }
@@ -167,13 +175,13 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
 
         const std::string bytes = readFile(folder / "budget.json");
         ASSERT_TRUE(bytes == (step <= rename ? before : after)) << bytes.size() << " bytes";
+        // The kills between the temporary file's making and the rename left it
+        // behind (until the next round's start removes it).
+        for (const auto& name : namesIn(folder.path()))
+            interrupted += name.starts_with(".budget.json.tmp-");
         // Each round starts again from the old file.
         writeFile(folder / "budget.json", before);
     }
-    // The kills between the temporary file's making and the rename left it behind.
-    int interrupted = 0;
-    for (const auto& name : namesIn(folder.path()))
-        interrupted += name.starts_with(".budget.json.tmp-");
     EXPECT_GT(interrupted, 0);
 
     BudgetStore reopened(optionsFor(folder.path()));
@@ -182,7 +190,7 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
-TEST(StoreReliability, AFileSizeLimitRefusesTheChangeAndKeepsFileAndBudget)
+TEST(StoreReliability, AFileSizeLimitKeepsTheFileAndTheChangeShown)
 {
     TempFolder folder;
     BudgetStore store(optionsFor(folder.path()));
@@ -196,7 +204,7 @@ TEST(StoreReliability, AFileSizeLimitRefusesTheChangeAndKeepsFileAndBudget)
         return store.problem().value_or("no problem") + "\n" + store.budget().name;
     });
 
-    EXPECT_EQ(report, "The budget could not be saved: File too large\nMy Budget");
+    EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }

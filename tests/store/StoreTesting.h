@@ -73,7 +73,8 @@ inline std::chrono::system_clock::time_point march7(std::int64_t seconds = 0)
 }
 
 enum class Call {
-    kind, open, fileKind, size, read, write, sync, close, rename, renameNoReplace, link, unlink, makeFolder, list, syncFolder
+    kind, open, fileKind, size, identity, fileIdentity, read, write, sync, close, rename, renameNoReplace, link,
+    unlink, readLink, makeFolder, list, syncFolder
 };
 
 // The real file system, except that chosen calls fail with a chosen errno.
@@ -99,6 +100,11 @@ public:
     File open(const Path& path, int flags, mode_t mode) override { return step(Call::open), real().open(path, flags, mode); }
     FileKind kind(File& file) override { return step(Call::fileKind), real().kind(file); }
     std::uint64_t size(File& file) override { return step(Call::size), real().size(file); }
+    std::optional<FileIdentity> identity(const Path& path) override
+    {
+        return step(Call::identity), real().identity(path);
+    }
+    FileIdentity identity(File& file) override { return step(Call::fileIdentity), real().identity(file); }
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         return step(Call::read), real().read(file, buffer, size);
@@ -122,6 +128,7 @@ public:
     }
     void link(const Path& from, const Path& to) override { step(Call::link), real().link(from, to); }
     void unlink(const Path& path) override { step(Call::unlink), real().unlink(path); }
+    Path readLink(const Path& path) override { return step(Call::readLink), real().readLink(path); }
     void makeFolder(const Path& path, mode_t mode) override { step(Call::makeFolder), real().makeFolder(path, mode); }
     std::vector<std::string> list(const Path& folder) override { return step(Call::list), real().list(folder); }
     void syncFolder(const Path& folder) override { step(Call::syncFolder), real().syncFolder(folder); }

@@ -1,9 +1,10 @@
 // A file system held in memory, behind the store's file seam (store/Files.h): the
 // screens' tests and the widget tests run their store on it, so that a change
-// costs its own work and no disk write or fsync. The store's own tests keep real
-// files. Paths are absolute and taken as written (no links); "/" is there from
-// the start. Each open file holds a real descriptor of /dev/null, so that a File
-// closes itself as usual.
+// costs its own work and no disk write or fsync. The store's file-operation tests
+// run over it and over the real one alike (tests/store/FilesTest.cpp). Paths are
+// absolute and taken as written (no symbolic links); "/" is there from the start.
+// Each open file holds a real descriptor of /dev/null, so that a File closes
+// itself as usual.
 #pragma once
 
 #include "store/Files.h"
@@ -24,7 +25,7 @@ namespace zentavo::testing {
 
 class MemoryFiles final : public Files {
 public:
-    MemoryFiles() { items_["/"] = Item{}; }
+    MemoryFiles() { items_["/"] = Item{nullptr, 1}; }
 
     // ---- What a test reads and writes itself
 
@@ -32,15 +33,15 @@ public:
     std::optional<std::string> contents(const Path& path) const
     {
         const auto found = items_.find(key(path));
-        if (found == items_.end() || !found->second.bytes)
+        if (found == items_.end() || !found->second.file)
             return std::nullopt;
-        return *found->second.bytes;
+        return found->second.file->bytes;
     }
-    // Writes a file, making its folders.
+    // Writes a new file in place of any there, making its folders.
     void put(const Path& path, std::string bytes)
     {
         FileOps::makeFolders(*this, Path(key(path)).parent_path(), 0700);
-        items_[key(path)].bytes = std::make_shared<std::string>(std::move(bytes));
+        items_[key(path)] = newFile(std::move(bytes));
     }
     // The names in a folder, sorted; empty when there is none.
     std::vector<std::string> names(const Path& folder) const
@@ -67,7 +68,7 @@ public:
         const Item* item = find(path);
         if (!item)
             return std::nullopt;
-        return item->bytes ? FileKind::regular : FileKind::folder;
+        return item->file ? FileKind::regular : FileKind::folder;
     }
 
     File open(const Path& path, int flags, mode_t) override
@@ -79,38 +80,50 @@ public:
             if (!(flags & O_CREAT))
                 fail(ENOENT);
             folderOf(k);
-            found = items_.emplace(k, Item{std::make_shared<std::string>()}).first;
+            found = items_.emplace(k, newFile({})).first;
         } else if ((flags & O_CREAT) && (flags & O_EXCL)) {
             fail(EEXIST);
-        } else if (!found->second.bytes && writes) {
+        } else if (!found->second.file && writes) {
             fail(EISDIR);
-        } else if (found->second.bytes && (flags & O_DIRECTORY)) {
+        } else if (found->second.file && (flags & O_DIRECTORY)) {
             fail(ENOTDIR);
-        } else if (found->second.bytes && writes && (flags & O_TRUNC)) {
-            found->second.bytes->clear();
+        } else if (found->second.file && writes && (flags & O_TRUNC)) {
+            found->second.file->bytes.clear();
+            found->second.file->modified = ++clock_;
         }
         const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             fail(errno);
-        open_[fd] = Open{found->second.bytes, 0};
+        open_[fd] = Open{found->second, 0};
         return File(fd);
     }
 
-    FileKind kind(File& file) override { return opened(file).bytes ? FileKind::regular : FileKind::folder; }
+    FileKind kind(File& file) override { return opened(file).item.file ? FileKind::regular : FileKind::folder; }
 
     std::uint64_t size(File& file) override
     {
         const Open& open = opened(file);
-        return open.bytes ? open.bytes->size() : 0;
+        return open.item.file ? open.item.file->bytes.size() : 0;
     }
+
+    std::optional<FileIdentity> identity(const Path& path) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            return std::nullopt;
+        return identityOf(*item);
+    }
+
+    FileIdentity identity(File& file) override { return identityOf(opened(file).item); }
 
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         Open& open = opened(file);
-        if (!open.bytes)
+        if (!open.item.file)
             fail(EISDIR);
-        const std::size_t n = open.at < open.bytes->size() ? std::min(size, open.bytes->size() - open.at) : 0;
-        std::copy_n(open.bytes->data() + open.at, n, buffer);
+        const std::string& bytes = open.item.file->bytes;
+        const std::size_t n = open.at < bytes.size() ? std::min(size, bytes.size() - open.at) : 0;
+        std::copy_n(bytes.data() + open.at, n, buffer);
         open.at += n;
         return n;
     }
@@ -118,12 +131,14 @@ public:
     std::size_t write(File& file, const char* data, std::size_t size) override
     {
         Open& open = opened(file);
-        if (!open.bytes)
+        if (!open.item.file)
             fail(EISDIR);
-        if (open.bytes->size() < open.at + size)
-            open.bytes->resize(open.at + size);
-        std::copy_n(data, size, open.bytes->data() + open.at);
+        std::string& bytes = open.item.file->bytes;
+        if (bytes.size() < open.at + size)
+            bytes.resize(open.at + size);
+        std::copy_n(data, size, bytes.data() + open.at);
         open.at += size;
+        open.item.file->modified = ++clock_;
         return size;
     }
 
@@ -143,12 +158,12 @@ public:
         if (!item)
             fail(ENOENT);
         // Files only: nothing here moves a folder.
-        if (!item->bytes)
+        if (!item->file)
             fail(ENOTSUP);
         folderOf(target);
         if (source == target)
             return;
-        if (const Item* there = find(to); there && !there->bytes)
+        if (const Item* there = find(to); there && !there->file)
             fail(EISDIR);
         items_[target] = items_[source];
         items_.erase(source);
@@ -166,7 +181,7 @@ public:
         const Item* source = find(from);
         if (!source)
             fail(ENOENT);
-        if (!source->bytes)
+        if (!source->file)
             fail(EPERM);
         if (find(to))
             fail(EEXIST);
@@ -179,9 +194,16 @@ public:
         const Item* item = find(path);
         if (!item)
             fail(ENOENT);
-        if (!item->bytes)
+        if (!item->file)
             fail(EISDIR);
         items_.erase(key(path));
+    }
+
+    Path readLink(const Path& path) override
+    {
+        if (!find(path))
+            fail(ENOENT);
+        fail(EINVAL); // nothing here is a link
     }
 
     void makeFolder(const Path& path, mode_t) override
@@ -189,7 +211,7 @@ public:
         if (find(path))
             fail(EEXIST);
         folderOf(key(path));
-        items_[key(path)] = Item{};
+        items_[key(path)] = Item{nullptr, ++inodes_};
     }
 
     std::vector<std::string> list(const Path& folder) override
@@ -198,7 +220,7 @@ public:
         const Item* item = find(folder);
         if (!item)
             fail(ENOENT);
-        if (item->bytes)
+        if (item->file)
             fail(ENOTDIR);
         std::vector<std::string> names;
         for (const auto& [name, ignored] : items_)
@@ -212,19 +234,36 @@ public:
         const Item* item = find(folder);
         if (!item)
             fail(ENOENT);
-        if (item->bytes)
+        if (item->file)
             fail(ENOTDIR);
     }
 
 private:
-    // A folder has no bytes; hard links share theirs.
+    // A file's bytes, shared by its hard links; `modified` counts writes.
+    struct Content {
+        std::string bytes;
+        std::int64_t modified = 0;
+    };
+    // A folder has no content; hard links share their inode too.
     struct Item {
-        std::shared_ptr<std::string> bytes;
+        std::shared_ptr<Content> file;
+        std::uint64_t inode = 0;
     };
     struct Open {
-        std::shared_ptr<std::string> bytes; // null for a folder
+        Item item;
         std::size_t at = 0;
     };
+
+    Item newFile(std::string bytes)
+    {
+        return Item{std::make_shared<Content>(Content{std::move(bytes), ++clock_}), ++inodes_};
+    }
+    static FileIdentity identityOf(const Item& item)
+    {
+        if (!item.file)
+            return {1, item.inode, 0, 0};
+        return {1, item.inode, item.file->bytes.size(), item.file->modified};
+    }
 
     [[noreturn]] static void fail(int error) { throw std::system_error(error, std::generic_category()); }
 
@@ -241,10 +280,23 @@ private:
         return name != folder && name.starts_with(prefix(folder));
     }
 
+    // Null when nothing is there; a path through a file fails with ENOTDIR, as the
+    // system's calls do.
     const Item* find(const Path& path) const
     {
         const auto found = items_.find(key(path));
-        return found == items_.end() ? nullptr : &found->second;
+        if (found != items_.end())
+            return &found->second;
+        for (Path above = Path(key(path)).parent_path();; above = above.parent_path()) {
+            const auto item = items_.find(above.string());
+            if (item != items_.end()) {
+                if (item->second.file)
+                    fail(ENOTDIR);
+                return nullptr;
+            }
+            if (above == above.parent_path())
+                return nullptr;
+        }
     }
     // The folder an item at `k` goes into must be there.
     void folderOf(const std::string& k) const
@@ -252,7 +304,7 @@ private:
         const Item* parent = find(Path(k).parent_path());
         if (!parent)
             fail(ENOENT);
-        if (parent->bytes)
+        if (parent->file)
             fail(ENOTDIR);
     }
     Open& opened(File& file)
@@ -265,6 +317,8 @@ private:
 
     std::map<std::string, Item> items_;
     std::map<int, Open> open_;
+    std::uint64_t inodes_ = 1; // "/" is the first
+    std::int64_t clock_ = 0;
 };
 
 } // namespace zentavo::testing

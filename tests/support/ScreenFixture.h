@@ -30,10 +30,12 @@ namespace zentavo::testing {
 // test answers, and the context the screens are made from. The folder lies in
 // memory, unless `parent` names a real folder to make it in (benchmarks give a
 // memory-backed one, /dev/shm, and so measure the store's real writes).
+// `maxFileBytes` is the store's limit on the files it reads.
 class ScreenFixture {
 public:
     explicit ScreenFixture(const Budget& budget, Day today = dayOf(2025, 3, 7),
-                           const std::filesystem::path& parent = {})
+                           const std::filesystem::path& parent = {},
+                           std::size_t maxFileBytes = StoreOptions{}.maxFileBytes)
         : folder_(parent.empty() ? std::filesystem::path("/zentavo") : makeFolder(parent)),
           files_(parent.empty() ? static_cast<Files&>(memory_) : Files::system()), today_(today)
     {
@@ -45,6 +47,7 @@ public:
         options.locale = "en_US";
         options.clock = [this] { return noonUTC(today_); };
         options.files = &files_;
+        options.maxFileBytes = maxFileBytes;
         store = std::make_unique<BudgetStore>(options);
         context = std::make_unique<ScreenContext>(*store, ui, lock);
     }

@@ -98,5 +98,8 @@ TEST(AddAccountSheet, ABlankNameTakesTheKindsTitleAndNamesAreTrimmedAndMadeValid
 {
     EXPECT_EQ(added(AccountKind::cash, "", true, "   ").accounts[0].name, "Cash");
     EXPECT_EQ(added(AccountKind::checking, "", true, "\u00a0 Main\n").accounts[0].name, "Main");
-    EXPECT_EQ(added(AccountKind::checking, "", true, "Main \xFF").accounts[0].name, "Main \uFFFD");
+    // A bad byte is mended by the change sequence that saves the new account.
+    Budget bad = added(AccountKind::checking, "", true, "Main \xFF");
+    bad.normalize();
+    EXPECT_EQ(bad.accounts[0].name, "Main \uFFFD");
 }

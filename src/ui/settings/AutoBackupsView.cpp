@@ -4,8 +4,6 @@
 #include "store/Files.h"
 #include "ui/ScreenContext.h"
 
-#include <limits>
-
 namespace zentavo {
 
 AutoBackupsView::AutoBackupsView(const ScreenContext& context) : context_(context) {}
@@ -26,8 +24,8 @@ void AutoBackupsView::replaceWithCopy()
     // The confirmation may outlive an engaged lock; it then replaces nothing.
     if (pick_ && context_.ui().canEdit()) {
         try {
-            const FileBytes bytes =
-                FileOps::read(context_.store().files(), *pick_, std::numeric_limits<std::size_t>::max());
+            // A copy larger than a budget file may be is refused by its size, unread.
+            const FileBytes bytes = FileOps::read(context_.store().files(), *pick_, context_.store().maxFileBytes());
             // A run that may not write keeps no copy of the budget before, and never says it did.
             note_ = context_.store().restore(bytes.view()) ? "Restored. The budget before it was kept as another copy."
                                                     : "Restored.";

@@ -17,7 +17,7 @@ void SettingsScreen::appear()
 
 void SettingsScreen::saveName()
 {
-    const std::string trimmed = Text::trimmed(Text::valid(name));
+    const std::string trimmed = Text::trimmed(name);
     // A name that was not edited since it was loaded is never written back: the
     // budget may have been renamed or replaced since (a restore from a copy).
     if (trimmed.empty() || trimmed == context_.budget().name || name == loadedName_)

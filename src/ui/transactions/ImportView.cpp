@@ -1,7 +1,5 @@
 #include "ImportView.h"
 
-#include "core/Text.h"
-
 #include <algorithm>
 
 namespace zentavo {
@@ -290,13 +288,12 @@ void ImportView::doImport()
             Transaction line;
             line.accountID = id;
             line.date = row.date;
-            // Like every text a change takes in, made valid UTF-8.
-            line.payee = Text::valid(row.payee);
+            line.payee = row.payee;
             line.amount = row.amount;
-            line.memo = Text::valid(row.memo);
-            line.categoryID = budget.suggestedCategory(line.payee);
+            line.memo = row.memo;
+            line.categoryID = budget.suggestedCategory(row.payee);
             line.cleared = Cleared::cleared;
-            line.importKey = Text::valid(row.key);
+            line.importKey = row.key;
             budget.transactions.push_back(std::move(line));
         }
         budget.csvMappings[id.text()] = mapping;

@@ -154,7 +154,11 @@ TEST(SettingsScreen, ABudgetThatCannotBeEncodedOpensNoDialog)
     Settings s(newer);
     s.screen.exportFile(SettingsScreen::ExportKind::csv);
     s.screen.exportCancelled();
-    s.fixture.store->change([](Budget& budget) { budget.name = "\xff"; }); // not UTF-8: the writer refuses it
+    s.fixture.store->change([](Budget& budget) { // a day that does not exist: the writer refuses it
+        Scheduled broken;
+        broken.next = Day{2025, 2, 30};
+        budget.scheduled.push_back(broken);
+    });
     s.screen.exportFile(SettingsScreen::ExportKind::backup);
     EXPECT_EQ(s.screen.note(), "The backup could not be made.");
     EXPECT_FALSE(s.screen.exporting());
@@ -255,6 +259,22 @@ TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
     EXPECT_EQ(copies.note(), "Restored.");
     EXPECT_EQ(copies.files().size(), 1u);
     EXPECT_EQ(fileText(s.fixture, "budget.json"), onDisk);
+}
+
+// A copy larger than a budget file may be is refused by its size, before it is read.
+TEST(SettingsScreen, AnAutomaticCopyOverTheFileLimitIsNotRestored)
+{
+    const std::string home = BudgetCodec::encode(named("Home"));
+    ScreenFixture f(named("Home"), dayOf(2025, 3, 7), {}, home.size() + 10);
+    Budget large = named("Large");
+    large.name.append(100, 'x');
+    putCopy(f, "budget-2025-03-01.json", BudgetCodec::encode(large));
+    AutoBackupsView copies(*f.context);
+    copies.appear();
+    copies.choose(f.folder() / Backups::folderName / "budget-2025-03-01.json");
+    copies.replaceWithCopy();
+    EXPECT_EQ(copies.note(), "This copy was not restored: File too large");
+    EXPECT_EQ(f.budget().name, "Home");
 }
 
 TEST(SettingsScreen, WhileLockedRestoreAndStartOverDoNothing)

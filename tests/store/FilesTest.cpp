@@ -1,0 +1,316 @@
+// The file operations the store is built from, and the store's own file work,
+// run over the real file system and over the one in memory that the screens'
+// tests use (support/MemoryFiles.h): both must answer alike.
+#include "StoreTesting.h"
+
+#include "core/Codec.h"
+#include "store/Backups.h"
+#include "support/MemoryFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+enum class Kind { real, memory };
+
+// An empty folder on one of the two file systems, and the file calls into it.
+class Disk {
+public:
+    explicit Disk(Kind kind)
+    {
+        if (kind == Kind::real) {
+            temp_ = std::make_unique<TempFolder>();
+            root_ = temp_->path();
+        } else {
+            memory_ = std::make_unique<MemoryFiles>();
+            root_ = "/home/someone";
+            FileOps::makeFolders(*memory_, root_, 0700);
+        }
+    }
+    Files& files() { return memory_ ? static_cast<Files&>(*memory_) : Files::system(); }
+    Path operator/(const std::string& name) const { return root_ / name; }
+    const Path& root() const { return root_; }
+
+    // A file written as another program would: a new file in place of any there.
+    void put(const Path& path, const std::string& bytes)
+    {
+        FileOps::makeFolders(files(), path.parent_path(), 0700);
+        FileOps::replace(files(), path, bytes);
+    }
+    std::optional<std::string> contents(const Path& path)
+    {
+        try {
+            return std::string(FileOps::read(files(), path, std::numeric_limits<std::size_t>::max()).view());
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> names(const Path& folder)
+    {
+        auto names = files().list(folder);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void removeAll(const Path& path)
+    {
+        if (memory_)
+            memory_->removeAll(path);
+        else
+            fs::remove_all(path);
+    }
+
+private:
+    std::unique_ptr<TempFolder> temp_;
+    std::unique_ptr<MemoryFiles> memory_;
+    Path root_;
+};
+
+// The error a call fails with; 0 when it does not fail.
+template <class Call> int errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    return 0;
+}
+
+class FileSystems : public ::testing::TestWithParam<Kind> {
+protected:
+    Disk disk{GetParam()};
+    Files& files = disk.files();
+};
+
+TEST_P(FileSystems, WritesPutTheWholeFileInPlaceAndLeaveNothingElse)
+{
+    const Path file = disk / "budget.json";
+    FileOps::replace(files, file, "first");
+    FileOps::replace(files, file, "second, longer");
+    EXPECT_EQ(disk.contents(file), "second, longer");
+    EXPECT_EQ(errorOf([&] { FileOps::create(files, file, "third"); }), EEXIST);
+    EXPECT_EQ(disk.contents(file), "second, longer");
+
+    FileOps::copy(files, file, disk / "copy.json");
+    EXPECT_EQ(disk.contents(disk / "copy.json"), "second, longer");
+    EXPECT_EQ(errorOf([&] { FileOps::copy(files, file, disk / "copy.json"); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { FileOps::copy(files, disk / "missing.json", disk / "other.json"); }), ENOENT);
+
+    FileOps::move(files, disk / "copy.json", disk / "moved.json");
+    EXPECT_EQ(errorOf([&] { FileOps::move(files, disk / "moved.json", file); }), EEXIST);
+    EXPECT_EQ(disk.names(disk.root()), (std::vector<std::string>{"budget.json", "moved.json"}));
+}
+
+TEST_P(FileSystems, ReadingTakesWholeRegularFilesWithinTheLimit)
+{
+    disk.put(disk / "file", "twelve bytes");
+    EXPECT_EQ(FileOps::read(files, disk / "file", 12).view(), "twelve bytes");
+    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk / "file", 11); }), EFBIG);
+    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk / "missing", 100); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk.root(), 100); }), EINVAL);
+    disk.put(disk / "empty", "");
+    EXPECT_EQ(FileOps::read(files, disk / "empty", 0).size(), 0u);
+}
+
+TEST_P(FileSystems, FoldersAreMadeWithTheirParentsAndNothingIsMadeInAFilesPlace)
+{
+    FileOps::makeFolders(files, disk / "a/b/c", 0700);
+    FileOps::makeFolders(files, disk / "a/b/c", 0700);
+    EXPECT_EQ(files.kind(disk / "a/b/c"), FileKind::folder);
+    disk.put(disk / "a/file", "x");
+    EXPECT_EQ(files.kind(disk / "a/file"), FileKind::regular);
+    EXPECT_EQ(files.kind(disk / "a/missing"), std::nullopt);
+    EXPECT_EQ(files.kind(disk / "a/missing/deeper"), std::nullopt);
+    EXPECT_EQ(errorOf([&] { files.kind(disk / "a/file/inside"); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { FileOps::makeFolders(files, disk / "a/file", 0700); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { FileOps::makeFolders(files, disk / "a/file/inside", 0700); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { files.makeFolder(disk / "a/b", 0700); }), EEXIST);
+}
+
+TEST_P(FileSystems, FailuresNameTheSameCause)
+{
+    disk.put(disk / "file", "x");
+    FileOps::makeFolders(files, disk / "folder", 0700);
+    EXPECT_EQ(errorOf([&] { files.list(disk / "missing"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { files.list(disk / "file"); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { files.unlink(disk / "missing"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { files.unlink(disk / "folder"); }), EISDIR);
+    EXPECT_EQ(errorOf([&] { files.rename(disk / "file", disk / "folder"); }), EISDIR);
+    EXPECT_EQ(errorOf([&] { files.rename(disk / "missing", disk / "other"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { files.renameNoReplace(disk / "file", disk / "folder"); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { files.open(disk / "missing/file", O_WRONLY | O_CREAT, 0600); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { files.open(disk / "file", O_WRONLY | O_CREAT | O_EXCL, 0600); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { files.readLink(disk / "file"); }), EINVAL);
+    EXPECT_EQ(errorOf([&] { files.readLink(disk / "missing"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { files.syncFolder(disk / "missing"); }), ENOENT);
+    EXPECT_EQ(FileOps::followLinks(files, disk / "file"), disk / "file");
+    EXPECT_EQ(FileOps::followLinks(files, disk / "missing"), disk / "missing");
+}
+
+// A file keeps its identity while nobody writes it, under any of its names; a new
+// file in its place, or new bytes in it, give another.
+TEST_P(FileSystems, AFilesIdentityChangesWithItsContentOrItsReplacement)
+{
+    const Path file = disk / "budget.json";
+    EXPECT_EQ(files.identity(file), std::nullopt);
+    disk.put(file, "mine");
+    const auto mine = files.identity(file);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(files.identity(file), mine);
+    File open = files.open(file, O_RDONLY);
+    EXPECT_EQ(files.identity(open), *mine);
+    files.close(open);
+    files.link(file, disk / "second name");
+    EXPECT_EQ(files.identity(disk / "second name"), mine);
+
+    disk.put(file, "mine"); // the same bytes, but another file
+    EXPECT_NE(files.identity(file), mine);
+    const auto replaced = files.identity(file);
+    File again = files.open(file, O_WRONLY);
+    files.write(again, "MINE", 4); // the same size, written in place
+    files.close(again);
+    EXPECT_NE(files.identity(file), replaced);
+}
+
+// ---- The store's own file work
+
+class StoreOnFileSystems : public FileSystems {
+protected:
+    Path folder = disk / "data/Zentavo";
+    Path budget = folder / "budget.json";
+
+    StoreOptions options(std::chrono::system_clock::time_point moment = march7())
+    {
+        return optionsFor(folder, &files, moment);
+    }
+};
+
+// A clean-up tool that removes the data folder while the program runs takes no
+// later change with it: the folder is made again, with its parents, and written.
+TEST_P(StoreOnFileSystems, AFolderRemovedWhileRunningIsMadeAgainByTheNextChange)
+{
+    FileOps::makeFolders(files, folder, 0700);
+    BudgetStore store(options());
+    disk.removeAll(disk / "data");
+
+    store.change([](Budget& b) { b.name = "Kept"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(BudgetStore(options()).budget().name, "Kept");
+}
+
+// Another program (a sync tool bringing another computer's version) puts its own
+// budget.json in place: the next change keeps that version in the backups before
+// writing over it, and says where, once.
+TEST_P(StoreOnFileSystems, AVersionWrittenElsewhereIsKeptBeforeItIsWrittenOver)
+{
+    FileOps::makeFolders(files, folder, 0700);
+    BudgetStore store(options(march7(60)));
+    store.change([](Budget& b) { b.name = "Here"; });
+    Budget theirs = store.budget();
+    theirs.name = "From the other computer";
+    const std::string other = BudgetCodec::encode(theirs);
+    disk.put(budget, other);
+
+    store.change([](Budget& b) { b.currency = "EUR"; });
+    const std::string kept = "before-overwrite-2025-03-07-1741348860.json";
+    EXPECT_EQ(disk.contents(folder / "Backups" / kept), other);
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(store.budget().name, "Here"); // nothing merged, nothing read back
+    EXPECT_EQ(store.problem(),
+              "The budget file was changed by another program while Zentavo was open. That version was kept in the "
+              "backups as " + kept + " (Settings \u2192 Automatic backups), and the budget shown here was saved in "
+              "its place.");
+    EXPECT_NE(std::find(store.automaticBackups().begin(), store.automaticBackups().end(), folder / "Backups" / kept),
+              store.automaticBackups().end());
+
+    // Its own writes are no other version.
+    store.clearProblem();
+    store.change([](Budget& b) { b.name = "Here again"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(disk.names(folder / "Backups"), (std::vector<std::string>{kept, "budget-2025-03-07.json"}));
+}
+
+// Where the other version cannot be kept, nothing is written over it: the change
+// stays shown, unsaved, and the next change tries again.
+TEST_P(StoreOnFileSystems, AVersionThatCannotBeKeptIsNotWrittenOver)
+{
+    FileOps::makeFolders(files, folder, 0700);
+    BudgetStore store(options());
+    disk.removeAll(folder / "Backups");
+    disk.put(folder / "Backups", "a file where the folder should be");
+    disk.put(budget, "their version");
+
+    store.change([](Budget& b) { b.name = "Mine"; });
+    EXPECT_EQ(store.problem(), "The budget could not be saved: Not a directory");
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(store.budget().name, "Mine");
+    EXPECT_EQ(disk.contents(budget), "their version");
+
+    disk.removeAll(folder / "Backups");
+    EXPECT_EQ(store.saveAgain(), std::nullopt);
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(disk.names(folder / "Backups"), (std::vector<std::string>{"before-overwrite-2025-03-07-1741348800.json"}));
+    EXPECT_EQ(BudgetStore(options()).budget().name, "Mine");
+}
+
+// A budget.json that is a symbolic link (the budget kept in a synced folder and
+// linked here), relative or absolute, through a chain of links: every save
+// replaces the link's target, beside it, and the link stays as it was.
+TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& data, const fs::path& synced)> link;
+    };
+    const Case cases[] = {
+        {"relative", [](const fs::path& data, const fs::path&) {
+             fs::create_symlink("../synced/budget.json", data / "budget.json");
+         }},
+        {"absolute, through a second link", [](const fs::path& data, const fs::path& synced) {
+             fs::create_symlink(synced / "budget.json", synced / "current.json");
+             fs::create_symlink(synced / "current.json", data / "budget.json");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder top;
+        const fs::path data = top / "Zentavo", synced = top / "synced";
+        fs::create_directories(data);
+        fs::create_directories(synced);
+        Budget stored = Budget::starter("EUR");
+        stored.name = "Synced";
+        writeFile(synced / "budget.json", BudgetCodec::encode(stored));
+        c.link(data, synced);
+        const fs::path pointsTo = fs::read_symlink(data / "budget.json");
+
+        BudgetStore store(optionsFor(data));
+        EXPECT_EQ(store.budget().name, "Synced");
+        store.change([](Budget& b) { b.name = "Changed here"; });
+        store.change([](Budget& b) { b.currency = "USD"; });
+
+        EXPECT_FALSE(store.problem());
+        EXPECT_TRUE(fs::is_symlink(data / "budget.json"));
+        EXPECT_EQ(fs::read_symlink(data / "budget.json"), pointsTo);
+        EXPECT_EQ(readFile(synced / "budget.json"), BudgetCodec::encode(store.budget()));
+        EXPECT_EQ(BudgetStore(optionsFor(data)).budget().name, "Changed here");
+        for (const auto& folder : {data, synced})
+            for (const auto& name : namesIn(folder))
+                EXPECT_FALSE(name.starts_with(".")) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFileSystems, FileSystems, ::testing::Values(Kind::real, Kind::memory),
+                         [](const auto& info) { return info.param == Kind::real ? "real" : "memory"; });
+INSTANTIATE_TEST_SUITE_P(BothFileSystems, StoreOnFileSystems, ::testing::Values(Kind::real, Kind::memory),
+                         [](const auto& info) { return info.param == Kind::real ? "real" : "memory"; });
+
+} // namespace
+} // namespace zentavo
