@@ -2,14 +2,18 @@
 
 #include "Brand.h"
 #include "Bridge.h"
+#include "Confirmation.h"
 #include "Platform.h"
 #include "RootView.h"
 #include "SplitRoot.h"
+#include "TextStyles.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QChildEvent>
+#include <QCloseEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 
 namespace zentavo {
 
@@ -72,8 +76,37 @@ void MainWindow::savePlacement() const
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // Quitting closes the window first, so both ask here.
+    if (!mayClose()) {
+        event->ignore();
+        return;
+    }
     savePlacement();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::mayClose()
+{
+    if (quitAnyway_)
+        return true;
+    if (quitQuestion_)
+        return false; // asked already
+    // The budget shown, unwritten since a save failed, gets one more try.
+    const auto reason = bridge_.store().saveAgain();
+    if (!reason)
+        return true;
+    quitQuestion_ = confirmDestructive(
+        this, QStringLiteral("quitAnyway"), QStringLiteral("Quit without saving your changes?"),
+        QStringLiteral("The budget could not be saved: %1\n\nIf you quit now, what you changed since it was last "
+                       "saved is lost.")
+            .arg(qtext(*reason)),
+        QStringLiteral("Quit anyway"), [this](bool quit) {
+            if (!quit)
+                return;
+            quitAnyway_ = true;
+            close();
+        });
+    return false;
 }
 
 void MainWindow::updateActions()

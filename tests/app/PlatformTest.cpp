@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <string_view>
+
 using namespace zentavo;
 using namespace zentavo::testing;
 
@@ -79,7 +81,7 @@ private slots:
             dialog->accept();
             QVERIFY(dialog->findChild<QLineEdit*>("password")->text().isEmpty());
             QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 20000);
-            QCOMPARE(*answer, typed == testPassword);
+            QCOMPARE(*answer, std::string_view(typed) == testPassword);
             QCOMPARE(answeredOn, QThread::currentThread());
         }
     }

@@ -303,6 +303,55 @@ private slots:
         QTRY_VERIFY(!harness.store().problem().has_value());
     }
 
+    // A budget that a failed save left only in memory is tried once more when the
+    // window closes (quitting closes it too); when that fails as well, the window
+    // asks before anything is lost, and stays open on Cancel.
+    void closingWithAnUnsavedBudgetSavesItOrAsksBeforeQuitting()
+    {
+        AppHarness harness;
+        harness.start();
+        // A file where the data folder should be: no save can succeed.
+        harness.files.removeAll(harness.path());
+        harness.files.put(harness.path(), "in the way");
+        harness.store().change([](Budget& b) { b.name = "Typed"; });
+        QVERIFY(harness.store().unsaved());
+
+        QVERIFY(!harness.window().close());
+        QMessageBox* question = harness.window().quitQuestion();
+        QVERIFY(question);
+        QTRY_VERIFY(question->isVisible());
+        QCOMPARE(question->text(), QStringLiteral("Quit without saving your changes?"));
+        QCOMPARE(question->informativeText(), QStringLiteral("The budget could not be saved: Not a directory\n\nIf "
+                                                             "you quit now, what you changed since it was last saved "
+                                                             "is lost."));
+        QVERIFY(!harness.window().close()); // asked once
+        question->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!harness.window().quitQuestion());
+        QVERIFY(harness.window().isVisible());
+
+        // The cause gone, closing saves it and asks nothing.
+        harness.files.removeAll(harness.path());
+        QVERIFY(harness.window().close());
+        QVERIFY(!harness.window().quitQuestion());
+        QCOMPARE(BudgetCodec::decode(harness.readFile("budget.json").value_or("")).name, std::string("Typed"));
+        QVERIFY(!harness.store().unsaved());
+    }
+
+    void quitAnywayClosesTheWindowWithTheBudgetUnsaved()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.files.removeAll(harness.path());
+        harness.files.put(harness.path(), "in the way");
+        harness.store().change([](Budget& b) { b.name = "Typed"; });
+        QVERIFY(!harness.window().close());
+        QMessageBox* question = harness.window().quitQuestion();
+        QVERIFY(question);
+        child<QPushButton>(question, "quitAnywayButton")->click();
+        QTRY_VERIFY(!harness.window().isVisible());
+        QVERIFY(harness.store().unsaved());
+    }
+
     void newTransactionAsksCanEditAndOpensAFreshEditorPerRequest()
     {
         AppHarness harness;
