@@ -264,6 +264,7 @@ TEST_P(StoreOnFileSystems, AVersionThatCannotBeKeptIsNotWrittenOver)
 // A budget.json that is a symbolic link (the budget kept in a synced folder and
 // linked here), relative or absolute, through a chain of links: every save
 // replaces the link's target, beside it, and the link stays as it was.
+// (The file system in memory has no links.)
 TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
 {
     struct Case {
@@ -290,6 +291,8 @@ TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
         writeFile(synced / "budget.json", BudgetCodec::encode(stored));
         c.link(data, synced);
         const fs::path pointsTo = fs::read_symlink(data / "budget.json");
+        // What an interrupted save through the link left beside its target goes at the start.
+        writeFile(synced / FileOps::temporaryName("budget.json", 1, 2, 0), "left over");
 
         BudgetStore store(optionsFor(data));
         EXPECT_EQ(store.budget().name, "Synced");
