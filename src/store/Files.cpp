@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "HugePages.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -10,7 +12,6 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -328,14 +329,11 @@ FileBytes::FileBytes(std::size_t capacity) : capacity_(capacity)
 {
     if (capacity == 0)
         return;
-    // Whole pages of its own, which the read fills without zeroing them first.
-    const std::size_t page = std::size_t(::sysconf(_SC_PAGESIZE));
-    const std::size_t rounded = (capacity + page - 1) / page * page;
-    void* mapped = ::mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED)
-        throw std::bad_alloc();
-    data_ = static_cast<char*>(mapped);
-    mapped_ = rounded;
+    // Pages of its own, which the read fills without zeroing them first; huge ones
+    // for a large file.
+    const HugePages::Mapping mapping = HugePages::map(capacity);
+    data_ = mapping.data;
+    mapped_ = mapping.length;
 }
 
 FileBytes::FileBytes(FileBytes&& other) noexcept
@@ -360,8 +358,7 @@ FileBytes::~FileBytes() { release(); }
 
 void FileBytes::release()
 {
-    if (data_)
-        ::munmap(data_, mapped_);
+    HugePages::unmap({data_, mapped_});
     data_ = nullptr;
     size_ = capacity_ = mapped_ = 0;
 }

@@ -41,8 +41,9 @@ private:
     int fd_ = -1;
 };
 
-// A file's bytes in memory of their own: mapped whole pages, filled by the read
-// itself (never zeroed first). Move-only.
+// A file's bytes in memory of their own: mapped whole pages (huge ones for a
+// large file, see HugePages.h), filled by the read itself (never zeroed first).
+// Move-only.
 class FileBytes {
 public:
     FileBytes() = default;
