@@ -81,7 +81,6 @@ private slots:
         // Each node's action does what a click does.
         QVERIFY(runAccessibleAction(previous, QAccessibleActionInterface::pressAction()));
         QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
-        nodes = nodesOf(screen->list());
         QTRY_VERIFY(accessibleNamed(nodesOf(screen->list()), "February 2025", QAccessible::StaticText));
         QVERIFY(runAccessibleAction(accessibleNamed(nodesOf(screen->list()), "Back to this month",
                                                     QAccessible::Button),
