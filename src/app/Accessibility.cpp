@@ -164,8 +164,19 @@ public:
         return index.siblingAtColumn(list ? list->modelColumn() : 0);
     }
 
-    // Qt numbers a view's cells its own way when it tells of focus and
-    // selection; the same news is told again here of the row it concerns.
+    // Qt names a cell by a number of its own in the news it sends about the
+    // view: a list's cell by its row's place among the rows on show, a tree's
+    // by its place in a grid of every column, the header the first row.
+    int positionOfCell(int cell) const
+    {
+        if (!qobject_cast<const QTreeView*>(view_))
+            return cell;
+        const int columns = model_ ? model_->columnCount() : 0;
+        return columns > 0 ? cell / columns - 1 : -1;
+    }
+
+    // The news Qt tells of focus and selection is told again here of the row
+    // it concerns.
     void retell(QAccessibleEvent* event);
 
 private:
@@ -500,7 +511,16 @@ public:
     explicit ViewAccessible(QAbstractItemView* view) : QAccessibleWidget(view, QAccessible::List) {}
 
     int childCount() const override { return tracker() ? tracker()->count() : 0; }
-    QAccessibleInterface* child(int index) const override { return tracker() ? tracker()->node(index) : nullptr; }
+    // Qt looks the cell its news names up here before the news reaches the
+    // layer (which tells it again of the right row): a number past the rows is
+    // Qt's own, and finds its cell's row.
+    QAccessibleInterface* child(int index) const override
+    {
+        RowsTracker* rows = tracker();
+        if (!rows || index < 0)
+            return nullptr;
+        return rows->node(index < rows->count() ? index : rows->positionOfCell(index));
+    }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         RowsTracker* rows = tracker();

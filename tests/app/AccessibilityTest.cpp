@@ -6,6 +6,7 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/SplitRoot.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategoriesEditorDialog.h"
 #include "app/budget/CategoriesEditorModel.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTreeView>
 
 using namespace zentavo;
@@ -36,13 +38,67 @@ QStringList unnamedRoles(const QList<AccessibleNode>& nodes)
     return roles;
 }
 
+// What reaches a screen reader: each piece of news the layer passes on, with
+// the name of the node it concerns. The test class hands this to Qt before the
+// layer sets itself up, so the layer passes its news on to it.
+struct Heard {
+    QAccessible::Event type;
+    QString name;
+};
+
+QList<Heard>& heard()
+{
+    static QList<Heard> all;
+    return all;
+}
+
+void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* node = event->accessibleInterface();
+    heard().append({event->type(), node ? node->text(QAccessible::Name) : QString()});
+}
+
+// Sends `event` as Qt does while a screen reader listens: Qt looks up the node
+// that the event names, then hands the event to the handler installed, the
+// layer's. (Offscreen, Qt stops after the look-up.)
+void tellAsQtDoes(QAccessibleEvent& event)
+{
+    QAccessible::updateAccessibility(&event);
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler);
+    handler(&event);
+}
+
+// The place of a cell's row among a tree's rows on show.
+int placeOf(const QTreeView* view, const QModelIndex& cell)
+{
+    int place = 0;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid() && row != cell.siblingAtColumn(0);
+         row = view->indexBelow(row))
+        ++place;
+    return place;
+}
+
+// The number Qt gives a tree's cell in its news: its row's place, with the
+// header counted as the first row, times the columns, plus its column.
+int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
+{
+    return (placeOf(view, cell) + 1) * view->model()->columnCount() + cell.column();
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { redirectSettings(); }
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+    }
 
     void theBudgetScreensTopRowsAreNodesOfTheirOwn()
     {
@@ -226,6 +282,43 @@ private slots:
         QVERIFY(runAccessibleAction(rent, QAccessibleActionInterface::pressAction()));
         QTRY_VERIFY(harness.ui().editor() && harness.ui().editor()->transaction);
         QCOMPARE(harness.ui().editor()->transaction->payee, std::string("Landlord"));
+    }
+
+    void keyboardMovesInAListAreToldOfTheirRowWithoutQtsWarning()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+
+        // The budget's four columns, and the sidebar's one (whose last row Qt numbers past the rows).
+        QStringList rows;
+        for (QTreeView* view : {screen->list(), harness.splitRoot()->sidebar()}) {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            view->setCurrentIndex(view->model()->index(0, 0));
+            // Down, row by row, until the last.
+            for (QModelIndex current = view->currentIndex(), before; current != before;
+                 before = current, current = view->currentIndex()) {
+                heard().clear();
+                for (QAccessible::Event type : {QAccessible::Focus, QAccessible::SelectionAdd}) {
+                    QAccessibleEvent event(view, type);
+                    event.setChild(qtCellNumber(view, current));
+                    tellAsQtDoes(event);
+                }
+                // The focus is told of the node screen readers find for the row.
+                QCOMPARE(heard().value(0).type, QAccessible::Focus);
+                QAccessibleInterface* row = list->child(placeOf(view, current));
+                QVERIFY(row && !row->text(QAccessible::Name).isEmpty());
+                QCOMPARE(heard().value(0).name, row->text(QAccessible::Name));
+                rows << heard().value(0).name;
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+        }
+        QVERIFY2(rows.contains("Power, assigned $100.00, activity -$120.00, available -$20.00"),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains("Settings"), qPrintable(rows.join('|')));
     }
 };
 
