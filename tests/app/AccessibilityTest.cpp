@@ -38,6 +38,17 @@ QStringList unnamedRoles(const QList<AccessibleNode>& nodes)
     return roles;
 }
 
+// The lines that the chart on show reads.
+QStringList chartLines(const QList<AccessibleNode>& nodes)
+{
+    QStringList lines;
+    if (QAccessibleInterface* chart = accessibleWhere(
+            nodes, [](const AccessibleNode& node) { return node.role == QAccessible::Chart && !node.invisible; }))
+        for (int i = 0; i < chart->childCount(); ++i)
+            lines << chart->child(i)->text(QAccessible::Name);
+    return lines;
+}
+
 // What reaches a screen reader: each piece of news the layer passes on, with
 // the name of the node it concerns. The test class hands this to Qt before the
 // layer sets itself up, so the layer passes its news on to it.
@@ -319,6 +330,39 @@ private slots:
         QVERIFY2(rows.contains("Power, assigned $100.00, activity -$120.00, available -$20.00"),
                  qPrintable(rows.join('|')));
         QVERIFY2(rows.contains("Settings"), qPrintable(rows.join('|')));
+    }
+
+    void reportRowsAndChartsReadWhatTheyShow()
+    {
+        BudgetBuilder builder;
+        builder.account("Bank");
+        builder.category("Home", "Rent");
+        builder.category("Fun", "Games");
+        builder.line("Bank", dayOf(2025, 3, 1), 1'000'000, "To assign");
+        builder.line("Bank", dayOf(2025, 3, 2), -600'000, "Rent");
+        builder.line("Bank", dayOf(2025, 3, 3), -200'000, "Games");
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* reports = harness.showSection<ReportsScreenWidget>(SidebarItem::reports());
+        QVERIFY(reports);
+
+        // Each category reads its group, share and amount; the chart its bars.
+        QList<AccessibleNode> nodes = nodesOf(reports);
+        QVERIFY(accessibleNamed(nodes, "Rent, Home: 75 %, $600.00", QAccessible::ListItem));
+        QVERIFY(accessibleNamed(nodes, "Games, Fun: 25 %, $200.00", QAccessible::ListItem));
+        QCOMPARE(chartLines(nodes), (QStringList{"Rent: $600.00", "Games: $200.00"}));
+
+        // Each month reads its income and spending, in the list and in the chart.
+        QVERIFY(runAccessibleAction(accessibleNamed(nodes, "Report: Cash flow"),
+                                    QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(reports->screen().report(), ReportsScreen::Report::flow);
+        nodes = nodesOf(reports);
+        QVERIFY(accessibleNamed(nodes, "March 2025: income $1,000.00, spending $800.00", QAccessible::ListItem));
+        const QStringList lines = chartLines(nodes);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.first(), QStringLiteral("October 2024: income $0.00, spending $0.00"));
+        QCOMPARE(lines.last(), QStringLiteral("March 2025: income $1,000.00, spending $800.00"));
     }
 };
 
