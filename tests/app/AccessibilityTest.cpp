@@ -364,6 +364,30 @@ private slots:
         QCOMPARE(lines.first(), QStringLiteral("October 2024: income $0.00, spending $0.00"));
         QCOMPARE(lines.last(), QStringLiteral("March 2025: income $1,000.00, spending $800.00"));
     }
+
+    void budgetRowsWithTargetsSayTheirProgressAndTheirPillsWarning()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.target("Rent", Target{TargetKind::monthly, 600'000, std::nullopt});
+        builder.target("Power", Target{TargetKind::monthly, 150'000, std::nullopt});
+        builder.category("Bills", "Holiday");
+        builder.target("Holiday", Target{TargetKind::monthly, 10'000, std::nullopt});
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+
+        const QList<AccessibleNode> nodes = nodesOf(screen->list());
+        const auto named = [&](const char* name) { return accessibleNamed(nodes, name, QAccessible::ListItem); };
+        QVERIFY(named("Rent, assigned $600.00, activity -$600.00, available $0.00, Target progress 100 percent, "
+                      "Target met: $600.00 a month"));
+        // Overspent, the pill shows the amount below zero rather than the warning.
+        QVERIFY(named("Power, assigned $100.00, activity -$120.00, available -$20.00, Target progress 66 percent, "
+                      "$50.00 more needed this month"));
+        QVERIFY(named("Holiday, assigned $0.00, activity $0.00, available $0.00, needs attention, "
+                      "Target progress 0 percent, $10.00 more needed this month"));
+    }
 };
 
 ZENTAVO_APP_TEST(AccessibilityTest)
