@@ -398,6 +398,9 @@ public:
         if (const QVariant check = index_.data(Qt::CheckStateRole); check.isValid()) {
             state.checkable = true;
             state.checked = check.toInt() == Qt::Checked;
+        } else if (const QVariant checked = index_.data(AccessibleCheckedRole); checked.isValid()) {
+            state.checkable = true;
+            state.checked = checked.toBool();
         }
         if (auto* tree = qobject_cast<QTreeView*>(view); tree && tree->itemsExpandable() &&
                                                         index_.model()->hasChildren(index_)) {

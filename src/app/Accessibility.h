@@ -30,6 +30,9 @@ namespace zentavo {
 
 // A row's QAccessible::Role, as an int; a row without one is a list item.
 inline constexpr int AccessibleRoleRole = Qt::UserRole + 900;
+// Whether a row that paints its own mark (no check box) is checked, as a bool;
+// a row without it is checkable only when its model gives Qt::CheckStateRole.
+inline constexpr int AccessibleCheckedRole = Qt::UserRole + 901;
 
 // A button that a list's delegate paints on some of its rows (a row's menu).
 struct PaintedRowButton {

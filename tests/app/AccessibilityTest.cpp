@@ -6,18 +6,22 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/NavigationStack.h"
 #include "app/SplitRoot.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategoriesEditorDialog.h"
 #include "app/budget/CategoriesEditorModel.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/reports/ReportsScreenWidget.h"
+#include "app/settings/CurrencyPickerWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
 #include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTreeView>
 
@@ -387,6 +391,37 @@ private slots:
                       "$50.00 more needed this month"));
         QVERIFY(named("Holiday, assigned $0.00, activity $0.00, available $0.00, needs attention, "
                       "Target progress 0 percent, $10.00 more needed this month"));
+    }
+
+    void currencyRowsReadCodeAndNameAndTheBudgetsCurrencyIsChecked()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        settings->findChild<QPushButton*>(QStringLiteral("currencyLink"))->click();
+        auto* page = qobject_cast<CurrencyPickerWidget*>(settings->pages()->top());
+        QVERIFY(page);
+
+        const QList<AccessibleNode> nodes = nodesOf(page->findChild<QTreeView*>(QStringLiteral("currencyList")));
+        const auto row = [&](const char* code) {
+            return accessibleWhere(nodes, [&](const AccessibleNode& node) {
+                return node.role == QAccessible::ListItem && node.name.startsWith(QLatin1String(code) + ", ");
+            });
+        };
+        QAccessibleInterface* dollar = row("USD");
+        QAccessibleInterface* yen = row("JPY");
+        QVERIFY(dollar && yen);
+        QVERIFY2(yen->text(QAccessible::Name).contains("Yen"), qPrintable(yen->text(QAccessible::Name)));
+        QVERIFY(dollar->state().checkable && dollar->state().checked);
+        QVERIFY(yen->state().checkable && !yen->state().checked);
+
+        // Pressing a row chooses its currency, and the check moves with it.
+        QVERIFY(runAccessibleAction(yen, QAccessibleActionInterface::pressAction()));
+        QCOMPARE(harness.store().budget().currency, std::string("JPY"));
+        QTRY_VERIFY(yen->state().checked);
+        QVERIFY(!dollar->state().checked);
     }
 };
 
