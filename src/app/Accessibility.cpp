@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 
@@ -673,6 +675,48 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
+// A tool button that opens its menu at once. Qt offers such a button the one
+// action ShowMenu and opens nothing with it; here Press and ShowMenu open the
+// menu as a click does.
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() && action != showMenuAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The menu stays open in a loop of its own until it closes: the screen
+        // reader's call returns first.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(button(), &QToolButton::showMenu, Qt::QueuedConnection);
+    }
+
+private:
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QSet<const QWidget*>& menuButtons()
+{
+    static QSet<const QWidget*> all;
+    return all;
+}
+
 QAccessibleInterface* makeAccessible(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -684,6 +728,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
         return new LinesAccessible(widget);
     if (const auto whole = wholes().constFind(widget); whole != wholes().constEnd())
         return new WholeAccessible(widget, *whole);
+    if (menuButtons().contains(widget))
+        return new MenuButtonAccessible(static_cast<QToolButton*>(widget));
     return nullptr;
 }
 
@@ -789,6 +835,14 @@ void readAsOne(QWidget* widget, int role)
     wholes().insert(widget, QAccessible::Role(role));
     QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     takeOver<WholeAccessible>(widget);
+}
+
+void readAsMenuButton(QToolButton* button)
+{
+    install();
+    menuButtons().insert(button);
+    QObject::connect(button, &QObject::destroyed, [button] { menuButtons().remove(button); });
+    takeOver<MenuButtonAccessible>(button);
 }
 
 } // namespace zentavo

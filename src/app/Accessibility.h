@@ -14,7 +14,8 @@
 //   that item's children.
 // A painted widget (a chart) can carry lines of text that screen readers find
 // as its children, and a widget made of several labels can be read as one
-// element named by its accessible name.
+// element named by its accessible name. A tool button whose menu opens at once
+// gets actions that open it.
 #pragma once
 
 #include <QModelIndex>
@@ -24,6 +25,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QToolButton;
 class QWidget;
 
 namespace zentavo {
@@ -52,5 +54,9 @@ void setAccessibleLines(QWidget* widget, const QStringList& lines);
 // Offers `widget` as one element of `role`, named by its accessible name, with
 // nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
+
+// Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
+// with the actions Press and ShowMenu, each opening the menu as a click does.
+void readAsMenuButton(QToolButton* button);
 
 } // namespace zentavo

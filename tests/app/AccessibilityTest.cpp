@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace zentavo;
@@ -100,6 +102,24 @@ int placeOf(const QTreeView* view, const QModelIndex& cell)
 int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
 {
     return (placeOf(view, cell) + 1) * view->model()->columnCount() + cell.column();
+}
+
+// Runs `action` on a menu button's node and answers the menu it opened (closed again).
+QMenu* menuOpenedBy(QAccessibleInterface* node, const QString& action)
+{
+    QPointer<QMenu> opened;
+    // The menu runs a loop of its own: it is closed from inside that loop.
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu;
+            menu->close();
+        }
+    });
+    closer.start(0);
+    if (!runAccessibleAction(node, action))
+        return nullptr;
+    return QTest::qWaitFor([&] { return !opened.isNull(); }) ? opened.data() : nullptr;
 }
 
 } // namespace
@@ -422,6 +442,43 @@ private slots:
         QCOMPARE(harness.store().budget().currency, std::string("JPY"));
         QTRY_VERIFY(yen->state().checked);
         QVERIFY(!dollar->state().checked);
+    }
+
+    void menuButtonsOpenTheirMenusByEveryActionTheyOffer()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        const auto opensItsMenu = [](QToolButton* button) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(node->role(), QAccessible::ButtonMenu);
+            for (const QString& action :
+                 {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+                QMenu* menu = menuOpenedBy(node, action);
+                QVERIFY2(menu, qPrintable(node->text(QAccessible::Name) + ": " + action));
+                QCOMPARE(menu, button->menu());
+            }
+        };
+        auto* budget = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(budget);
+        opensItsMenu(budget->findChild<QToolButton*>(QStringLiteral("budgetMenu")));
+        auto* register_ = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(register_);
+        auto* filterButton = register_->findChild<QToolButton*>(QStringLiteral("filterMenu"));
+        for (QToolButton* button : {filterButton, register_->accountButton()}) {
+            opensItsMenu(button);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // The filter button says when a filter is on, as its filled symbol does.
+        QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(filterButton);
+        QVERIFY(!filter->text(QAccessible::Description).contains("filter is on"));
+        for (QAction* entry : filterButton->menu()->actions())
+            if (entry->text() == QStringLiteral("Only lines that need a category"))
+                entry->trigger();
+        QTRY_COMPARE(filter->text(QAccessible::Description), QStringLiteral("A filter is on"));
     }
 };
 
