@@ -387,7 +387,9 @@ public:
         }
         QAbstractItemView* view = tracker_->view();
         const Qt::ItemFlags flags = index_.flags();
-        state.disabled = !(flags & Qt::ItemIsEnabled);
+        const bool enabled = flags & Qt::ItemIsEnabled;
+        // A heading is text: one the keyboard passes by is not a disabled control.
+        state.disabled = !enabled && role() != QAccessible::Heading;
         state.invisible = !view->isVisible();
         QRect shown;
         for (const QModelIndex& cell : cells())
@@ -395,7 +397,7 @@ public:
         state.offscreen = !view->viewport()->rect().intersects(shown);
         state.selectable = bool(flags & Qt::ItemIsSelectable);
         state.selected = view->selectionModel() && view->selectionModel()->isSelected(index_);
-        state.focusable = view->focusPolicy() != Qt::NoFocus;
+        state.focusable = enabled && view->focusPolicy() != Qt::NoFocus;
         state.focused = view->hasFocus() && tracker_->rowKey(view->currentIndex()) == index_;
         if (const QVariant check = index_.data(Qt::CheckStateRole); check.isValid()) {
             state.checkable = true;

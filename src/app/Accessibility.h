@@ -9,7 +9,8 @@
 // - any other row is one item, named by its first column's accessible text or
 //   else by its columns' texts joined, with the role its model gives it under
 //   AccessibleRoleRole (a heading, say; a list item by default) and the action
-//   "Press", which does what a click does;
+//   "Press", which does what a click does; a row its model does not enable
+//   (a heading the keyboard passes by) takes no focus and offers no action;
 // - widgets on the row's other columns, and a button its delegate paints, are
 //   that item's children.
 // A painted widget (a chart) can carry lines of text that screen readers find

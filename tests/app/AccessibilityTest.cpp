@@ -6,7 +6,9 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/LockCover.h"
 #include "app/NavigationStack.h"
+#include "app/RootView.h"
 #include "app/SplitRoot.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategoriesEditorDialog.h"
@@ -274,8 +276,10 @@ private slots:
 
     void theEditorsChoicesAreRadioButtonsAndThePickersGroupsAreHeadings()
     {
+        BudgetBuilder builder = marchBuilder();
+        builder.category("Fun", "Rent");
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
+        harness.writeBudget(builder.build());
         harness.start();
         harness.ui().newTransaction();
         TransactionEditorDialog* editor = nullptr;
@@ -290,8 +294,14 @@ private slots:
         // The category picker's rows: its groups head their categories.
         auto* picker = editor->findChild<CategoryPickerWidget*>(QStringLiteral("categoryPicker"));
         const QList<AccessibleNode> rows = nodesOf(picker->view());
-        QVERIFY(accessibleNamed(rows, "Bills", QAccessible::Heading));
-        QVERIFY(accessibleNamed(rows, "Rent", QAccessible::ListItem));
+        QAccessibleInterface* bills = accessibleNamed(rows, "Bills", QAccessible::Heading);
+        QVERIFY(bills);
+        // The keyboard passes a heading by: it offers nothing to do.
+        QVERIFY(!bills->state().focusable && !bills->state().disabled);
+        QVERIFY(bills->actionInterface()->actionNames().isEmpty());
+        // A category says its group, which the keyboard never lands on.
+        QVERIFY(accessibleNamed(rows, "Rent, in Bills", QAccessible::ListItem));
+        QVERIFY(accessibleNamed(rows, "Rent, in Fun", QAccessible::ListItem));
         QVERIFY(accessibleNamed(rows, "Needs a category", QAccessible::ListItem));
 
         // Toggle on a segment chooses it as a click does.
@@ -479,6 +489,53 @@ private slots:
             if (entry->text() == QStringLiteral("Only lines that need a category"))
                 entry->trigger();
         QTRY_COMPARE(filter->text(QAccessible::Description), QStringLiteral("A filter is on"));
+    }
+
+    void headingsTakeNoFocusAndEveryListAndItemIsToldApart()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+
+        // The sidebar's heading is passed by: no focus, nothing to do, and not a disabled control.
+        QAccessibleInterface* accounts =
+            accessibleNamed(nodesOf(harness.splitRoot()->sidebar()), "Accounts", QAccessible::Heading);
+        QVERIFY(accounts);
+        QVERIFY(!accounts->state().focusable && !accounts->state().disabled);
+        QCOMPARE(accounts->actionInterface()->actionNames(), QStringList());
+
+        // The category sheet's lines are a list with the sheet's own heading for a name.
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(runAccessibleAction(accessibleWhere(nodesOf(screen->list()),
+                                                    [](const AccessibleNode& node) {
+                                                        return node.name.startsWith("Power, ");
+                                                    }),
+                                    QAccessibleActionInterface::pressAction()));
+        CategorySheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<CategorySheetDialog>("categorySheet")));
+        QVERIFY(accessibleNamed(nodesOf(sheet), "Transactions in March 2025", QAccessible::List));
+        sheet->reject();
+
+        // Each "Add category" says its group.
+        screen->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        CategoriesEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
+        QStringList adds;
+        for (const AccessibleNode& node : nodesOf(editor->list()))
+            if (node.name.startsWith("Add category"))
+                adds << node.name;
+        QCOMPARE(adds, (QStringList{"Add category to Bills", "Add category to Fun", "Add category to Empty",
+                                    "Add category to Old"}));
+        editor->reject();
+
+        // The lock screen's icon is no unnamed image: screen readers do not meet it.
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        LockCover* cover = harness.window().root()->cover();
+        QTRY_VERIFY(cover->covered());
+        const QList<AccessibleNode> locked = nodesOf(cover);
+        QVERIFY(accessibleNamed(locked, "Zentavo is locked"));
+        QVERIFY(!accessibleWhere(locked, [](const AccessibleNode& node) { return node.role == QAccessible::Graphic; }));
     }
 };
 
