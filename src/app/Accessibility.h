@@ -16,7 +16,8 @@
 // A painted widget (a chart) can carry lines of text that screen readers find
 // as its children, and a widget made of several labels can be read as one
 // element named by its accessible name. A tool button whose menu opens at once
-// gets actions that open it.
+// gets actions that open it. And wherever Qt's calendar shows (a date field's
+// pop-up), its days read their whole dates, not the day of the month alone.
 #pragma once
 
 #include <QModelIndex>

@@ -22,9 +22,12 @@
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -536,6 +539,57 @@ private slots:
         const QList<AccessibleNode> locked = nodesOf(cover);
         QVERIFY(accessibleNamed(locked, "Zentavo is locked"));
         QVERIFY(!accessibleWhere(locked, [](const AccessibleNode& node) { return node.role == QAccessible::Graphic; }));
+    }
+
+    void theDatePickersDaysReadTheirWholeDate()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        auto* field = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"));
+        QCalendarWidget* calendar = field->calendarWidget();
+        QVERIFY(calendar);
+        // Opened by a click on its arrow.
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+
+        const QLocale locale = calendar->locale();
+        const auto day = [&](int month, int date) {
+            return locale.toString(QDate(2025, month, date), QLocale::LongFormat);
+        };
+        const QList<AccessibleNode> nodes = nodesOf(calendar);
+        QAccessibleInterface* eighteenth = accessibleNamed(nodes, day(3, 18), QAccessible::Cell);
+        QVERIFY2(eighteenth, qPrintable(day(3, 18)));
+        QVERIFY(!accessibleNamed(nodes, "18"));
+        // The days of the months around read their own month; the weekdays head the columns.
+        QVERIFY(accessibleNamed(nodes, day(2, 28), QAccessible::Cell));
+        QVERIFY(accessibleNamed(nodes, day(4, 1), QAccessible::Cell));
+        QVERIFY(accessibleNamed(nodes, locale.dayName(Qt::Tuesday), QAccessible::ColumnHeader));
+        QCOMPARE(eighteenth->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                 locale.dayName(Qt::Tuesday));
+        QCOMPARE(eighteenth->parent()->text(QAccessible::Name), locale.toString(QDate(2025, 3, 1), "MMMM yyyy"));
+        // With week numbers shown, each week's row is headed by its number.
+        calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+        const QList<AccessibleNode> weeks = nodesOf(calendar);
+        QVERIFY(accessibleNamed(weeks, "Week 12", QAccessible::RowHeader));
+        QVERIFY(accessibleNamed(weeks, day(3, 18), QAccessible::Cell));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+
+        // Qt's news of the focus names the chosen day's cell by Qt's own number.
+        auto* grid = calendar->findChild<QTableView*>();
+        const QModelIndex today = grid->currentIndex();
+        heard().clear();
+        QAccessibleEvent focus(grid, QAccessible::Focus);
+        focus.setChild((today.row() + 1) * (grid->model()->columnCount() + 1) + today.column() + 1);
+        tellAsQtDoes(focus);
+        QCOMPARE(heard().value(0).name, day(3, 7));
+
+        // Pressing a day picks it, as a click does.
+        QVERIFY(runAccessibleAction(eighteenth, QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(editor->editor().date(), (Day{2025, 3, 18}));
     }
 };
 
