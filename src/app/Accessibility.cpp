@@ -4,9 +4,13 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QHash>
 #include <QListView>
 #include <QPointer>
+#include <QSet>
+#include <QTableView>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 
@@ -164,8 +168,19 @@ public:
         return index.siblingAtColumn(list ? list->modelColumn() : 0);
     }
 
-    // Qt numbers a view's cells its own way when it tells of focus and
-    // selection; the same news is told again here of the row it concerns.
+    // Qt names a cell by a number of its own in the news it sends about the
+    // view: a list's cell by its row's place among the rows on show, a tree's
+    // by its place in a grid of every column, the header the first row.
+    int positionOfCell(int cell) const
+    {
+        if (!qobject_cast<const QTreeView*>(view_))
+            return cell;
+        const int columns = model_ ? model_->columnCount() : 0;
+        return columns > 0 ? cell / columns - 1 : -1;
+    }
+
+    // The news Qt tells of focus and selection is told again here of the row
+    // it concerns.
     void retell(QAccessibleEvent* event);
 
 private:
@@ -374,7 +389,9 @@ public:
         }
         QAbstractItemView* view = tracker_->view();
         const Qt::ItemFlags flags = index_.flags();
-        state.disabled = !(flags & Qt::ItemIsEnabled);
+        const bool enabled = flags & Qt::ItemIsEnabled;
+        // A heading is text: one the keyboard passes by is not a disabled control.
+        state.disabled = !enabled && role() != QAccessible::Heading;
         state.invisible = !view->isVisible();
         QRect shown;
         for (const QModelIndex& cell : cells())
@@ -382,11 +399,14 @@ public:
         state.offscreen = !view->viewport()->rect().intersects(shown);
         state.selectable = bool(flags & Qt::ItemIsSelectable);
         state.selected = view->selectionModel() && view->selectionModel()->isSelected(index_);
-        state.focusable = view->focusPolicy() != Qt::NoFocus;
+        state.focusable = enabled && view->focusPolicy() != Qt::NoFocus;
         state.focused = view->hasFocus() && tracker_->rowKey(view->currentIndex()) == index_;
         if (const QVariant check = index_.data(Qt::CheckStateRole); check.isValid()) {
             state.checkable = true;
             state.checked = check.toInt() == Qt::Checked;
+        } else if (const QVariant checked = index_.data(AccessibleCheckedRole); checked.isValid()) {
+            state.checkable = true;
+            state.checked = checked.toBool();
         }
         if (auto* tree = qobject_cast<QTreeView*>(view); tree && tree->itemsExpandable() &&
                                                         index_.model()->hasChildren(index_)) {
@@ -500,7 +520,16 @@ public:
     explicit ViewAccessible(QAbstractItemView* view) : QAccessibleWidget(view, QAccessible::List) {}
 
     int childCount() const override { return tracker() ? tracker()->count() : 0; }
-    QAccessibleInterface* child(int index) const override { return tracker() ? tracker()->node(index) : nullptr; }
+    // Qt looks the cell its news names up here before the news reaches the
+    // layer (which tells it again of the right row): a number past the rows is
+    // Qt's own, and finds its cell's row.
+    QAccessibleInterface* child(int index) const override
+    {
+        RowsTracker* rows = tracker();
+        if (!rows || index < 0)
+            return nullptr;
+        return rows->node(index < rows->count() ? index : rows->positionOfCell(index));
+    }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
         RowsTracker* rows = tracker();
@@ -650,6 +679,367 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
 };
 
+// A tool button that opens its menu at once. Qt offers such a button the one
+// action ShowMenu and opens nothing with it; here Press and ShowMenu open the
+// menu as a click does.
+class MenuButtonAccessible : public QAccessibleWidget {
+public:
+    explicit MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.hasPopup = true;
+        state.pressed = button()->isDown();
+        return state;
+    }
+    QStringList actionNames() const override
+    {
+        if (!widget()->isEnabled())
+            return {};
+        return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction() && action != showMenuAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        // The menu stays open in a loop of its own until it closes: the screen
+        // reader's call returns first.
+        if (widget()->isEnabled())
+            QMetaObject::invokeMethod(button(), &QToolButton::showMenu, Qt::QueuedConnection);
+    }
+
+private:
+    QToolButton* button() const { return static_cast<QToolButton*>(widget()); }
+};
+
+QSet<const QWidget*>& menuButtons()
+{
+    static QSet<const QWidget*> all;
+    return all;
+}
+
+// ---- A calendar's days ------------------------------------------------------
+
+// The grid of a calendar's days (Qt's QCalendarWidget draws it with a table
+// view of its own, whose cells hold only the day of the month) and the nodes
+// made for its cells. The cells are numbered as Qt numbers them in the news it
+// sends about the grid: row by row over the view's own headers too, which are
+// hidden and read as nothing.
+class CalendarDays : public QObject {
+public:
+    CalendarDays(QCalendarWidget* calendar, QTableView* grid) : QObject(grid), calendar_(calendar), grid_(grid)
+    {
+        calendarGrids().insert(grid_, this);
+    }
+    ~CalendarDays() override
+    {
+        calendarGrids().remove(grid_);
+        for (QAccessible::Id id : std::as_const(nodes_))
+            forgetNode(id);
+    }
+
+    static QHash<const QTableView*, CalendarDays*>& calendarGrids()
+    {
+        static QHash<const QTableView*, CalendarDays*> all;
+        return all;
+    }
+
+    QCalendarWidget* calendar() const { return calendar_; }
+    QTableView* grid() const { return grid_; }
+    int rows() const { return grid_->model() ? grid_->model()->rowCount() : 0; }
+    int columns() const { return grid_->model() ? grid_->model()->columnCount() : 0; }
+    int count() const { return (rows() + 1) * (columns() + 1); }
+    // The model's cell that Qt numbers `number`: invalid for the view's own headers.
+    QModelIndex cellOf(int number) const
+    {
+        const int row = number / (columns() + 1) - 1, column = number % (columns() + 1) - 1;
+        return row >= 0 && column >= 0 && grid_->model() ? grid_->model()->index(row, column) : QModelIndex();
+    }
+    int numberOf(const QModelIndex& index) const
+    {
+        return index.isValid() ? (index.row() + 1) * (columns() + 1) + index.column() + 1 : -1;
+    }
+
+    // The calendar's own header row names the days of the week; its first
+    // column, when shown, holds the week numbers.
+    int firstDayRow() const
+    {
+        return calendar_->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+    }
+    int firstDayColumn() const
+    {
+        return calendar_->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+    }
+
+    // The date a day's cell shows. The cells run through the days in reading
+    // order, and the first that shows a 1 is the first of the month on show.
+    QDate dateOf(const QModelIndex& index) const
+    {
+        if (!index.isValid() || index.row() < firstDayRow() || index.column() < firstDayColumn())
+            return {};
+        const QAbstractItemModel* model = grid_->model();
+        for (int row = firstDayRow(); row < rows(); ++row)
+            for (int column = firstDayColumn(); column < columns(); ++column)
+                if (model->index(row, column).data().toInt() == 1) {
+                    const QDate first(calendar_->yearShown(), calendar_->monthShown(), 1, calendar_->calendar());
+                    return first.addDays(7 * (index.row() - row) + index.column() - column);
+                }
+        return {};
+    }
+    // The day of the week a column shows.
+    int weekdayOf(int column) const
+    {
+        return (int(calendar_->firstDayOfWeek()) - 1 + column - firstDayColumn()) % 7 + 1;
+    }
+
+    QAccessibleInterface* node(int number);
+    int numberOfNode(const QAccessibleInterface* node) const
+    {
+        for (auto entry = nodes_.cbegin(); entry != nodes_.cend(); ++entry)
+            if (QAccessible::accessibleInterface(entry.value()) == node)
+                return entry.key();
+        return -1;
+    }
+
+private:
+    QCalendarWidget* calendar_;
+    QTableView* grid_;
+    QHash<int, QAccessible::Id> nodes_;
+};
+
+class CalendarCellAccessible : public QAccessibleInterface,
+                               public QAccessibleTableCellInterface,
+                               public QAccessibleActionInterface {
+public:
+    CalendarCellAccessible(CalendarDays* days, int number) : days_(days), number_(number) {}
+
+    bool isValid() const override { return days_ && number_ < days_->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return days_ ? windowOf(days_->grid()) : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return days_ ? QAccessible::queryAccessibleInterface(days_->grid()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        const QModelIndex index = cell();
+        const QLocale locale = days_->calendar()->locale();
+        switch (role()) {
+        case QAccessible::ColumnHeader:
+            // The corner above the week numbers is empty.
+            return index.column() < days_->firstDayColumn()
+                ? QString()
+                : locale.dayName(days_->weekdayOf(index.column()), QLocale::LongFormat);
+        case QAccessible::RowHeader:
+            return QStringLiteral("Week %1").arg(index.data().toString());
+        case QAccessible::Cell:
+            if (const QDate date = days_->dateOf(index); date.isValid())
+                return locale.toString(date, QLocale::LongFormat, days_->calendar()->calendar());
+            return {};
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        const QModelIndex index = cell();
+        return index.isValid() ? globalRect(days_->grid()->viewport(), days_->grid()->visualRect(index)) : QRect();
+    }
+    QAccessible::Role role() const override
+    {
+        const QModelIndex index = cell();
+        if (!index.isValid())
+            return QAccessible::NoRole;
+        if (index.row() < days_->firstDayRow())
+            return QAccessible::ColumnHeader;
+        if (index.column() < days_->firstDayColumn())
+            return QAccessible::RowHeader;
+        return QAccessible::Cell;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        const QModelIndex index = cell();
+        // The view's own headers, and the calendar's empty corner, show nothing.
+        if (!isValid() || text(QAccessible::Name).isEmpty()) {
+            state.invisible = true;
+            return state;
+        }
+        QTableView* grid = days_->grid();
+        state.invisible = !grid->isVisible();
+        if (role() != QAccessible::Cell)
+            return state;
+        state.disabled = !(index.flags() & Qt::ItemIsEnabled);
+        state.selectable = true;
+        state.selected = isSelected();
+        state.focusable = true;
+        state.focused = grid->hasFocus() && grid->currentIndex() == index;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableCellInterface)
+            return static_cast<QAccessibleTableCellInterface*>(this);
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        return nullptr;
+    }
+
+    bool isSelected() const override
+    {
+        const QModelIndex index = cell();
+        return index.isValid() && days_->grid()->selectionModel() &&
+               days_->grid()->selectionModel()->isSelected(index);
+    }
+    QList<QAccessibleInterface*> columnHeaderCells() const override
+    {
+        const QModelIndex index = cell();
+        if (role() != QAccessible::Cell || days_->firstDayRow() == 0)
+            return {};
+        return {days_->node(days_->numberOf(index.siblingAtRow(0)))};
+    }
+    QList<QAccessibleInterface*> rowHeaderCells() const override
+    {
+        const QModelIndex index = cell();
+        if (role() != QAccessible::Cell || days_->firstDayColumn() == 0)
+            return {};
+        return {days_->node(days_->numberOf(index.siblingAtColumn(0)))};
+    }
+    int columnIndex() const override { return cell().column(); }
+    int rowIndex() const override { return cell().row(); }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override { return parent(); }
+
+    QStringList actionNames() const override
+    {
+        const QAccessible::State now = state();
+        return role() == QAccessible::Cell && !now.disabled && !now.invisible ? QStringList{pressAction()}
+                                                                               : QStringList();
+    }
+    void doAction(const QString& action) override
+    {
+        if (!actionNames().contains(action))
+            return;
+        // What a click on the day does: the calendar chooses it and says so.
+        QCalendarWidget* calendar = days_->calendar();
+        const QDate date = days_->dateOf(cell());
+        calendar->setSelectedDate(date);
+        emit calendar->clicked(date);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+private:
+    QModelIndex cell() const { return days_ ? days_->cellOf(number_) : QModelIndex(); }
+
+    QPointer<CalendarDays> days_;
+    int number_;
+};
+
+QAccessibleInterface* CalendarDays::node(int number)
+{
+    if (number < 0 || number >= count())
+        return nullptr;
+    QAccessible::Id& id = nodes_[number];
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new CalendarCellAccessible(this, number));
+    return QAccessible::accessibleInterface(id);
+}
+
+// The calendar's grid as a table of its cells.
+class CalendarGridAccessible : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit CalendarGridAccessible(QTableView* grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+
+    // Named by the month it shows.
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !days())
+            return QAccessibleWidget::text(t);
+        const QCalendarWidget* calendar = days()->calendar();
+        const QDate first(calendar->yearShown(), calendar->monthShown(), 1, calendar->calendar());
+        return calendar->locale().toString(first, QStringLiteral("MMMM yyyy"), calendar->calendar());
+    }
+
+    int childCount() const override { return days() ? days()->count() : 0; }
+    QAccessibleInterface* child(int index) const override { return days() ? days()->node(index) : nullptr; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return days() ? days()->numberOfNode(child) : -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QModelIndex index = grid()->indexAt(grid()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return days() && index.isValid() ? days()->node(days()->numberOf(index)) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        return days() && grid()->hasFocus() ? days()->node(days()->numberOf(grid()->currentIndex())) : nullptr;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        const QAbstractItemModel* model = grid()->model();
+        return days() && model ? days()->node(days()->numberOf(model->index(row, column))) : nullptr;
+    }
+    int selectedCellCount() const override { return int(selectedCells().size()); }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> cells;
+        if (days() && grid()->selectionModel())
+            for (const QModelIndex& index : grid()->selectionModel()->selectedIndexes())
+                cells << days()->node(days()->numberOf(index));
+        return cells;
+    }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return days() ? days()->columns() : 0; }
+    int rowCount() const override { return days() ? days()->rows() : 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    // One day is chosen at a time, by its cell.
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    // The cells stand for places in the grid, whatever month it shows.
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+private:
+    QTableView* grid() const { return static_cast<QTableView*>(widget()); }
+    CalendarDays* days() const { return CalendarDays::calendarGrids().value(grid()); }
+};
+
+// The grid of a calendar's days: Qt's calendar makes it as a table view of its own.
+QTableView* calendarGrid(QObject* object)
+{
+    auto* grid = qobject_cast<QTableView*>(object);
+    return grid && qobject_cast<QCalendarWidget*>(grid->parent()) ? grid : nullptr;
+}
+
 QAccessibleInterface* makeAccessible(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -661,6 +1051,13 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
         return new LinesAccessible(widget);
     if (const auto whole = wholes().constFind(widget); whole != wholes().constEnd())
         return new WholeAccessible(widget, *whole);
+    if (menuButtons().contains(widget))
+        return new MenuButtonAccessible(static_cast<QToolButton*>(widget));
+    if (QTableView* grid = calendarGrid(widget)) {
+        if (!CalendarDays::calendarGrids().contains(grid))
+            new CalendarDays(static_cast<QCalendarWidget*>(grid->parent()), grid);
+        return new CalendarGridAccessible(grid);
+    }
     return nullptr;
 }
 
@@ -766,6 +1163,14 @@ void readAsOne(QWidget* widget, int role)
     wholes().insert(widget, QAccessible::Role(role));
     QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     takeOver<WholeAccessible>(widget);
+}
+
+void readAsMenuButton(QToolButton* button)
+{
+    install();
+    menuButtons().insert(button);
+    QObject::connect(button, &QObject::destroyed, [button] { menuButtons().remove(button); });
+    takeOver<MenuButtonAccessible>(button);
 }
 
 } // namespace zentavo

@@ -9,12 +9,15 @@
 // - any other row is one item, named by its first column's accessible text or
 //   else by its columns' texts joined, with the role its model gives it under
 //   AccessibleRoleRole (a heading, say; a list item by default) and the action
-//   "Press", which does what a click does;
+//   "Press", which does what a click does; a row its model does not enable
+//   (a heading the keyboard passes by) takes no focus and offers no action;
 // - widgets on the row's other columns, and a button its delegate paints, are
 //   that item's children.
 // A painted widget (a chart) can carry lines of text that screen readers find
 // as its children, and a widget made of several labels can be read as one
-// element named by its accessible name.
+// element named by its accessible name. A tool button whose menu opens at once
+// gets actions that open it. And wherever Qt's calendar shows (a date field's
+// pop-up), its days read their whole dates, not the day of the month alone.
 #pragma once
 
 #include <QModelIndex>
@@ -24,12 +27,16 @@
 #include <functional>
 
 class QAbstractItemView;
+class QToolButton;
 class QWidget;
 
 namespace zentavo {
 
 // A row's QAccessible::Role, as an int; a row without one is a list item.
 inline constexpr int AccessibleRoleRole = Qt::UserRole + 900;
+// Whether a row that paints its own mark (no check box) is checked, as a bool;
+// a row without it is checkable only when its model gives Qt::CheckStateRole.
+inline constexpr int AccessibleCheckedRole = Qt::UserRole + 901;
 
 // A button that a list's delegate paints on some of its rows (a row's menu).
 struct PaintedRowButton {
@@ -49,5 +56,9 @@ void setAccessibleLines(QWidget* widget, const QStringList& lines);
 // Offers `widget` as one element of `role`, named by its accessible name, with
 // nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
+
+// Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
+// with the actions Press and ShowMenu, each opening the menu as a click does.
+void readAsMenuButton(QToolButton* button);
 
 } // namespace zentavo

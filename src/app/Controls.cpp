@@ -70,10 +70,10 @@ QColor AvailablePill::color() const { return colorFor(amount_, warning_); }
 
 QColor AvailablePill::colorFor(Amount amount, bool warning)
 {
+    if (showsWarning(amount, warning))
+        return Brand::warning();
     if (amount < 0)
         return Brand::negative();
-    if (warning)
-        return Brand::warning();
     if (amount != 0)
         return Brand::positive();
     return Brand::accent();
@@ -124,9 +124,14 @@ ProgressLine::ProgressLine(QWidget* parent) : QWidget(parent)
 void ProgressLine::setValue(double value)
 {
     value_ = value;
-    const double percent = std::isfinite(value) ? std::trunc(value * 100) : 0;
-    setAccessibleName(QStringLiteral("Target progress %1 percent").arg(static_cast<long long>(percent)));
+    setAccessibleName(spokenFor(value));
     update();
+}
+
+QString ProgressLine::spokenFor(double value)
+{
+    const double percent = std::isfinite(value) ? std::trunc(value * 100) : 0;
+    return QStringLiteral("Target progress %1 percent").arg(static_cast<long long>(percent));
 }
 
 int ProgressLine::fillWidth() const { return fillWidthFor(value_, width()); }

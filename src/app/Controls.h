@@ -42,6 +42,8 @@ public:
 
     // The same capsule for lists that paint their rows themselves.
     static QColor colorFor(Amount amount, bool warning);
+    // The caller's warning shows unless the amount is below zero.
+    static bool showsWarning(Amount amount, bool warning) { return warning && amount >= 0; }
     static QFont fontFor(const QFont& base);
     static QSize sizeFor(const QString& text, const QFont& pillFont);
     // The capsule filling `rect`, with the text centred in `pillFont`. On a
@@ -76,6 +78,8 @@ public:
     // text's colour), as its own colours may be the highlight's.
     static int fillWidthFor(double value, int width);
     static QColor fillColorFor(double value);
+    // What screen readers hear of a bar at `value`: "Target progress 25 percent".
+    static QString spokenFor(double value);
     static void paint(QPainter& painter, const QRect& rect, double value, const QColor& selectedInk = {});
 
 protected:

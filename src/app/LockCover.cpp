@@ -15,12 +15,11 @@ namespace zentavo {
 
 namespace {
 
-// A hidden widget is still listed among its parent's accessible children, and
-// the rows of a hidden item view even report themselves as showing. So while
-// the cover is down, its accessible node lists the lock screen alone.
-class CoverAccessible : public QAccessibleWidget {
+// A node that lists only the children screen readers should reach.
+class ReachableChildren : public QAccessibleWidget {
 public:
-    explicit CoverAccessible(LockCover* cover) : QAccessibleWidget(cover) {}
+    using Reachable = bool (*)(const QWidget* parent, const QWidget* child);
+    ReachableChildren(QWidget* widget, Reachable reachable) : QAccessibleWidget(widget), reachable_(reachable) {}
 
     int childCount() const override { return int(reachable().size()); }
     QAccessibleInterface* child(int index) const override
@@ -38,22 +37,36 @@ public:
 private:
     QList<QWidget*> reachable() const
     {
-        auto* cover = static_cast<LockCover*>(widget());
         QList<QWidget*> widgets;
-        for (QObject* object : cover->children()) {
+        for (QObject* object : widget()->children()) {
             auto* child = qobject_cast<QWidget*>(object);
-            if (child && !child->isWindow() && !(cover->covered() && child == cover->content()))
+            if (child && !child->isWindow() && reachable_(widget(), child))
                 widgets.append(child);
         }
         return widgets;
     }
+
+    Reachable reachable_;
 };
+
+const QString lockIconName = QStringLiteral("lockIcon");
 
 QAccessibleInterface* coverAccessible(const QString& className, QObject* object)
 {
+    // A hidden widget is still listed among its parent's accessible children, and
+    // the rows of a hidden item view even report themselves as showing. So while
+    // the cover is down, its accessible node lists the lock screen alone.
     if (className == QLatin1String(LockCover::staticMetaObject.className()))
         if (auto* cover = qobject_cast<LockCover*>(object))
-            return new CoverAccessible(cover);
+            return new ReachableChildren(cover, [](const QWidget* parent, const QWidget* child) {
+                const auto* cover = static_cast<const LockCover*>(parent);
+                return !(cover->covered() && child == cover->content());
+            });
+    // The lock screen's icon is decoration: its title says what it shows.
+    if (className == QLatin1String(LockOverlay::staticMetaObject.className()))
+        if (auto* overlay = qobject_cast<LockOverlay*>(object))
+            return new ReachableChildren(
+                overlay, [](const QWidget*, const QWidget* child) { return child->objectName() != lockIconName; });
     return nullptr;
 }
 
@@ -65,6 +78,7 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     setAutoFillBackground(true);
 
     auto* icon = new QLabel(this);
+    icon->setObjectName(lockIconName);
     icon->setPixmap(tintedSymbol("lock.fill", Brand::accent(), 46).pixmap(46, 46));
     icon->setAlignment(Qt::AlignCenter);
 

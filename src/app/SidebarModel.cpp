@@ -199,6 +199,8 @@ Qt::ItemFlags SidebarModel::flags(const QModelIndex& index) const
     case RowKind::closedGroup:
         return Qt::ItemIsEnabled;
     case RowKind::header:
+        // A heading: the keyboard passes it by, and a click does nothing.
+        return Qt::ItemNeverHasChildren;
     case RowKind::addAccount:
         return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     }

@@ -6,17 +6,30 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/LockCover.h"
+#include "app/NavigationStack.h"
+#include "app/RootView.h"
+#include "app/SplitRoot.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategoriesEditorDialog.h"
 #include "app/budget/CategoriesEditorModel.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/reports/ReportsScreenWidget.h"
+#include "app/settings/CurrencyPickerWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
 #include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QDateEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace zentavo;
@@ -36,13 +49,96 @@ QStringList unnamedRoles(const QList<AccessibleNode>& nodes)
     return roles;
 }
 
+// The lines that the chart on show reads.
+QStringList chartLines(const QList<AccessibleNode>& nodes)
+{
+    QStringList lines;
+    if (QAccessibleInterface* chart = accessibleWhere(
+            nodes, [](const AccessibleNode& node) { return node.role == QAccessible::Chart && !node.invisible; }))
+        for (int i = 0; i < chart->childCount(); ++i)
+            lines << chart->child(i)->text(QAccessible::Name);
+    return lines;
+}
+
+// What reaches a screen reader: each piece of news the layer passes on, with
+// the name of the node it concerns. The test class hands this to Qt before the
+// layer sets itself up, so the layer passes its news on to it.
+struct Heard {
+    QAccessible::Event type;
+    QString name;
+};
+
+QList<Heard>& heard()
+{
+    static QList<Heard> all;
+    return all;
+}
+
+void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* node = event->accessibleInterface();
+    heard().append({event->type(), node ? node->text(QAccessible::Name) : QString()});
+}
+
+// Sends `event` as Qt does while a screen reader listens: Qt looks up the node
+// that the event names, then hands the event to the handler installed, the
+// layer's. (Offscreen, Qt stops after the look-up.)
+void tellAsQtDoes(QAccessibleEvent& event)
+{
+    QAccessible::updateAccessibility(&event);
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler);
+    handler(&event);
+}
+
+// The place of a cell's row among a tree's rows on show.
+int placeOf(const QTreeView* view, const QModelIndex& cell)
+{
+    int place = 0;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid() && row != cell.siblingAtColumn(0);
+         row = view->indexBelow(row))
+        ++place;
+    return place;
+}
+
+// The number Qt gives a tree's cell in its news: its row's place, with the
+// header counted as the first row, times the columns, plus its column.
+int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
+{
+    return (placeOf(view, cell) + 1) * view->model()->columnCount() + cell.column();
+}
+
+// Runs `action` on a menu button's node and answers the menu it opened (closed again).
+QMenu* menuOpenedBy(QAccessibleInterface* node, const QString& action)
+{
+    QPointer<QMenu> opened;
+    // The menu runs a loop of its own: it is closed from inside that loop.
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu;
+            menu->close();
+        }
+    });
+    closer.start(0);
+    if (!runAccessibleAction(node, action))
+        return nullptr;
+    return QTest::qWaitFor([&] { return !opened.isNull(); }) ? opened.data() : nullptr;
+}
+
 } // namespace
 
 class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { redirectSettings(); }
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+    }
 
     void theBudgetScreensTopRowsAreNodesOfTheirOwn()
     {
@@ -81,7 +177,6 @@ private slots:
         // Each node's action does what a click does.
         QVERIFY(runAccessibleAction(previous, QAccessibleActionInterface::pressAction()));
         QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
-        nodes = nodesOf(screen->list());
         QTRY_VERIFY(accessibleNamed(nodesOf(screen->list()), "February 2025", QAccessible::StaticText));
         QVERIFY(runAccessibleAction(accessibleNamed(nodesOf(screen->list()), "Back to this month",
                                                     QAccessible::Button),
@@ -184,8 +279,10 @@ private slots:
 
     void theEditorsChoicesAreRadioButtonsAndThePickersGroupsAreHeadings()
     {
+        BudgetBuilder builder = marchBuilder();
+        builder.category("Fun", "Rent");
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
+        harness.writeBudget(builder.build());
         harness.start();
         harness.ui().newTransaction();
         TransactionEditorDialog* editor = nullptr;
@@ -200,8 +297,14 @@ private slots:
         // The category picker's rows: its groups head their categories.
         auto* picker = editor->findChild<CategoryPickerWidget*>(QStringLiteral("categoryPicker"));
         const QList<AccessibleNode> rows = nodesOf(picker->view());
-        QVERIFY(accessibleNamed(rows, "Bills", QAccessible::Heading));
-        QVERIFY(accessibleNamed(rows, "Rent", QAccessible::ListItem));
+        QAccessibleInterface* bills = accessibleNamed(rows, "Bills", QAccessible::Heading);
+        QVERIFY(bills);
+        // The keyboard passes a heading by: it offers nothing to do.
+        QVERIFY(!bills->state().focusable && !bills->state().disabled);
+        QVERIFY(bills->actionInterface()->actionNames().isEmpty());
+        // A category says its group, which the keyboard never lands on.
+        QVERIFY(accessibleNamed(rows, "Rent, in Bills", QAccessible::ListItem));
+        QVERIFY(accessibleNamed(rows, "Rent, in Fun", QAccessible::ListItem));
         QVERIFY(accessibleNamed(rows, "Needs a category", QAccessible::ListItem));
 
         // Toggle on a segment chooses it as a click does.
@@ -227,6 +330,266 @@ private slots:
         QVERIFY(runAccessibleAction(rent, QAccessibleActionInterface::pressAction()));
         QTRY_VERIFY(harness.ui().editor() && harness.ui().editor()->transaction);
         QCOMPARE(harness.ui().editor()->transaction->payee, std::string("Landlord"));
+    }
+
+    void keyboardMovesInAListAreToldOfTheirRowWithoutQtsWarning()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+
+        // The budget's four columns, and the sidebar's one (whose last row Qt numbers past the rows).
+        QStringList rows;
+        for (QTreeView* view : {screen->list(), harness.splitRoot()->sidebar()}) {
+            QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            view->setCurrentIndex(view->model()->index(0, 0));
+            // Down, row by row, until the last.
+            for (QModelIndex current = view->currentIndex(), before; current != before;
+                 before = current, current = view->currentIndex()) {
+                heard().clear();
+                for (QAccessible::Event type : {QAccessible::Focus, QAccessible::SelectionAdd}) {
+                    QAccessibleEvent event(view, type);
+                    event.setChild(qtCellNumber(view, current));
+                    tellAsQtDoes(event);
+                }
+                // The focus is told of the node screen readers find for the row.
+                QCOMPARE(heard().value(0).type, QAccessible::Focus);
+                QAccessibleInterface* row = list->child(placeOf(view, current));
+                QVERIFY(row && !row->text(QAccessible::Name).isEmpty());
+                QCOMPARE(heard().value(0).name, row->text(QAccessible::Name));
+                rows << heard().value(0).name;
+                QTest::keyClick(view, Qt::Key_Down);
+            }
+        }
+        QVERIFY2(rows.contains("Power, assigned $100.00, activity -$120.00, available -$20.00"),
+                 qPrintable(rows.join('|')));
+        QVERIFY2(rows.contains("Settings"), qPrintable(rows.join('|')));
+    }
+
+    void reportRowsAndChartsReadWhatTheyShow()
+    {
+        BudgetBuilder builder;
+        builder.account("Bank");
+        builder.category("Home", "Rent");
+        builder.category("Fun", "Games");
+        builder.line("Bank", dayOf(2025, 3, 1), 1'000'000, "To assign");
+        builder.line("Bank", dayOf(2025, 3, 2), -600'000, "Rent");
+        builder.line("Bank", dayOf(2025, 3, 3), -200'000, "Games");
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* reports = harness.showSection<ReportsScreenWidget>(SidebarItem::reports());
+        QVERIFY(reports);
+
+        // Each category reads its group, share and amount; the chart its bars.
+        QList<AccessibleNode> nodes = nodesOf(reports);
+        QVERIFY(accessibleNamed(nodes, "Rent, Home: 75 %, $600.00", QAccessible::ListItem));
+        QVERIFY(accessibleNamed(nodes, "Games, Fun: 25 %, $200.00", QAccessible::ListItem));
+        QCOMPARE(chartLines(nodes), (QStringList{"Rent: $600.00", "Games: $200.00"}));
+
+        // Each month reads its income and spending, in the list and in the chart.
+        QVERIFY(runAccessibleAction(accessibleNamed(nodes, "Report: Cash flow"),
+                                    QAccessibleActionInterface::toggleAction()));
+        QTRY_COMPARE(reports->screen().report(), ReportsScreen::Report::flow);
+        nodes = nodesOf(reports);
+        QVERIFY(accessibleNamed(nodes, "March 2025: income $1,000.00, spending $800.00", QAccessible::ListItem));
+        const QStringList lines = chartLines(nodes);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.first(), QStringLiteral("October 2024: income $0.00, spending $0.00"));
+        QCOMPARE(lines.last(), QStringLiteral("March 2025: income $1,000.00, spending $800.00"));
+    }
+
+    void budgetRowsWithTargetsSayTheirProgressAndTheirPillsWarning()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.target("Rent", Target{TargetKind::monthly, 600'000, std::nullopt});
+        builder.target("Power", Target{TargetKind::monthly, 150'000, std::nullopt});
+        builder.category("Bills", "Holiday");
+        builder.target("Holiday", Target{TargetKind::monthly, 10'000, std::nullopt});
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(screen);
+
+        const QList<AccessibleNode> nodes = nodesOf(screen->list());
+        const auto named = [&](const char* name) { return accessibleNamed(nodes, name, QAccessible::ListItem); };
+        QVERIFY(named("Rent, assigned $600.00, activity -$600.00, available $0.00, Target progress 100 percent, "
+                      "Target met: $600.00 a month"));
+        // Overspent, the pill shows the amount below zero rather than the warning.
+        QVERIFY(named("Power, assigned $100.00, activity -$120.00, available -$20.00, Target progress 66 percent, "
+                      "$50.00 more needed this month"));
+        QVERIFY(named("Holiday, assigned $0.00, activity $0.00, available $0.00, needs attention, "
+                      "Target progress 0 percent, $10.00 more needed this month"));
+    }
+
+    void currencyRowsReadCodeAndNameAndTheBudgetsCurrencyIsChecked()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        settings->findChild<QPushButton*>(QStringLiteral("currencyLink"))->click();
+        auto* page = qobject_cast<CurrencyPickerWidget*>(settings->pages()->top());
+        QVERIFY(page);
+
+        const QList<AccessibleNode> nodes = nodesOf(page->findChild<QTreeView*>(QStringLiteral("currencyList")));
+        const auto row = [&](const char* code) {
+            return accessibleWhere(nodes, [&](const AccessibleNode& node) {
+                return node.role == QAccessible::ListItem && node.name.startsWith(QLatin1String(code) + ", ");
+            });
+        };
+        QAccessibleInterface* dollar = row("USD");
+        QAccessibleInterface* yen = row("JPY");
+        QVERIFY(dollar && yen);
+        QVERIFY2(yen->text(QAccessible::Name).contains("Yen"), qPrintable(yen->text(QAccessible::Name)));
+        QVERIFY(dollar->state().checkable && dollar->state().checked);
+        QVERIFY(yen->state().checkable && !yen->state().checked);
+
+        // Pressing a row chooses its currency, and the check moves with it.
+        QVERIFY(runAccessibleAction(yen, QAccessibleActionInterface::pressAction()));
+        QCOMPARE(harness.store().budget().currency, std::string("JPY"));
+        QTRY_VERIFY(yen->state().checked);
+        QVERIFY(!dollar->state().checked);
+    }
+
+    void menuButtonsOpenTheirMenusByEveryActionTheyOffer()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        const auto opensItsMenu = [](QToolButton* button) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(button);
+            QCOMPARE(node->role(), QAccessible::ButtonMenu);
+            for (const QString& action :
+                 {QAccessibleActionInterface::showMenuAction(), QAccessibleActionInterface::pressAction()}) {
+                QMenu* menu = menuOpenedBy(node, action);
+                QVERIFY2(menu, qPrintable(node->text(QAccessible::Name) + ": " + action));
+                QCOMPARE(menu, button->menu());
+            }
+        };
+        auto* budget = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(budget);
+        opensItsMenu(budget->findChild<QToolButton*>(QStringLiteral("budgetMenu")));
+        auto* register_ = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(register_);
+        auto* filterButton = register_->findChild<QToolButton*>(QStringLiteral("filterMenu"));
+        for (QToolButton* button : {filterButton, register_->accountButton()}) {
+            opensItsMenu(button);
+            if (QTest::currentTestFailed())
+                return;
+        }
+
+        // The filter button says when a filter is on, as its filled symbol does.
+        QAccessibleInterface* filter = QAccessible::queryAccessibleInterface(filterButton);
+        QVERIFY(!filter->text(QAccessible::Description).contains("filter is on"));
+        for (QAction* entry : filterButton->menu()->actions())
+            if (entry->text() == QStringLiteral("Only lines that need a category"))
+                entry->trigger();
+        QTRY_COMPARE(filter->text(QAccessible::Description), QStringLiteral("A filter is on"));
+    }
+
+    void headingsTakeNoFocusAndEveryListAndItemIsToldApart()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+
+        // The sidebar's heading is passed by: no focus, nothing to do, and not a disabled control.
+        QAccessibleInterface* accounts =
+            accessibleNamed(nodesOf(harness.splitRoot()->sidebar()), "Accounts", QAccessible::Heading);
+        QVERIFY(accounts);
+        QVERIFY(!accounts->state().focusable && !accounts->state().disabled);
+        QCOMPARE(accounts->actionInterface()->actionNames(), QStringList());
+
+        // The category sheet's lines are a list with the sheet's own heading for a name.
+        auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(runAccessibleAction(accessibleWhere(nodesOf(screen->list()),
+                                                    [](const AccessibleNode& node) {
+                                                        return node.name.startsWith("Power, ");
+                                                    }),
+                                    QAccessibleActionInterface::pressAction()));
+        CategorySheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<CategorySheetDialog>("categorySheet")));
+        QVERIFY(accessibleNamed(nodesOf(sheet), "Transactions in March 2025", QAccessible::List));
+        sheet->reject();
+
+        // Each "Add category" says its group.
+        screen->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        CategoriesEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
+        QStringList adds;
+        for (const AccessibleNode& node : nodesOf(editor->list()))
+            if (node.name.startsWith("Add category"))
+                adds << node.name;
+        QCOMPARE(adds, (QStringList{"Add category to Bills", "Add category to Fun", "Add category to Empty",
+                                    "Add category to Old"}));
+        editor->reject();
+
+        // The lock screen's icon is no unnamed image: screen readers do not meet it.
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        LockCover* cover = harness.window().root()->cover();
+        QTRY_VERIFY(cover->covered());
+        const QList<AccessibleNode> locked = nodesOf(cover);
+        QVERIFY(accessibleNamed(locked, "Zentavo is locked"));
+        QVERIFY(!accessibleWhere(locked, [](const AccessibleNode& node) { return node.role == QAccessible::Graphic; }));
+    }
+
+    void theDatePickersDaysReadTheirWholeDate()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        auto* field = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"));
+        QCalendarWidget* calendar = field->calendarWidget();
+        QVERIFY(calendar);
+        // Opened by a click on its arrow.
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 6, field->height() / 2));
+        QTRY_VERIFY(calendar->isVisible());
+
+        const QLocale locale = calendar->locale();
+        const auto day = [&](int month, int date) {
+            return locale.toString(QDate(2025, month, date), QLocale::LongFormat);
+        };
+        const QList<AccessibleNode> nodes = nodesOf(calendar);
+        QAccessibleInterface* eighteenth = accessibleNamed(nodes, day(3, 18), QAccessible::Cell);
+        QVERIFY2(eighteenth, qPrintable(day(3, 18)));
+        QVERIFY(!accessibleNamed(nodes, "18"));
+        // The days of the months around read their own month; the weekdays head the columns.
+        QVERIFY(accessibleNamed(nodes, day(2, 28), QAccessible::Cell));
+        QVERIFY(accessibleNamed(nodes, day(4, 1), QAccessible::Cell));
+        QVERIFY(accessibleNamed(nodes, locale.dayName(Qt::Tuesday), QAccessible::ColumnHeader));
+        QCOMPARE(eighteenth->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                 locale.dayName(Qt::Tuesday));
+        QCOMPARE(eighteenth->parent()->text(QAccessible::Name), locale.toString(QDate(2025, 3, 1), "MMMM yyyy"));
+        // With week numbers shown, each week's row is headed by its number.
+        calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+        const QList<AccessibleNode> weeks = nodesOf(calendar);
+        QVERIFY(accessibleNamed(weeks, "Week 12", QAccessible::RowHeader));
+        QVERIFY(accessibleNamed(weeks, day(3, 18), QAccessible::Cell));
+        calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+
+        // Qt's news of the focus names the chosen day's cell by Qt's own number.
+        auto* grid = calendar->findChild<QTableView*>();
+        const QModelIndex today = grid->currentIndex();
+        heard().clear();
+        QAccessibleEvent focus(grid, QAccessible::Focus);
+        focus.setChild((today.row() + 1) * (grid->model()->columnCount() + 1) + today.column() + 1);
+        tellAsQtDoes(focus);
+        QCOMPARE(heard().value(0).name, day(3, 7));
+
+        // Pressing a day picks it, as a click does.
+        QVERIFY(runAccessibleAction(eighteenth, QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(editor->editor().date(), (Day{2025, 3, 18}));
     }
 };
 

@@ -186,10 +186,12 @@ private slots:
         QTRY_VERIFY(model->closedGroupIndex().isValid());
         QTreeView* sidebar = harness.splitRoot()->sidebar();
 
-        // Arrowing down from Scheduled passes the "Accounts" header without leaving the section.
+        // Arrowing down from Scheduled passes the "Accounts" header by: it takes no focus.
         harness.ui().setSection(SidebarItem::scheduled());
         QTRY_COMPARE(sidebar->currentIndex(), model->indexOf(SidebarItem::scheduled()));
         QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());
+        QTest::keyClick(sidebar, Qt::Key_Up);
         QCOMPARE(harness.ui().section(), SidebarItem::scheduled());
         QTest::keyClick(sidebar, Qt::Key_Down);
         QCOMPARE(harness.ui().section(), SidebarItem::allTransactions());

@@ -29,12 +29,12 @@ bool BudgetListModel::update(const BudgetScreen& screen)
 {
     std::vector<Row> next;
     next.reserve(screen.sections().size() + 5);
-    next.push_back(Row{Kind::switcher, {}, {}, {}, {}, -1, 0, false, {}});
-    next.push_back(Row{Kind::card, {}, {}, {}, {}, -1, 0, false, {}});
+    next.push_back(Row{Kind::switcher, {}, {}, {}, {}, -1, {}, 0, false, {}});
+    next.push_back(Row{Kind::card, {}, {}, {}, {}, -1, {}, 0, false, {}});
     if (screen.uncategorisedWarning())
-        next.push_back(Row{Kind::warning, {}, {}, {}, {}, -1, 0, false, {}});
+        next.push_back(Row{Kind::warning, {}, {}, {}, {}, -1, {}, 0, false, {}});
     if (screen.showsEmptyState())
-        next.push_back(Row{Kind::emptyState, {}, {}, {}, {}, -1, 0, false, {}});
+        next.push_back(Row{Kind::emptyState, {}, {}, {}, {}, -1, {}, 0, false, {}});
     next.push_back(Row{Kind::headings,
                        {},
                        {QStringLiteral("Category"), QStringLiteral("Assigned"), QStringLiteral("Activity"),
@@ -42,6 +42,7 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                        {},
                        {},
                        -1,
+                       {},
                        0,
                        false,
                        {}});
@@ -53,6 +54,7 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                   {},
                   {},
                   -1,
+                  {},
                   section.available,
                   false,
                   {}};
@@ -65,6 +67,7 @@ bool BudgetListModel::update(const BudgetScreen& screen)
                                          qtext(view.identifier),
                                          qtext(view.cardNote.value_or(std::string())),
                                          view.progress.value_or(-1),
+                                         qtext(view.targetLine.value_or(std::string())),
                                          view.row.available,
                                          view.warning,
                                          {}});
@@ -168,13 +171,19 @@ QVariant BudgetListModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return figures ? row->texts[index.column()] : QVariant();
     case Qt::AccessibleTextRole:
-        // A group or category reads as one line: its name and its three figures.
+        // A group or category reads as one line: its name and its three figures,
+        // then what the row paints besides: the pill's warning, the target's
+        // progress with its status, the card note.
         if ((row->kind == Kind::category || row->kind == Kind::group) && index.column() == nameColumn) {
-            QString spoken = QStringLiteral("%1, assigned %2, activity %3, available %4")
-                                 .arg(row->texts[0], row->texts[1], row->texts[2], row->texts[3]);
+            QStringList spoken{QStringLiteral("%1, assigned %2, activity %3, available %4")
+                                   .arg(row->texts[0], row->texts[1], row->texts[2], row->texts[3])};
+            if (AvailablePill::showsWarning(row->available, row->warning))
+                spoken << QStringLiteral("needs attention");
+            if (row->progress >= 0)
+                spoken << ProgressLine::spokenFor(row->progress) << row->targetLine;
             if (!row->note.isEmpty())
-                spoken += QStringLiteral(", ") + row->note;
-            return spoken;
+                spoken << row->note;
+            return spoken.join(QStringLiteral(", "));
         }
         if (row->kind == Kind::headings && index.column() == nameColumn)
             return QStringList(std::begin(row->texts), std::end(row->texts)).join(QStringLiteral(", "));

@@ -23,6 +23,7 @@ struct BudgetListRow {
     QString identifier;
     QString note;
     double progress = -1; // below 0: none
+    QString targetLine;   // the target's status, read with the progress
     Amount available = 0;
     bool warning = false;
     std::vector<BudgetListRow> children;

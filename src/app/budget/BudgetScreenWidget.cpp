@@ -68,6 +68,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     menu_->setPopupMode(QToolButton::InstantPopup);
     menu_->setAutoRaise(true);
     menu_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    readAsMenuButton(menu_);
 
     model_ = new BudgetListModel(this);
     list_ = new QTreeView(this);

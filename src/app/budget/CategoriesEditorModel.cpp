@@ -71,6 +71,9 @@ QVariant CategoriesEditorModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return row->text;
     case Qt::AccessibleTextRole:
+        // Each group has its "Add category": it says which group it adds to.
+        if (const Row* group = rowAt(index.parent()); group && row->kind == Kind::addCategory)
+            return row->text + QStringLiteral(" to ") + group->text;
         return row->hidden ? row->text + QStringLiteral(", hidden") : row->text;
     case Qt::DecorationRole:
         if (row->kind == Kind::addCategory)

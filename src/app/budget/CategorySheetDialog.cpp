@@ -410,6 +410,7 @@ void CategorySheetDialog::redrawTarget()
 void CategorySheetDialog::redrawLines()
 {
     linesHeader_->setText(qtext(sheet_.transactionsHeader()));
+    lines_->setAccessibleName(linesHeader_->text());
     noneYet_->setVisible(sheet_.lines().empty());
     linesModel_->update(sheet_, bridge().store().format());
     const int rows = linesModel_->rowCount();

@@ -7,7 +7,7 @@ ReportRowsModel::ReportRowsModel(std::vector<Column> columns, QObject* parent)
 {
 }
 
-void ReportRowsModel::setRows(std::vector<std::vector<QString>> rows)
+void ReportRowsModel::setRows(std::vector<Row> rows)
 {
     beginResetModel();
     rows_ = std::move(rows);
@@ -26,10 +26,13 @@ QVariant ReportRowsModel::data(const QModelIndex& index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
     const Column& column = columns_[std::size_t(index.column())];
+    const Row& row = rows_[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
+        return row.cells[std::size_t(index.column())];
     case Qt::AccessibleTextRole:
-        return rows_[std::size_t(index.row())][std::size_t(index.column())];
+        // The row reads as one line, which its first column carries.
+        return index.column() == 0 ? row.spoken : row.cells[std::size_t(index.column())];
     case Qt::FontRole:
         return column.font;
     case Qt::ForegroundRole:

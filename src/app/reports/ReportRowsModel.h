@@ -1,5 +1,6 @@
 // Rows of texts for a report's list: each column with its own font, colour and
-// alignment. Read-only; reset as a whole when the report is worked out again.
+// alignment, and each row with the one line a screen reader reads for it.
+// Read-only; reset as a whole when the report is worked out again.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -19,8 +20,13 @@ public:
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     };
 
+    struct Row {
+        std::vector<QString> cells; // one per column
+        QString spoken;
+    };
+
     explicit ReportRowsModel(std::vector<Column> columns, QObject* parent = nullptr);
-    void setRows(std::vector<std::vector<QString>> rows);
+    void setRows(std::vector<Row> rows);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -29,7 +35,7 @@ public:
 
 private:
     std::vector<Column> columns_;
-    std::vector<std::vector<QString>> rows_;
+    std::vector<Row> rows_;
 };
 
 } // namespace zentavo

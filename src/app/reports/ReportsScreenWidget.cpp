@@ -38,6 +38,15 @@ void fitRows(QTreeView* view)
         view->setFixedHeight(view->sizeHintForRow(0) * rows + 2 * view->frameWidth());
 }
 
+// What a chart's points read aloud, one line each.
+template <class Points> QStringList spokenLines(const Points& points)
+{
+    QStringList lines;
+    for (const auto& point : points)
+        lines << qtext(point.spoken);
+    return lines;
+}
+
 } // namespace
 
 ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
@@ -271,11 +280,12 @@ void ReportsScreenWidget::showSpending()
         replaceChart(spendingChart_, new SpendingChart(report.chart, report.domainEnd));
         spendingChart_->setFixedHeight(report.chartHeight);
     }
-    std::vector<std::vector<QString>> rows;
+    setAccessibleLines(spendingChart_, spokenLines(report.chart));
+    std::vector<ReportRowsModel::Row> rows;
     rows.reserve(report.rows.size());
     for (const auto& row : report.rows)
-        rows.push_back({qtext(row.name), qtext(row.group),
-                        qtext(row.share), qtext(row.amountText)});
+        rows.push_back({{qtext(row.name), qtext(row.group), qtext(row.share), qtext(row.amountText)},
+                        qtext(row.spoken)});
     spendingRows_->setRows(std::move(rows));
     fitRows(spendingList_);
 }
@@ -286,10 +296,11 @@ void ReportsScreenWidget::showFlow()
     flow_.title->setText(qtext(report.title));
     flow_.summary->setText(qtext(report.summary));
     replaceChart(flowChart_, makeFlowChart(report.chart));
-    std::vector<std::vector<QString>> rows;
+    setAccessibleLines(flowChart_, spokenLines(report.chart));
+    std::vector<ReportRowsModel::Row> rows;
+    rows.reserve(report.rows.size());
     for (const auto& row : report.rows)
-        rows.push_back({qtext(row.month), qtext(row.incomeText),
-                        qtext(row.spendingText)});
+        rows.push_back({{qtext(row.month), qtext(row.incomeText), qtext(row.spendingText)}, qtext(row.spoken)});
     flowRows_->setRows(std::move(rows));
     fitRows(flowList_);
 }
@@ -301,10 +312,7 @@ void ReportsScreenWidget::showWorth()
     worth_.summary->setVisible(report.summary.has_value());
     worth_.summary->setText(qtext(report.summary.value_or(std::string())));
     replaceChart(worthChart_, makeWorthChart(report));
-    QStringList figures;
-    for (const auto& point : report.chart)
-        figures << qtext(point.spoken);
-    setAccessibleLines(worthChart_, figures);
+    setAccessibleLines(worthChart_, spokenLines(report.chart));
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(qtext(report.footnote));
 }
 
@@ -318,10 +326,7 @@ void ReportsScreenWidget::showAge()
     ageChart_->setVisible(!report.chart.empty());
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
-    QStringList figures;
-    for (const auto& point : report.chart)
-        figures << qtext(point.spoken);
-    setAccessibleLines(ageChart_, figures);
+    setAccessibleLines(ageChart_, spokenLines(report.chart));
 }
 
 } // namespace zentavo

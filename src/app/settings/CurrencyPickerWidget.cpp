@@ -30,7 +30,7 @@ void CurrencyModel::reload()
 void CurrencyModel::recheck()
 {
     if (rowCount() > 0)
-        emit dataChanged(index(0, 2), index(rowCount() - 1, 2), {Qt::DecorationRole, Qt::AccessibleTextRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 2), {Qt::DecorationRole, AccessibleCheckedRole});
 }
 
 QString CurrencyModel::code(const QModelIndex& index) const
@@ -59,20 +59,21 @@ QVariant CurrencyModel::data(const QModelIndex& index, int role) const
             return qtext(currency.code);
         if (role == Qt::FontRole)
             return mono_;
+        // The row reads as its code and name; its check mark is its checked state.
+        if (role == Qt::AccessibleTextRole)
+            return qtext(currency.code) + QStringLiteral(", ") + qtext(currency.name);
+        if (role == AccessibleCheckedRole)
+            return current;
         break;
     case 1:
-        if (role == Qt::DisplayRole)
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return qtext(currency.name);
         break;
     case 2:
         if (role == Qt::DecorationRole && current)
             return check_;
-        if (role == Qt::AccessibleTextRole)
-            return current ? QStringLiteral("Chosen") : QString();
         break;
     }
-    if (role == Qt::AccessibleTextRole && index.column() < 2)
-        return data(index, Qt::DisplayRole);
     return {};
 }
 

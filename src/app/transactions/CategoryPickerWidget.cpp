@@ -38,6 +38,8 @@ CategoryPickerWidget::CategoryPickerWidget(const QString& title, QWidget* parent
     setAccessibleName(title);
     setModel(model_);
     readRowByRow(view());
+    // The open list is a focus stop of its own.
+    view()->setAccessibleName(title);
     setItemDelegate(new IndentingDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);
@@ -68,8 +70,15 @@ void CategoryPickerWidget::refill()
     auto* model = new QStandardItemModel(this);
     QList<QStandardItem*> items;
     items.reserve(qsizetype(rows_.size()));
+    QString group;
     for (const CategoryPicker::Row& row : rows_) {
         auto* item = new QStandardItem(qtext(row.title));
+        if (row.kind == CategoryPicker::Row::Kind::section)
+            group = item->text();
+        // The keyboard passes the headers by: a category says its group, so
+        // that two of the same name differ by ear.
+        if (row.kind == CategoryPicker::Row::Kind::category)
+            item->setData(item->text() + QStringLiteral(", in ") + group, Qt::AccessibleTextRole);
         if (!row.choosable()) {
             item->setFlags(Qt::NoItemFlags);
             // A group's name heads its categories, for screen readers too.

@@ -197,10 +197,12 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     filterButton_->setPopupMode(QToolButton::InstantPopup);
     filterMenu_ = new QMenu(filterButton_);
     filterButton_->setMenu(filterMenu_);
+    readAsMenuButton(filterButton_);
     accountButton_ = toolButton(QStringLiteral("accountMenu"), QStringLiteral("Account"), "ellipsis.circle", this);
     accountButton_->setPopupMode(QToolButton::InstantPopup);
     accountMenu_ = new QMenu(accountButton_);
     accountButton_->setMenu(accountMenu_);
+    readAsMenuButton(accountButton_);
 
     auto* bar = new QHBoxLayout;
     bar->setSpacing(4);
@@ -321,6 +323,8 @@ void RegisterViewWidget::showList()
     footnote_->setText(footnote);
     footnote_->setVisible(!footnote.isEmpty());
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
+    // The filled symbol says that a filter is on; so does the button to screen readers.
+    filterButton_->setAccessibleDescription(view_.filterIsOn() ? QStringLiteral("A filter is on") : QString());
 }
 
 void RegisterViewWidget::changeFilter(const std::function<void()>& work)

@@ -90,6 +90,7 @@ void BudgetScreen::refresh()
             const auto status = BudgetEngine::targetStatus(*category, figures, month_, format, context_.monthTitles());
             if (status) {
                 row.progress = status->progress;
+                row.targetLine = status->line;
                 row.warning = status->needed > 0;
             }
             if (category->cardAccountID) {

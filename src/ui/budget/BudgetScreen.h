@@ -51,8 +51,10 @@ struct CategoryRow {
     std::string assignedText;
     std::string activityText;
     std::string availableText;
-    // The target's progress, when the category has a target to show.
+    // The target's progress, when the category has a target to show, and its
+    // status line as the category sheet shows it ("$50.00 more needed this month").
     std::optional<double> progress;
+    std::optional<std::string> targetLine;
     // "Card debt not covered: ..." for a card payment category with uncovered debt.
     std::optional<std::string> cardNote;
     // The Available pill turns to the warning colour (unless negative).

@@ -89,13 +89,19 @@ ReportsScreen::Spending ReportsScreen::spending() const
         return report;
     }
     report.rows.reserve(rows.size());
-    for (const auto& row : rows)
-        report.rows.push_back({row.id, row.name, row.group, shareText(row.amount, total), row.amount,
-                               format.string(row.amount)});
+    for (const auto& row : rows) {
+        SpendingRow listed{row.id, row.name, row.group, shareText(row.amount, total), row.amount,
+                           format.string(row.amount), {}};
+        listed.spoken = listed.name + ", " + listed.group + ": "
+            + (listed.share.empty() ? listed.amountText : listed.share + ", " + listed.amountText);
+        report.rows.push_back(std::move(listed));
+    }
     const std::size_t charted = std::min(rows.size(), chartedCategories);
-    for (std::size_t i = 0; i < charted; ++i)
-        report.chart.push_back({report.rows[i].name, report.rows[i].name + "  " + report.rows[i].amountText,
-                                units(report.rows[i].amount)});
+    for (std::size_t i = 0; i < charted; ++i) {
+        const SpendingRow& row = report.rows[i];
+        report.chart.push_back(
+            {row.name, row.name + "  " + row.amountText, units(row.amount), row.name + ": " + row.amountText});
+    }
     report.domainEnd = units(rows.front().amount) * 1.02;
     report.chartHeight = 46 * int(charted) + 10;
     return report;
@@ -113,9 +119,11 @@ ReportsScreen::Flow ReportsScreen::flow() const
     for (const auto& row : rows) {
         income = MoneyMath::add(income, row.income);
         spending = MoneyMath::add(spending, row.spending);
-        report.rows.push_back({row.month.title(locale), row.income, row.spending, format.string(row.income),
-                               format.string(row.spending)});
-        report.chart.push_back({row.month.shortTitle(locale), units(row.income), units(row.spending)});
+        FlowRow listed{row.month.title(locale), row.income, row.spending, format.string(row.income),
+                       format.string(row.spending), {}};
+        listed.spoken = listed.month + ": income " + listed.incomeText + ", spending " + listed.spendingText;
+        report.chart.push_back({row.month.shortTitle(locale), units(row.income), units(row.spending), listed.spoken});
+        report.rows.push_back(std::move(listed));
     }
     const Amount difference = MoneyMath::abs(MoneyMath::sub(income, spending));
     report.summary = "Income " + format.string(income) + " \u00b7 spending " + format.string(spending) + " \u00b7 "

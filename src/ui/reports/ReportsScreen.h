@@ -45,11 +45,14 @@ public:
         std::string share; // "42 %", or empty when the total is below one thousandth
         Amount amount = 0;
         std::string amountText;
+        // The row read aloud: "Groceries, Food: 42 %, $120.00" (without a share when it is empty).
+        std::string spoken;
     };
     struct SpendingBar {
         std::string label;      // the category's name
         std::string annotation; // name, two spaces, amount
         double spent = 0;       // currency units
+        std::string spoken;     // "Groceries: $120.00"
     };
     struct Spending {
         std::string title;
@@ -67,11 +70,14 @@ public:
         Amount spending = 0;
         std::string incomeText;
         std::string spendingText;
+        // The month read aloud: "March 2025: income $1,000.00, spending $800.00".
+        std::string spoken;
     };
     struct FlowPoint {
         std::string month; // short title
         double income = 0;
         double spending = 0;
+        std::string spoken; // as its month's row reads
     };
     struct Flow {
         std::string title;

@@ -136,8 +136,12 @@ TEST(BudgetScreen, TargetsAndCardDebtDrawProgressNotesAndWarnings)
     const CategoryRow* power = screen.row(categoryNamed(budget, "Power"));
     EXPECT_NEAR(*power->progress, 100.0 / 150.0, 1e-12);
     EXPECT_TRUE(power->warning);
+    // Each row with progress carries the category sheet's status line.
+    EXPECT_EQ(rent->targetLine, "Target met: $600.00 a month");
+    EXPECT_EQ(power->targetLine, "$50.00 more needed this month");
     const CategoryRow* gifts = screen.row(categoryNamed(budget, "Gifts"));
     EXPECT_FALSE(gifts->progress);
+    EXPECT_FALSE(gifts->targetLine);
     EXPECT_FALSE(gifts->warning);
     const CategoryRow* holiday = screen.row(categoryNamed(budget, "Holiday"));
     EXPECT_EQ(holiday->availableText, "$0.00");

@@ -100,6 +100,9 @@ TEST(ReportsScreen, SpendingListsEveryCategoryWithItsShareAndChartsOneBarPerRowE
     }
     EXPECT_EQ(report.rows[1].id, food("Fun"));
     EXPECT_EQ(report.rows[3].id, food("Home"));
+    // Read aloud, a row says what it shows: the two "Food" rows differ by their group.
+    EXPECT_EQ(report.rows[1].spoken, "Food, Fun: 7 %, $250.00");
+    EXPECT_EQ(report.rows[3].spoken, "Food, Home: 5 %, $200.00");
 
     // Both "Food" rows keep a bar of their own, in row order.
     ASSERT_EQ(report.chart.size(), 4u);
@@ -107,6 +110,7 @@ TEST(ReportsScreen, SpendingListsEveryCategoryWithItsShareAndChartsOneBarPerRowE
     EXPECT_EQ(report.chart[3].label, "Food");
     EXPECT_EQ(report.chart[1].annotation, "Food  $250.00");
     EXPECT_EQ(report.chart[3].annotation, "Food  $200.00");
+    EXPECT_EQ(report.chart[3].spoken, "Food: $200.00");
     EXPECT_DOUBLE_EQ(report.chart[0].spent, 3000.0);
     EXPECT_DOUBLE_EQ(report.chart[3].spent, 200.0);
     EXPECT_DOUBLE_EQ(report.domainEnd, 3060.0);
@@ -163,7 +167,9 @@ TEST(ReportsScreen, CashFlowHasOneRowAndOnePairOfBarsPerMonth)
     EXPECT_EQ(report.rows[1].incomeText, "$0.00");
     EXPECT_EQ(report.rows[1].spendingText, "$1,370.00");
     EXPECT_EQ(report.rows[2].spendingText, "$1,280.00");
+    EXPECT_EQ(report.rows[1].spoken, "February 2025: income $0.00, spending $1,370.00");
     ASSERT_EQ(report.chart.size(), 3u);
+    EXPECT_EQ(report.chart[1].spoken, report.rows[1].spoken);
     EXPECT_EQ(report.chart[0].month, "Jan 25");
     EXPECT_DOUBLE_EQ(report.chart[0].income, 3000.0);
     EXPECT_DOUBLE_EQ(report.chart[0].spending, 1050.0);
