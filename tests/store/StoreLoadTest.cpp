@@ -17,6 +17,9 @@ namespace {
 using namespace testing;
 
 const std::string movedAside = "budget-unreadable-2025-03-07-1741348800.json";
+const std::string movedAsideText = "The saved budget could not be read, so it was kept aside as " + movedAside
+                                   + " and a new budget was started. You can bring back an earlier copy in "
+                                     "Settings \u2192 Automatic backups.";
 const std::string newerText = "This budget was saved by a newer version of Zentavo. Update the app to make changes: "
                               "until then nothing you change here is saved, so the file stays as it is.";
 const std::string cannotOpenText = "Your saved budget could not be opened just now, so nothing will be saved over it. "
@@ -177,10 +180,7 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         BudgetStore store(optionsFor(folder.path()));
 
         EXPECT_TRUE(store.persist());
-        EXPECT_EQ(store.problem(),
-                  "The saved budget could not be read, so it was kept aside as " + movedAside
-                      + " and a new budget was started. You can bring back an earlier copy in "
-                        "Settings \u2192 Automatic backups.");
+        EXPECT_EQ(store.problem(), movedAsideText);
         EXPECT_TRUE(readFile(folder / movedAside) == bytes);
         EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
         EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", movedAside, "budget.json"}));
@@ -197,10 +197,7 @@ TEST(StoreLoad, AFailedFirstSaveKeepsTheNoteOnTheFileMovedAside)
     files.failOn(Call::rename, ENOSPC);
     BudgetStore store(optionsFor(folder.path(), &files));
 
-    EXPECT_EQ(store.problem(), "The saved budget could not be read, so it was kept aside as " + movedAside
-                                   + " and a new budget was started. You can bring back an earlier copy in "
-                                     "Settings \u2192 Automatic backups.\n\nThe budget could not be saved: No space "
-                                     "left on device");
+    EXPECT_EQ(store.problem(), movedAsideText + "\n\nThe budget could not be saved: No space left on device");
     EXPECT_EQ(readFile(folder / movedAside), "not JSON");
     EXPECT_TRUE(store.unsaved());
 }
