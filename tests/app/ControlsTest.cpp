@@ -177,9 +177,10 @@ private slots:
         for (const char* locale : {"en_US", "en_GB", "de_DE", "ja_JP", "pt_BR", "en_US@calendar=buddhist"}) {
             QDateEdit field;
             useLocaleDates(&field, locale);
-            field.setDate(QDate(day.year, day.month, day.day));
+            field.setDate(toQDate(day));
             QCOMPARE(field.text(), QString::fromStdString(DayText(locale, DayText::Style::dayMonthYear)(day)));
             QCOMPARE(field.locale().toDate(field.text(), field.displayFormat()), QDate(2026, 12, 16));
+            QVERIFY(fromQDate(field.date()) == day);
         }
         QLocale::setDefault(QLocale::c());
         QDateEdit us;

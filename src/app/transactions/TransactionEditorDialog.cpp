@@ -33,8 +33,6 @@ namespace {
 
 using Kind = TransactionEditor::Kind;
 
-QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
-Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
 QString idText(const std::optional<Uuid>& id) { return id ? qtext(id->text()) : QString(); }
 std::optional<Uuid> idFrom(const QVariant& data)
 {
