@@ -16,13 +16,6 @@
 
 namespace zentavo {
 
-namespace {
-
-QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
-Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
-
-} // namespace
-
 AddAccountSheetDialog::AddAccountSheetDialog(Bridge& bridge, QWidget* parent, bool sized)
     : Sheet(bridge, parent, QStringLiteral("addAccountSheet"), QStringLiteral("Add account"),
             sized ? QSize(420, 380) : QSize()),

@@ -259,6 +259,10 @@ void ElidedLabel::elide()
     setToolTip(shown == full_ ? QString() : full_);
 }
 
+QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
+
+Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
+
 void useLocaleDates(QDateEdit* field, const std::string& locale)
 {
     // Month names come from the field's locale; QLocale reads no ICU keywords ("@calendar=...").

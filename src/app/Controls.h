@@ -1,7 +1,8 @@
 // The shared small views: amounts as text, the tinted amount capsule, the thin
-// progress bar, the amount field, the elided label, and the sheet size.
+// progress bar, the amount field, the elided label, date fields, and the sheet size.
 #pragma once
 
+#include "core/Day.h"
 #include "core/Money.h"
 
 #include <QDateEdit>
@@ -126,6 +127,10 @@ private:
     void elide();
     QString full_;
 };
+
+// A day as a date field's date, and a field's date as a day.
+QDate toQDate(Day day);
+Day fromQDate(QDate date);
 
 // Gives a date field the locale (ICU id, as the store's) and the form in which
 // the register writes a day, the year in four digits: "Mar 7, 2025" in en_US,

@@ -92,7 +92,11 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     auto* button = new QPushButton(label, this);
     button->setObjectName(QStringLiteral("unlock"));
     button->setAccessibleName(label);
-    button->setDefault(true);
+    // Return presses it while it has the focus, which it keeps while the cover is
+    // down: nothing else there takes the focus. It is never the default button of
+    // the window: hidden under a sheet's content, it would stand in for the
+    // sheet's own default and Return would press nothing.
+    button->setAutoDefault(true);
     Brand::prominent(button);
 
     message_ = new QLabel(this);

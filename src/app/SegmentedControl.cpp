@@ -27,9 +27,29 @@ SegmentedControl::SegmentedControl(const QString& label, const QStringList& titl
     // A screen reader's "Toggle" checks a segment without a click: the choice
     // is taken from the checked state, whatever checked it.
     connect(group_, &QButtonGroup::idToggled, this, [this](int index, bool checked) {
-        if (checked && !setting_)
+        if (!checked)
+            return;
+        keepTabStop();
+        if (!setting_)
             emit chosen(index);
     });
+    keepTabStop();
+}
+
+void SegmentedControl::keepTabStop()
+{
+    // Qt moves the Tab stop of a group to the button that takes the focus, and
+    // the arrow keys choose only from the chosen button: until a segment had the
+    // focus, Tab would stop on the first one and the arrows only move the focus.
+    QAbstractButton* stop = group_->checkedButton();
+    if (!stop || stop->isHidden())
+        for (QAbstractButton* button : group_->buttons())
+            if (!button->isHidden()) {
+                stop = button;
+                break;
+            }
+    for (QAbstractButton* button : group_->buttons())
+        button->setFocusPolicy(button == stop ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 void SegmentedControl::setCurrent(int index)
@@ -45,6 +65,7 @@ void SegmentedControl::setSegmentVisible(int index, bool visible)
 {
     if (QAbstractButton* button = group_->button(index))
         button->setVisible(visible);
+    keepTabStop();
 }
 
 } // namespace zentavo

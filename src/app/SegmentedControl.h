@@ -1,5 +1,5 @@
 // A row of exclusive segments: a picker for a few choices. Each segment is a
-// radio button reachable by Tab, the arrow keys moving between them, and named
+// radio button; Tab reaches the chosen one, the arrow keys choose another; named
 // for screen readers by the picker's label and its own title ("Direction: Money
 // out"). A choice made by mouse, keyboard or assistive technology is announced
 // alike; one set by the program is not.
@@ -26,6 +26,9 @@ signals:
     void chosen(int index);
 
 private:
+    // Only the chosen segment (the first shown one while none is) is a Tab stop.
+    void keepTabStop();
+
     QButtonGroup* group_;
     bool setting_ = false;
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -22,6 +23,15 @@ Sheet::Sheet(Bridge& bridge, QWidget* parent, const QString& objectName, const Q
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cover_);
+    // A dialog without a default button makes one of its own: the first button
+    // after the focus when it is shown, else the first button that takes the
+    // focus, for good. This button is never shown and so never pressed: it is the
+    // default until the sheet marks its own, and stands for none.
+    auto* noDefault = new QPushButton(this);
+    noDefault->setObjectName(QStringLiteral("noDefault"));
+    noDefault->setFocusPolicy(Qt::NoFocus);
+    noDefault->hide();
+    noDefault->setDefault(true);
     if (!size.isEmpty())
         sheetSize(this, size.width(), size.height());
     // Queued: the activation that just happened is settled before it is undone.

@@ -8,6 +8,11 @@
 // take keys, so when the window manager hands the focus to that window (as it
 // may when a menu or another dialog closes, or when the window is first shown)
 // the sheet takes it back.
+//
+// Return presses the button that has the focus; elsewhere it presses the
+// sheet's default button, its one obvious action, which the sheet marks with
+// QPushButton::setDefault. A sheet that marks none has none: Return then
+// presses nothing.
 #pragma once
 
 #include <QDialog>

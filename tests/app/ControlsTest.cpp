@@ -3,13 +3,18 @@
 #include "app/Brand.h"
 #include "app/Controls.h"
 #include "app/PickedFiles.h"
+#include "app/SegmentedControl.h"
 #include "core/Day.h"
 #include "core/Errors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +106,49 @@ private slots:
         QCOMPARE(field.text(), QStringLiteral("anything at all"));
     }
 
+    void tabReachesTheChosenSegmentAndTheArrowsChooseFromTheStart()
+    {
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        auto* picker = new SegmentedControl(QStringLiteral("Period"),
+                                            {QStringLiteral("1 month"), QStringLiteral("3 months"),
+                                             QStringLiteral("6 months"), QStringLiteral("12 months")},
+                                            &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(field);
+        layout->addWidget(picker);
+        picker->setCurrent(2);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy chosen(picker, &SegmentedControl::chosen);
+
+        // Before any segment had the focus.
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker->segment(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(picker->current(), 3);
+        QCOMPARE(QApplication::focusWidget(), picker->segment(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(picker->current(), 1);
+        QCOMPARE(chosen.size(), 3);
+        QCOMPARE(chosen.last().first().toInt(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), field);
+
+        // A choice made by the program moves the stop along; a hidden segment is none.
+        picker->setCurrent(0);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker->segment(0));
+        QCOMPARE(chosen.size(), 3);
+        picker->setSegmentVisible(0, false);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), picker->segment(1));
+    }
+
     void elidedLabelAsksForItsWholeTextButMakesDoWithTheEllipsis()
     {
         const QString text = QStringLiteral("A very long account name that does not fit");
@@ -129,9 +177,10 @@ private slots:
         for (const char* locale : {"en_US", "en_GB", "de_DE", "ja_JP", "pt_BR", "en_US@calendar=buddhist"}) {
             QDateEdit field;
             useLocaleDates(&field, locale);
-            field.setDate(QDate(day.year, day.month, day.day));
+            field.setDate(toQDate(day));
             QCOMPARE(field.text(), QString::fromStdString(DayText(locale, DayText::Style::dayMonthYear)(day)));
             QCOMPARE(field.locale().toDate(field.text(), field.displayFormat()), QDate(2026, 12, 16));
+            QVERIFY(fromQDate(field.date()) == day);
         }
         QLocale::setDefault(QLocale::c());
         QDateEdit us;

@@ -144,6 +144,47 @@ private slots:
         QTRY_VERIFY(centred());
         question->reject();
     }
+
+    void returnOnALockScreenAsksToUnlockAndAfterwardsReachesTheSheetAgain()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.window().root()->splitRoot()->addAccount();
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
+        auto* name = sheet->findChild<QLineEdit*>("accountName");
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QTest::keyClicks(name, "Wallet");
+
+        harness.preferences.setLockEnabled(true);
+        harness.lock().engageAtStart();
+        QTRY_VERIFY(sheet->cover()->covered());
+        while (harness.authenticator.answer(false)) {
+        }
+        const auto asked = harness.authenticator.reasons.size();
+        QTRY_COMPARE(QApplication::focusWidget(), sheet->cover()->findChild<QPushButton*>("unlock"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(harness.authenticator.reasons.size(), asked + 1);
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!sheet->cover()->covered());
+        // The sheet's own default is back: Return in the name adds the account.
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+        QTest::keyClick(name, Qt::Key_Return);
+        QCOMPARE(harness.store().budget().accounts.back().name, std::string("Wallet"));
+        QTRY_VERIFY(!harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
+
+        // The window's lock screen alike.
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        harness.lock().engageAtStart();
+        QTRY_VERIFY(harness.window().root()->cover()->covered());
+        while (harness.authenticator.answer(false)) {
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), harness.window().root()->cover()->findChild<QPushButton*>("unlock"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!harness.window().root()->cover()->covered());
+    }
 };
 
 ZENTAVO_APP_TEST(LockTest)

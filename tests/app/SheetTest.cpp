@@ -1,18 +1,35 @@
 // Sheets and the keyboard: a sheet opens active with the keyboard in its first
 // field, and keeps the activation while it is open, also when the window under
 // it is handed the focus (as a window manager does when a menu or another
-// dialog closes, or when the window is first shown).
+// dialog closes, or when the window is first shown). Return presses the button
+// that has the focus, else the sheet's one obvious action, and nothing in a
+// sheet that has none.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "ui/budget/MarchBudget.h"
 
 #include "app/AddAccountSheetDialog.h"
+#include "app/SegmentedControl.h"
+#include "app/budget/CategoriesEditorDialog.h"
+#include "app/budget/CategoriesEditorModel.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/transactions/ImportViewDialog.h"
+#include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QWindow>
+
+#include <algorithm>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -39,6 +56,29 @@ bool hasTheKeyboard(const QDialog* sheet)
 {
     const QWidget* focused = QApplication::focusWidget();
     return QApplication::activeWindow() == sheet && focused && sheet->isAncestorOf(focused);
+}
+
+// Waits until `sheet` has the keyboard, puts it on `control` and presses Return there.
+void pressReturnIn(QDialog* sheet, QWidget* control)
+{
+    QTRY_VERIFY(hasTheKeyboard(sheet));
+    control->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control);
+    QTest::keyClick(control, Qt::Key_Return);
+}
+
+// Replaces the field's text as typed.
+void retype(QLineEdit* field, const QString& text)
+{
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, text);
+}
+
+template <class T> T* opened(const AppHarness& harness, const char* name)
+{
+    T* sheet = nullptr;
+    return QTest::qWaitFor([&] { return (sheet = harness.openSheet<T>(name)) != nullptr; }) ? sheet : nullptr;
 }
 
 } // namespace
@@ -115,6 +155,143 @@ private slots:
         QTRY_VERIFY(first.isNull());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!harness.ui().editor().has_value());
+    }
+
+    void tabFromTheEditorsLastFieldReachesBothOfItsButtons()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        auto* editor = opened<TransactionEditorDialog>(harness, "transactionEditor");
+        QVERIFY(editor);
+        QTRY_VERIFY(hasTheKeyboard(editor));
+        retype(child<QLineEdit>(editor, "amountField"), QStringLiteral("12")); // Save is enabled
+        child<QComboBox>(editor, "repeatPicker")->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> reached;
+        for (int step = 0; step < 2; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached.insert(QApplication::focusWidget());
+        }
+        QCOMPARE(reached, (QSet<QWidget*>{child<QPushButton>(editor, "saveTransaction"),
+                                          child<QPushButton>(editor, "cancel")}));
+    }
+
+    void returnPressesTheSheetsOwnActionOrNothing()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        Bridge& bridge = harness.app->bridge();
+        const BudgetStore& store = harness.store();
+        const Account checking = store.budget().accounts.front();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+
+        // The category sheet has three forms: Return in the target's amount saves the target.
+        const Uuid power = categoryNamed(store.budget(), "Power");
+        auto* category = new CategorySheetDialog(bridge, power, &harness.window());
+        category->present();
+        auto* kind = child<QComboBox>(category, "targetKind");
+        kind->setCurrentIndex(kind->findText(QStringLiteral("Assign every month")));
+        std::int64_t revision = store.revision();
+        pressReturnIn(category, kind);
+        QCOMPARE(store.revision(), revision);
+        retype(child<QLineEdit>(category, "targetField"), QStringLiteral("40"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(store.budget().category(power)->target.has_value());
+        QCOMPARE(store.budget().category(power)->target->amount, 40'000);
+        QVERIFY(category->isVisible());
+        // Done has the focus: Return presses it.
+        pressReturnIn(category, child<QPushButton>(category, "closeCategory"));
+        QTRY_VERIFY(!category->isVisible());
+
+        // Add account: nothing while Add is disabled, then Add.
+        harness.splitRoot()->addAccount();
+        auto* account = opened<AddAccountSheetDialog>(harness, "addAccountSheet");
+        QVERIFY(account);
+        retype(child<QLineEdit>(account, "accountName"), QStringLiteral("Wallet"));
+        auto* balance = child<QLineEdit>(account, "accountBalance");
+        retype(balance, QStringLiteral("lots"));
+        revision = store.revision();
+        pressReturnIn(account, balance);
+        QCOMPARE(store.revision(), revision);
+        QVERIFY(account->isVisible());
+        retype(balance, QStringLiteral("25"));
+        QTest::keyClick(balance, Qt::Key_Return);
+        QCOMPARE(store.budget().accounts.back().name, std::string("Wallet"));
+        QTRY_VERIFY(!harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
+
+        // The transaction editor saves, also after the focus has passed over its
+        // other buttons; Return on one of those presses that one.
+        harness.ui().newTransaction();
+        auto* editor = opened<TransactionEditorDialog>(harness, "transactionEditor");
+        QVERIFY(editor);
+        retype(child<QLineEdit>(editor, "amountField"), QStringLiteral("12"));
+        auto* type = child<SegmentedControl>(editor, "typePicker");
+        type->segment(1)->click();
+        pressReturnIn(editor, child<QPushButton>(editor, "addPart"));
+        QCOMPARE(editor->editor().splits().size(), std::size_t(3));
+        QVERIFY(editor->isVisible());
+        type->segment(0)->click();
+        child<QPushButton>(editor, "cancel")->setFocus(Qt::TabFocusReason);
+        const std::size_t lines = store.budget().transactions.size();
+        pressReturnIn(editor, child<QLineEdit>(editor, "memoField"));
+        QCOMPARE(store.budget().transactions.size(), lines + 1);
+        QCOMPARE(store.budget().transactions.back().amount, -12'000);
+        QTRY_VERIFY(!harness.ui().editor().has_value());
+
+        // Reconcile: nothing while the statement differs (no adjustment), Finish once it matches.
+        auto* reconcile = ReconcileSheetDialog::present(bridge, &harness.window(), checking);
+        auto* statement = child<QLineEdit>(reconcile, "statementField");
+        retype(statement, QStringLiteral("5"));
+        revision = store.revision();
+        pressReturnIn(reconcile, statement);
+        QCOMPARE(store.revision(), revision);
+        QVERIFY(reconcile->isVisible());
+        retype(statement, QStringLiteral("0"));
+        QTest::keyClick(statement, Qt::Key_Return);
+        QCOMPARE(store.budget().accounts.front().lastReconciled, std::optional<Day>(harness.today));
+        QTRY_VERIFY(!harness.openSheet<ReconcileSheetDialog>("reconcileSheet"));
+
+        // Import: it opens on the file button, where Return chooses a file; in the
+        // columns, Return imports.
+        auto* import = ImportViewDialog::present(bridge, &harness.window(), checking);
+        QTRY_VERIFY(hasTheKeyboard(import));
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(import, "chooseCSV"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(import->chooser());
+        import->chooser()->reject();
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("march.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Date,Description,Amount\n2025-03-06,Bakery,-3.20\n");
+        file.close();
+        import->openFile(path);
+        pressReturnIn(import, child<QComboBox>(import, "dateColumn"));
+        QCOMPARE(store.budget().transactions.back().payee, std::string("Bakery"));
+        QTRY_VERIFY(!harness.openSheet<ImportViewDialog>("importSheet"));
+
+        // The groups editor has no default: Return on a row does what the row does and
+        // leaves the editor open; its naming sheet saves.
+        auto* groups = new CategoriesEditorDialog(bridge, &harness.window());
+        groups->present();
+        const Uuid bills = groupNamed(store.budget(), "Bills");
+        groups->list()->setCurrentIndex(groups->model()->find(CategoriesEditorModel::Kind::addCategory, bills));
+        pressReturnIn(groups, groups->list());
+        NameSheetDialog* naming = nullptr;
+        QTRY_VERIFY((naming = groups->findChild<NameSheetDialog*>(QStringLiteral("nameSheet"))));
+        QVERIFY(groups->isVisible());
+        QTRY_VERIFY(hasTheKeyboard(naming));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Water"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        const auto& categories = store.budget().categories;
+        QVERIFY(std::any_of(categories.begin(), categories.end(), [&](const BudgetCategory& added) {
+            return added.name == "Water" && added.groupID == bills;
+        }));
+        QTRY_VERIFY(!groups->editor().naming);
+        QVERIFY(groups->isVisible());
+        groups->reject();
     }
 };
 

@@ -54,7 +54,6 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
     title->setFont(styledFont(TextStyle::headline));
     auto* done = new QPushButton(QStringLiteral("Done"), content());
     done->setObjectName(QStringLiteral("doneEditing"));
-    done->setAutoDefault(false);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 10, 16, 6);
     bar->addWidget(title, 1);

@@ -122,8 +122,6 @@ QWidget* CategorySheetDialog::buildForm()
     title_->setFont(styledFont(TextStyle::headline));
     auto* done = new QPushButton(QStringLiteral("Done"), page);
     done->setObjectName(QStringLiteral("closeCategory"));
-    done->setDefault(false);
-    done->setAutoDefault(false);
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(16, 10, 16, 6);
     bar->addWidget(title_, 1);
@@ -292,9 +290,10 @@ QWidget* CategorySheetDialog::buildForm()
         setTextIfChanged(moveField_, sheet_.moveText);
         move_->setEnabled(sheet_.canMove());
     });
-    // Each field confirms with its own button.
+    // The sheet has no default button: each field confirms with its own.
     returnClicks(assignField_, save);
     returnClicks(moveField_, move_);
+    returnClicks(targetField_, saveTarget_);
     connect(targetKind_, &QComboBox::currentIndexChanged, this, [this](int index) {
         const int kind = targetKind_->itemData(index).toInt();
         sheet_.targetKind = kind < 0 ? std::nullopt : std::optional<TargetKind>(TargetKind(kind));

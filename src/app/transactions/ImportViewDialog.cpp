@@ -329,6 +329,8 @@ ImportViewDialog::ImportViewDialog(Bridge& bridge, QWidget* parent, const Accoun
     connect(decimalComma_, &QCheckBox::toggled, this,
             [this](bool on) { change([&] { view_.setDecimalComma(on); }); });
     refresh();
+    // Everything starts with the file: Return chooses one.
+    chooseButton_->setFocus(Qt::OtherFocusReason);
 }
 
 ImportViewDialog* ImportViewDialog::present(Bridge& bridge, QWidget* parent, const Account& account)

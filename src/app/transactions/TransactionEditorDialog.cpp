@@ -33,8 +33,6 @@ namespace {
 
 using Kind = TransactionEditor::Kind;
 
-QDate toQDate(Day day) { return QDate(day.year, day.month, day.day); }
-Day fromQDate(QDate date) { return Day{date.year(), date.month(), date.day()}; }
 QString idText(const std::optional<Uuid>& id) { return id ? qtext(id->text()) : QString(); }
 std::optional<Uuid> idFrom(const QVariant& data)
 {
@@ -119,7 +117,6 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     auto* deleteRow = new QVBoxLayout(deleteSection_);
     delete_ = new QPushButton(deleteSection_);
     delete_->setObjectName(QStringLiteral("deleteTransaction"));
-    delete_->setAutoDefault(false);
     delete_->setFlat(true);
     setTextColor(delete_, Brand::negative());
     deleteRow->addWidget(delete_);
@@ -139,7 +136,7 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     heading_->setFont(headingFont);
     heading_->setAlignment(Qt::AlignCenter);
 
-    auto* buttons = new QDialogButtonBox;
+    auto* buttons = new QDialogButtonBox(content());
     QPushButton* cancel = buttons->addButton(QDialogButtonBox::Cancel);
     cancel->setObjectName(QStringLiteral("cancel"));
     cancel->setAccessibleName(QStringLiteral("Cancel"));
@@ -289,7 +286,6 @@ QWidget* TransactionEditorDialog::buildSplitBlock()
     addPart_ = new QPushButton(symbolIcon("plus.circle"), QStringLiteral("Add a part"), block);
     addPart_->setObjectName(QStringLiteral("addPart"));
     addPart_->setAccessibleName(addPart_->text());
-    addPart_->setAutoDefault(false);
     addPart_->setFlat(true);
     layout->addWidget(addPart_, 0, Qt::AlignLeft);
 

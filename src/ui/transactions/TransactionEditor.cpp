@@ -319,8 +319,13 @@ void TransactionEditor::applyPayeeMemory(std::string_view payee)
     if (categoryTouched_ || kind_ != Kind::category)
         return;
     const std::optional<Uuid> suggested = budget().suggestedCategory(payee);
-    if (!suggested)
+    if (!suggested) {
+        // A payee that no longer matches keeps no category the memory set for an
+        // earlier text ("h" for "Hardware store" on the way to "Hotel Bellevue").
+        if (autoCategory_ && categoryID_ == autoCategory_)
+            autoCategory_ = categoryID_ = std::nullopt;
         return;
+    }
     autoCategory_ = suggested;
     categoryID_ = suggested;
     if (*suggested == BudgetCategory::toAssign)

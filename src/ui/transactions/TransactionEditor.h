@@ -135,6 +135,7 @@ public:
     // ---- Payee memory and suggestions
     // Sets the remembered category of a payee unless the category was chosen by
     // hand or the entry is not a plain one; To assign turns the direction to money in.
+    // A payee without one clears the category the memory set before.
     void applyPayeeMemory(std::string_view payee);
     // While the payee field has the focus: up to six earlier payees, most used first.
     std::vector<std::string> payeeSuggestions() const;

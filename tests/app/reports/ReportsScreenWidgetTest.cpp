@@ -114,6 +114,17 @@ private slots:
         QVERIFY(!list->isVisible());
     }
 
+    void onAFreshVisitTabReachesTheChosenPeriodAndTheArrowsChoose()
+    {
+        QTRY_COMPARE(QApplication::activeWindow(), &harness_->window());
+        reports->segment(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), period->segment(2)); // 6 months
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(widget->screen().span(), 12);
+        QCOMPARE(QApplication::focusWidget(), period->segment(3));
+    }
+
     void eachReportDrawsItsPointsAndTheAgeOfMoneyKeepsThePeriod()
     {
         period->segment(1)->click();

@@ -394,6 +394,34 @@ TEST_F(EditorTest, PayeeMemorySetsTheCategoryUntilOneIsChosenByHand)
     EXPECT_TRUE(editor.outflow());
 }
 
+TEST_F(EditorTest, APayeeThatStopsMatchingLosesTheCategoryTheMemorySetButNotOneChosenByHand)
+{
+    // "Power Co" is the one remembered payee starting with "p".
+    TransactionEditor editor = open(EditorRequest::newTransaction());
+    editor.setAmountText("30");
+    editor.setPayee("P");
+    EXPECT_EQ(editor.categoryID(), b["Power"]);
+    for (const char* typed : {"Pi", "Pizza place"}) {
+        editor.setPayee(typed);
+        EXPECT_EQ(editor.categoryID(), std::nullopt) << typed;
+        EXPECT_FALSE(editor.categoryTouched()) << typed;
+    }
+    ASSERT_TRUE(editor.save());
+    EXPECT_EQ(lastLine().categoryID, std::nullopt);
+    EXPECT_EQ(f.budget().suggestedCategory("Pizza place"), std::nullopt);
+
+    // Matching again sets it again; a category chosen by hand stays.
+    TransactionEditor chosen = open(EditorRequest::newTransaction());
+    chosen.setPayee("Po");
+    chosen.setPayee("Pox");
+    EXPECT_EQ(chosen.categoryID(), std::nullopt);
+    chosen.setPayee("Power");
+    EXPECT_EQ(chosen.categoryID(), b["Power"]);
+    chosen.setCategoryID(b["Fun"]);
+    chosen.setPayee("Pox");
+    EXPECT_EQ(chosen.categoryID(), b["Fun"]);
+}
+
 TEST_F(EditorTest, PayeeMemoryLeavesSplitsTransfersAndLoadedEntriesAlone)
 {
     TransactionEditor split = open(EditorRequest::newTransaction());
