@@ -140,6 +140,60 @@ private slots:
         QVERIFY(!QAccessible::installUpdateHandler(&hear));
     }
 
+    // Tab walks every screen's focus stops, and the transaction editor's, round
+    // and round: each stop has a name for a screen reader to say.
+    void everyFocusStopThatTabReachesHasAName()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        const Uuid account = harness.store().budget().accounts.front().id;
+        // From the focus stop `from`, or from where the focus is.
+        const auto unnamedStops = [](QWidget* from) {
+            QStringList unnamed;
+            if (from)
+                from->setFocus(Qt::TabFocusReason);
+            for (int step = 0; step < 40 && QApplication::focusWidget(); ++step) {
+                QWidget* stop = QApplication::focusWidget();
+                QAccessibleInterface* node = QAccessible::queryAccessibleInterface(stop);
+                if (!node || node->text(QAccessible::Name).isEmpty())
+                    unnamed << QStringLiteral("%1 %2").arg(stop->metaObject()->className(), stop->objectName());
+                QTest::keyClick(stop, Qt::Key_Tab);
+            }
+            unnamed.removeDuplicates();
+            return unnamed;
+        };
+        for (const SidebarItem& section : {SidebarItem::allTransactions(), SidebarItem::account(account),
+                                           SidebarItem::reports(), SidebarItem::scheduled(), SidebarItem::settings(),
+                                           SidebarItem::budget()}) {
+            QWidget* before = harness.splitRoot()->screen();
+            harness.ui().setSection(section);
+            QTRY_VERIFY(harness.splitRoot()->screen() != before);
+            QWidget* screen = harness.splitRoot()->screen();
+            const QStringList unnamed = unnamedStops(harness.window().findChild<QTreeView*>(QStringLiteral("sidebar")));
+            QVERIFY2(unnamed.isEmpty(), qPrintable(screen->accessibleName() + ": " + unnamed.join(", ")));
+        }
+        harness.ui().newTransaction();
+        QDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<QDialog>("transactionEditor")));
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        QStringList unnamed = unnamedStops(nullptr);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+        editor->reject();
+
+        auto* budget = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
+        QVERIFY(runAccessibleAction(
+            accessibleWhere(nodesOf(budget->list()),
+                            [](const AccessibleNode& node) { return node.name.startsWith("Power, "); }),
+            QAccessibleActionInterface::pressAction()));
+        CategorySheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<CategorySheetDialog>("categorySheet")));
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
+        unnamed = unnamedStops(nullptr);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+    }
+
     void theBudgetScreensTopRowsAreNodesOfTheirOwn()
     {
         BudgetBuilder builder = marchBuilder();

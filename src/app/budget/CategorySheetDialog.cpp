@@ -128,6 +128,8 @@ QWidget* CategorySheetDialog::buildForm()
     bar->addWidget(done);
 
     auto* scroll = new QScrollArea(page);
+    // Its fields and buttons are the stops; the sheet scrolls to them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

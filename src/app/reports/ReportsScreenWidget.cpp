@@ -57,6 +57,8 @@ ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
 
     auto* scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("reportsScroll"));
+    // A stop of its own, so that the keyboard scrolls to the charts: named as the screen.
+    scroll->setAccessibleName(qtext(ReportsScreen::title));
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QVBoxLayout* layout = scrolledColumn(scroll, 900, true, 16);
     QWidget* column = layout->parentWidget();

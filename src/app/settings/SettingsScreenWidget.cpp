@@ -131,6 +131,8 @@ QWidget* SettingsScreenWidget::buildForm()
 {
     form_ = new QScrollArea;
     form_->setObjectName(QStringLiteral("settingsForm"));
+    // A stop of its own, so that the keyboard scrolls to the notes: named as the page.
+    form_->setAccessibleName(qtext(SettingsScreen::title));
     // The form appears and disappears with its page: opening a page over it counts.
     form_->installEventFilter(this);
     QVBoxLayout* column = scrolledColumn(form_, 720, false, 8);

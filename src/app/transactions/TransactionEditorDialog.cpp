@@ -124,6 +124,8 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("editorForm"));
+    // Every part of the form is a field of its own, which the form scrolls to.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
