@@ -5,6 +5,9 @@
 #include "core/Day.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QToolButton>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -14,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zentavo {
 
@@ -271,6 +275,13 @@ void useLocaleDates(QDateEdit* field, const std::string& locale)
         dateEditFormat(qtext(DayText(locale, DayText::Style::dayMonthYear).pattern()));
     // The register's own fallback is the ISO day.
     field->setDisplayFormat(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
+    // The calendar's month arrows are drawn as symbols: named for screen readers.
+    if (QCalendarWidget* calendar = field->calendarPopup() ? field->calendarWidget() : nullptr) {
+        for (const auto& [name, spoken] : {std::pair{"qt_calendar_prevmonth", "Previous month"},
+                                           std::pair{"qt_calendar_nextmonth", "Next month"}})
+            if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name)))
+                arrow->setAccessibleName(QLatin1String(spoken));
+    }
 }
 
 QString dateEditFormat(const QString& icuPattern)

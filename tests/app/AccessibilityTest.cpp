@@ -622,6 +622,9 @@ private slots:
         QVERIFY(accessibleNamed(nodes, day(2, 28), QAccessible::Cell));
         QVERIFY(accessibleNamed(nodes, day(4, 1), QAccessible::Cell));
         QVERIFY(accessibleNamed(nodes, locale.dayName(Qt::Tuesday), QAccessible::ColumnHeader));
+        // The month arrows, drawn as symbols, say which way they go.
+        QVERIFY(accessibleNamed(nodes, "Previous month", QAccessible::Button));
+        QVERIFY(accessibleNamed(nodes, "Next month", QAccessible::Button));
         QCOMPARE(eighteenth->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
                  locale.dayName(Qt::Tuesday));
         QCOMPARE(eighteenth->parent()->text(QAccessible::Name), locale.toString(QDate(2025, 3, 1), "MMMM yyyy"));
