@@ -314,7 +314,7 @@ std::optional<std::string> BudgetStore::saveAgain()
         return std::nullopt;
     const auto before = problem_;
     try {
-        write(budget_);
+        write();
         unsaved_ = false;
     } catch (const std::exception& error) {
         return describe(error);
@@ -356,7 +356,7 @@ void BudgetStore::commit(Budget next)
 std::optional<std::string> BudgetStore::save()
 {
     try {
-        std::string bytes = write(budget_);
+        std::string bytes = write();
         unsaved_ = false;
         return bytes;
     } catch (const std::exception& error) {
@@ -366,9 +366,9 @@ std::optional<std::string> BudgetStore::save()
     }
 }
 
-std::string BudgetStore::write(const Budget& budget)
+std::string BudgetStore::write()
 {
-    std::string bytes = BudgetCodec::encode(budget);
+    std::string bytes = BudgetCodec::encode(budget_);
     // A data folder removed while the program runs (a clean-up tool) is made again.
     FileOps::makeFolders(files_, folder_, 0700);
     // A budget kept elsewhere and linked here: the new file takes the place of the

@@ -140,11 +140,12 @@ private:
     // Writes the budget shown; a failure is said in problem() and leaves it unsaved.
     // The bytes written, or nothing when the save failed.
     std::optional<std::string> save();
-    // The bytes written to "budget.json", where it really lives: into the data folder,
-    // made again when it was removed, and through a symbolic link to the link's
-    // target. Throws what encoding or writing threw, except a folder that could not
-    // be synced after the file was put in place: that only sets problem().
-    std::string write(const Budget& budget);
+    // Writes the budget shown to "budget.json" where it really lives: into the data
+    // folder, made again when it was removed, and through a symbolic link to the
+    // link's target. The bytes written. Throws what encoding or writing threw,
+    // except a folder that could not be synced after the file was put in place:
+    // that only sets problem().
+    std::string write();
     // Before "budget.json" at `target` is written over: when it is not the file this
     // run last read or wrote (another program put its own version there), that
     // version is copied into the backups and problem() says where. Throws when it
