@@ -1,5 +1,6 @@
 #include "Accessibility.h"
 #include "AccessibleCalendar.h"
+#include "AccessibleNodes.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,5 @@
 #include "AccessibleCalendar.h"
+#include "AccessibleNodes.h"
 
 #include <QAccessibleWidget>
 #include <QCalendarWidget>
