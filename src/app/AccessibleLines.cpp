@@ -1,0 +1,99 @@
+#include "AccessibleLines.h"
+#include "AccessibleNodes.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace zentavo::accessible {
+
+namespace {
+
+QHash<const QWidget*, LinesHolder*>& holders()
+{
+    static QHash<const QWidget*, LinesHolder*> all;
+    return all;
+}
+
+class LineAccessible : public QAccessibleInterface {
+public:
+    LineAccessible(LinesHolder* holder, int line) : holder_(holder), line_(line) {}
+
+    bool isValid() const override { return holder_ && line_ < holder_->lines().size(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return holder_ ? windowOf(holder_->widget()) : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return holder_ ? QAccessible::queryAccessibleInterface(holder_->widget()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? holder_->lines()[line_] : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return holder_ ? globalRect(holder_->widget(), holder_->widget()->rect()) : QRect(); }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !holder_ || !holder_->widget()->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<LinesHolder> holder_;
+    int line_;
+};
+
+} // namespace
+
+LinesHolder::LinesHolder(QWidget* widget) : QObject(widget), widget_(widget) { holders().insert(widget_, this); }
+
+LinesHolder::~LinesHolder()
+{
+    holders().remove(widget_);
+    forget();
+}
+
+LinesHolder* LinesHolder::of(const QWidget* widget) { return holders().value(widget); }
+
+void LinesHolder::setLines(const QStringList& lines)
+{
+    if (lines == lines_)
+        return;
+    forget();
+    lines_ = lines;
+}
+
+QAccessibleInterface* LinesHolder::node(int line)
+{
+    if (line < 0 || line >= lines_.size())
+        return nullptr;
+    nodes_.resize(std::size_t(lines_.size()), 0);
+    QAccessible::Id& id = nodes_[std::size_t(line)];
+    if (!id)
+        id = QAccessible::registerAccessibleInterface(new LineAccessible(this, line));
+    return QAccessible::accessibleInterface(id);
+}
+
+int LinesHolder::lineOf(const QAccessibleInterface* node) const
+{
+    for (std::size_t i = 0; i < nodes_.size(); ++i)
+        if (QAccessible::accessibleInterface(nodes_[i]) == node)
+            return int(i);
+    return -1;
+}
+
+void LinesHolder::forget()
+{
+    for (QAccessible::Id id : nodes_)
+        if (id)
+            forgetNode(id);
+    nodes_.clear();
+}
+
+} // namespace zentavo::accessible
