@@ -12,8 +12,7 @@ PaintedButtonAccessible::PaintedButtonAccessible(RowsTracker* tracker, const QMo
 
 bool PaintedButtonAccessible::isValid() const { return tracker_ && row_.isValid(); }
 
-QWindow* PaintedButtonAccessible::window() const { return tracker_ ? windowOf(tracker_->view()) : nullptr; }
-
+// The row's node, not the view's: the button is one of the row's children.
 QAccessibleInterface* PaintedButtonAccessible::parent() const { return tracker_ ? tracker_->nodeOf(row_) : nullptr; }
 
 QString PaintedButtonAccessible::text(QAccessible::Text t) const
@@ -21,19 +20,10 @@ QString PaintedButtonAccessible::text(QAccessible::Text t) const
     return t == QAccessible::Name && isValid() && tracker_->button().name ? tracker_->button().name(row_) : QString();
 }
 
-QRect PaintedButtonAccessible::rect() const
-{
-    if (!isValid() || !tracker_->button().rect)
-        return {};
-    return globalRect(tracker_->view()->viewport(), tracker_->button().rect(row_));
-}
-
 QAccessible::State PaintedButtonAccessible::state() const
 {
-    QAccessible::State state;
+    QAccessible::State state = shownState();
     state.hasPopup = true;
-    if (!isValid() || !tracker_->view()->isVisible())
-        state.invisible = true;
     return state;
 }
 
@@ -46,6 +36,15 @@ void PaintedButtonAccessible::doAction(const QString& action)
 {
     if (isValid() && tracker_->button().press && (action == pressAction() || action == showMenuAction()))
         tracker_->button().press(row_);
+}
+
+QWidget* PaintedButtonAccessible::host() const { return tracker_ ? tracker_->view() : nullptr; }
+
+QWidget* PaintedButtonAccessible::canvas() const { return tracker_->view()->viewport(); }
+
+QRect PaintedButtonAccessible::area() const
+{
+    return tracker_->button().rect ? tracker_->button().rect(row_) : QRect();
 }
 
 MenuButtonAccessible::MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}

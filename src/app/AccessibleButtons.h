@@ -16,21 +16,13 @@ class RowsTracker;
 
 // A button the delegate paints on a row (PaintedRowButton): a child of the
 // row's node, whose actions Press and ShowMenu do what a click does.
-class PaintedButtonAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class PaintedButtonAccessible : public LeafAccessible, public QAccessibleActionInterface {
 public:
     PaintedButtonAccessible(RowsTracker* tracker, const QModelIndex& row);
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override;
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ButtonMenu; }
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
@@ -38,6 +30,11 @@ public:
     QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
     void doAction(const QString& action) override;
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* host() const override;
+    QWidget* canvas() const override;
+    QRect area() const override;
 
 private:
     QPointer<RowsTracker> tracker_;

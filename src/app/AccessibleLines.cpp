@@ -14,35 +14,27 @@ QHash<const QWidget*, LinesHolder*>& holders()
     return all;
 }
 
-class LineAccessible : public QAccessibleInterface {
+// One of the lines: static text that lies over the whole widget.
+class LineAccessible : public LeafAccessible {
 public:
     LineAccessible(LinesHolder* holder, int line) : holder_(holder), line_(line) {}
 
     bool isValid() const override { return holder_ && line_ < holder_->lines().size(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return holder_ ? windowOf(holder_->widget()) : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return holder_ ? QAccessible::queryAccessibleInterface(holder_->widget()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
         return t == QAccessible::Name && isValid() ? holder_->lines()[line_] : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return holder_ ? globalRect(holder_->widget(), holder_->widget()->rect()) : QRect(); }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
+        QAccessible::State state = shownState();
         state.readOnly = true;
-        state.invisible = !holder_ || !holder_->widget()->isVisible();
         return state;
     }
+
+protected:
+    QWidget* host() const override { return holder_ ? holder_->widget() : nullptr; }
+    QRect area() const override { return holder_->widget()->rect(); }
 
 private:
     QPointer<LinesHolder> holder_;
