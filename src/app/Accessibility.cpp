@@ -61,8 +61,10 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
         return new LinesAccessible(widget);
     if (const auto whole = wholes().constFind(widget); whole != wholes().constEnd())
         return new WholeAccessible(widget, *whole);
-    if (menuButtons().contains(widget))
-        return new MenuButtonAccessible(static_cast<QToolButton*>(widget));
+    // The set knows addresses only: the cast makes sure that the object at one
+    // is a tool button before it is read as one.
+    if (auto* button = qobject_cast<QToolButton*>(widget); button && menuButtons().contains(button))
+        return new MenuButtonAccessible(button);
     return calendarGridAccessible(widget);
 }
 
