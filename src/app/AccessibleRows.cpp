@@ -395,9 +395,16 @@ void RowsTracker::rebuild()
 
 int ViewAccessible::childCount() const { return tracker() ? tracker()->count() : 0; }
 
-// Qt looks the cell its news names up here before the news reaches the
-// layer (which tells it again of the right row): a number past the rows is
-// Qt's own, and finds its cell's row.
+// A number below the count of rows on show is a row's position. Qt also looks
+// up here, by a cell number of its own, the cell its news of focus or selection
+// names, and warns when it finds nothing; it does so before the news reaches
+// the layer, which tells it again of the row the view's current index or
+// selection names (RowsTracker::nodeToldOf). A number at or past the count can
+// only be Qt's: positionOfCell() maps it to the position of its cell's row (a
+// list's cell number is its row's position already, so there a number past
+// the rows finds nothing). Qt's number for a cell on one of a tree's first rows
+// is below the count and is read as a position: it finds a row further down,
+// which serves Qt's look-up, and the news is still told of the right row.
 QAccessibleInterface* ViewAccessible::child(int index) const
 {
     RowsTracker* rows = tracker();
