@@ -1,4 +1,5 @@
 #include "AccessibleCalendar.h"
+#include "AccessibleNodes.h"
 
 #include <QAccessibleWidget>
 #include <QCalendarWidget>
@@ -97,23 +98,13 @@ private:
     QHash<int, QAccessible::Id> nodes_;
 };
 
-class CalendarCellAccessible : public QAccessibleInterface,
+class CalendarCellAccessible : public LeafAccessible,
                                public QAccessibleTableCellInterface,
                                public QAccessibleActionInterface {
 public:
     CalendarCellAccessible(CalendarDays* days, int number) : days_(days), number_(number) {}
 
     bool isValid() const override { return days_ && number_ < days_->count(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return days_ ? windowOf(days_->grid()) : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override
-    {
-        return days_ ? QAccessible::queryAccessibleInterface(days_->grid()) : nullptr;
-    }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
 
     QString text(QAccessible::Text t) const override
     {
@@ -137,12 +128,6 @@ public:
             return {};
         }
     }
-    void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override
-    {
-        const QModelIndex index = cell();
-        return index.isValid() ? globalRect(days_->grid()->viewport(), days_->grid()->visualRect(index)) : QRect();
-    }
     QAccessible::Role role() const override
     {
         const QModelIndex index = cell();
@@ -156,17 +141,16 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State state;
-        const QModelIndex index = cell();
+        QAccessible::State state = shownState();
         // The view's own headers, and the calendar's empty corner, show nothing.
-        if (!isValid() || text(QAccessible::Name).isEmpty()) {
+        if (text(QAccessible::Name).isEmpty()) {
             state.invisible = true;
             return state;
         }
-        QTableView* grid = days_->grid();
-        state.invisible = !grid->isVisible();
         if (role() != QAccessible::Cell)
             return state;
+        const QModelIndex index = cell();
+        QTableView* grid = days_->grid();
         state.disabled = !(index.flags() & Qt::ItemIsEnabled);
         state.selectable = true;
         state.selected = isSelected();
@@ -226,6 +210,15 @@ public:
         emit calendar->clicked(date);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* host() const override { return days_ ? days_->grid() : nullptr; }
+    QWidget* canvas() const override { return days_->grid()->viewport(); }
+    QRect area() const override
+    {
+        const QModelIndex index = cell();
+        return index.isValid() ? days_->grid()->visualRect(index) : QRect();
+    }
 
 private:
     QModelIndex cell() const { return days_ ? days_->cellOf(number_) : QModelIndex(); }

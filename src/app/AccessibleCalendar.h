@@ -1,30 +1,12 @@
-// What the accessibility layer's files share (Accessibility.cpp, AccessibleCalendar.cpp):
-// small helpers for the nodes they make, and the node of a calendar's grid of days.
+// Wherever Qt's calendar shows (a date field's pop-up), its days read their
+// whole dates, not the day of the month alone.
 #pragma once
 
 #include <QAccessible>
-#include <QRect>
-#include <QWidget>
-#include <QWindow>
+
+class QWidget;
 
 namespace zentavo::accessible {
-
-inline QRect globalRect(const QWidget* widget, const QRect& local)
-{
-    return local.isValid() ? QRect(widget->mapToGlobal(local.topLeft()), local.size()) : QRect();
-}
-
-inline QWindow* windowOf(const QWidget* widget)
-{
-    const QWidget* window = widget ? widget->window() : nullptr;
-    return window ? window->windowHandle() : nullptr;
-}
-
-inline void forgetNode(QAccessible::Id id)
-{
-    if (QAccessible::accessibleInterface(id))
-        QAccessible::deleteAccessibleInterface(id);
-}
 
 // The node of Qt's grid of a calendar's days, whose cells read their whole date;
 // null for any other widget.

@@ -6,6 +6,7 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/Accessibility.h"
 #include "app/LockCover.h"
 #include "app/NavigationStack.h"
 #include "app/RootView.h"
@@ -27,10 +28,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QVBoxLayout>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -647,6 +650,81 @@ private slots:
         // Pressing a day picks it, as a click does.
         QVERIFY(runAccessibleAction(eighteenth, QAccessibleActionInterface::pressAction()));
         QTRY_COMPARE(editor->editor().date(), (Day{2025, 3, 18}));
+    }
+
+    // A piece a widget paints (a row's button, a chart's line, a calendar's day)
+    // is a childless node under its widget's node, in that widget's window,
+    // where it is painted, and hidden with the widget.
+    void paintedPiecesAreChildlessNodesWhereTheyArePainted()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        // Frames and a header: the rows and days are painted on viewports set apart from their views' corners.
+        auto* list = new QTreeView;
+        QStandardItemModel model;
+        model.setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Amount")});
+        for (const char* name : {"Rent", "Power", "Water"})
+            model.appendRow({new QStandardItem(QString::fromLatin1(name)), new QStandardItem(QStringLiteral("$1"))});
+        list->setModel(&model);
+        const auto buttonRect = [list](const QModelIndex& row) {
+            return QRect(list->visualRect(row).topLeft() + QPoint(4, 2), QSize(12, 12));
+        };
+        readRowByRow(list, {[](const QModelIndex& row) { return row.data().toString() + QStringLiteral(" options"); },
+                            buttonRect, [](const QModelIndex&) {}});
+        auto* chart = new QWidget;
+        chart->setMinimumSize(120, 60);
+        setAccessibleLines(chart, {QStringLiteral("Rent $1"), QStringLiteral("Power $2")});
+        auto* calendar = new QCalendarWidget;
+        const QDate chosen(2025, 3, 18);
+        calendar->setSelectedDate(chosen);
+        auto* grid = calendar->findChild<QTableView*>();
+        grid->setFrameStyle(QFrame::Box | QFrame::Plain);
+        for (QWidget* widget : {static_cast<QWidget*>(list), chart, static_cast<QWidget*>(calendar)})
+            layout->addWidget(widget);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(list->viewport()->pos() != QPoint(0, 0) && grid->viewport()->pos() != QPoint(0, 0));
+
+        const auto onScreen = [](const QWidget* canvas, const QRect& local) {
+            return QRect(canvas->mapToGlobal(local.topLeft()), local.size());
+        };
+        const QModelIndex power = model.index(1, 0);
+        QAccessibleInterface* powerRow = QAccessible::queryAccessibleInterface(list)->child(1);
+        QAccessibleInterface* chartNode = QAccessible::queryAccessibleInterface(chart);
+        QAccessibleInterface* gridNode = QAccessible::queryAccessibleInterface(grid);
+        const QModelIndex day = grid->currentIndex();
+        QVERIFY(powerRow && gridNode && gridNode->tableInterface());
+        struct Leaf {
+            const char* what;
+            QAccessibleInterface* node;
+            QAccessibleInterface* parent;
+            QString name;
+            QRect rect;
+        };
+        const QList<Leaf> leaves = {
+            {"a row's button", powerRow->child(powerRow->childCount() - 1), powerRow,
+             QStringLiteral("Power options"), onScreen(list->viewport(), buttonRect(power))},
+            {"a chart's line", chartNode->child(1), chartNode, QStringLiteral("Power $2"),
+             onScreen(chart, chart->rect())},
+            {"a calendar's day", gridNode->tableInterface()->cellAt(day.row(), day.column()), gridNode,
+             calendar->locale().toString(chosen, QLocale::LongFormat),
+             onScreen(grid->viewport(), grid->visualRect(day))},
+        };
+        for (const Leaf& leaf : leaves) {
+            QVERIFY2(leaf.node && leaf.node->isValid(), leaf.what);
+            QCOMPARE(leaf.node->parent(), leaf.parent);
+            QCOMPARE(leaf.node->text(QAccessible::Name), leaf.name);
+            QCOMPARE(leaf.node->window(), window.windowHandle());
+            QCOMPARE(leaf.node->rect(), leaf.rect);
+            QVERIFY2(!leaf.node->object() && leaf.node->childCount() == 0 && !leaf.node->child(0) &&
+                         leaf.node->indexOfChild(leaf.parent) == -1 &&
+                         !leaf.node->childAt(leaf.rect.center().x(), leaf.rect.center().y()),
+                     leaf.what);
+            QVERIFY2(!leaf.node->state().invisible, leaf.what);
+        }
+        window.hide();
+        for (const Leaf& leaf : leaves)
+            QVERIFY2(leaf.node->state().invisible, leaf.what);
     }
 };
 
