@@ -172,7 +172,11 @@ void Budget::normalize()
     // Every text well-formed first: whatever an edit set, the budget can be saved,
     // and a card's payment category below is named with its card's mended name.
     mendText(*this);
+    normalizeCards();
+}
 
+void Budget::normalizeCards()
+{
     // 1. The credit cards, in list order, closed ones included.
     std::vector<const Account*> cards;
     for (const auto& a : accounts)
@@ -242,7 +246,7 @@ void Budget::renameAccount(Uuid id, std::string_view name)
     if (clean.empty())
         return;
     found->name = std::move(clean);
-    normalize();
+    normalizeCards();
 }
 
 void Budget::setClosed(Uuid id, bool closed)
@@ -264,7 +268,7 @@ void Budget::deleteAccount(Uuid id)
     csvMappings.erase(id.text());
     if (const auto* payment = paymentCategory(id))
         removeCategoryCompletely(payment->id);
-    normalize();
+    normalizeCards();
 }
 
 // ---- Groups and categories

@@ -235,6 +235,11 @@ struct Budget {
     // Makes every text well-formed UTF-8 and restores the card-payment structure,
     // after every change.
     void normalize();
+    // The card-payment structure alone: a payment category per card, named like it,
+    // in the card-payments group, and none for any other account. The operations
+    // that change accounts restore it at once; the texts wait for the change's
+    // normalize, which walks them once.
+    void normalizeCards();
     // Removes the category, its assigned money and the payee memory pointing to it.
     // Lines, splits and schedules keep the id.
     void removeCategoryCompletely(Uuid id);

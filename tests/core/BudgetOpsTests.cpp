@@ -136,11 +136,13 @@ TEST_F(WithCard, NormalizeAppendsCardsInAccountOrderAndRenamesKeepingTheUsersSet
     EXPECT_EQ(b.categories[18].cardAccountID, amex);
     EXPECT_EQ(b.categories[19].cardAccountID, mc);
 
+    ASSERT_NE(b.paymentCategory(visa), nullptr);
     const Uuid payment = b.paymentCategory(visa)->id;
     b.setHidden(payment, true);
     b.setTarget(payment, Target{TargetKind::monthly, 5000, std::nullopt});
     b.renameAccount(visa, "  Visa Gold\n");
     const auto* renamed = b.category(payment);
+    ASSERT_NE(renamed, nullptr);
     EXPECT_EQ(renamed->name, "Visa Gold");
     EXPECT_TRUE(renamed->hidden);
     EXPECT_EQ(renamed->target->amount, 5000);
@@ -193,6 +195,7 @@ TEST(Normalize, RemovesPaymentCategoriesOfNonCardsButKeepsAGroupThatStillHoldsOn
 
 TEST_F(WithCard, DeletingTheOnlyCardRemovesItsCategoryMoneyMemoryAndEmptyGroup)
 {
+    ASSERT_NE(b.paymentCategory(visa), nullptr);
     const Uuid payment = b.paymentCategory(visa)->id;
     b.setAssigned(Month{2025, 2}, payment, 1000);
     b.payeeCategory["card bill"] = payment;
@@ -206,10 +209,12 @@ TEST_F(WithCard, DeletingTheOnlyCardRemovesItsCategoryMoneyMemoryAndEmptyGroup)
 
 TEST_F(WithCard, ASecondPaymentCategoryOfOneCardIsLeftAndTheFirstIsTheOneUsed)
 {
+    ASSERT_NE(b.paymentCategory(visa), nullptr);
     const Uuid first = b.paymentCategory(visa)->id;
     BudgetCategory duplicate{Uuid::random(), b.groups[1].id, "Copy", false, std::nullopt, visa};
     b.categories.push_back(duplicate);
     b.renameAccount(visa, "Visa Gold");
+    ASSERT_NE(b.paymentCategory(visa), nullptr);
     EXPECT_EQ(b.paymentCategory(visa)->id, first);
     EXPECT_EQ(b.category(first)->name, "Visa Gold");
     EXPECT_EQ(b.category(duplicate.id)->name, "Copy");
@@ -304,6 +309,7 @@ TEST(Categories, NewNamesAreTrimmedAndBlankOnesGetDefaults)
 TEST_F(WithCard, CardPaymentsGroupAndCategoriesRefuseStructuralChanges)
 {
     const Uuid paymentsGroup = b.groups[0].id;
+    ASSERT_NE(b.paymentCategory(visa), nullptr);
     const Uuid payment = b.paymentCategory(visa)->id;
     const Uuid bills = b.groups[1].id;
     const Uuid rent = b.categories[0].id;
@@ -477,6 +483,7 @@ TEST(Texts, NormalizingMakesEveryTextOfTheBudgetValidSoItCanBeSaved)
     b.normalize();
     EXPECT_EQ(b.name, good);
     EXPECT_EQ(b.accounts.back().name, good);
+    ASSERT_NE(b.paymentCategory(card), nullptr);
     EXPECT_EQ(b.paymentCategory(card)->name, good);
     EXPECT_EQ(b.groups.back().name, good);
     const Transaction& stored = b.transactions.back();
