@@ -12,7 +12,7 @@ Stamp Stamp::at(std::chrono::system_clock::time_point moment)
     return {Day::today(moment), seconds};
 }
 
-std::string fileName(Copy copy, const Stamp& stamp)
+std::string fileName(Copy copy, const Stamp& stamp, unsigned serial)
 {
     const std::string day = stamp.day.description();
     const std::string seconds = std::to_string(stamp.seconds);
@@ -24,14 +24,23 @@ std::string fileName(Copy copy, const Stamp& stamp)
     case Copy::beforeStartOver:
         return "before-start-over-" + seconds + ".json";
     case Copy::beforeOverwrite:
-        return "before-overwrite-" + day + "-" + seconds + ".json";
+        return "before-overwrite-" + day + "-" + seconds + (serial > 1 ? "-" + std::to_string(serial) : "") + ".json";
     case Copy::unreadable:
         return "budget-unreadable-" + day + "-" + seconds + ".json";
     }
     return {};
 }
 
-std::optional<Copy> copyNamed(std::string_view name)
+namespace {
+
+struct Named {
+    Copy copy;
+    Stamp stamp;
+    unsigned serial = 1;
+};
+
+// What fileName made `name` from; nothing for any name it cannot give.
+std::optional<Named> parse(std::string_view name)
 {
     constexpr std::string_view suffix = ".json";
     if (!name.ends_with(suffix))
@@ -41,23 +50,24 @@ std::optional<Copy> copyNamed(std::string_view name)
         std::string_view prefix;
         bool day;
         bool seconds;
+        bool serial;
     };
-    constexpr Shape shapes[] = {{Copy::daily, "budget-", true, false},
-                                {Copy::beforeRestore, "before-restore-", true, true},
-                                {Copy::beforeStartOver, "before-start-over-", false, true},
-                                {Copy::beforeOverwrite, "before-overwrite-", true, true},
-                                {Copy::unreadable, "budget-unreadable-", true, true}};
+    constexpr Shape shapes[] = {{Copy::daily, "budget-", true, false, false},
+                                {Copy::beforeRestore, "before-restore-", true, true, false},
+                                {Copy::beforeStartOver, "before-start-over-", false, true, false},
+                                {Copy::beforeOverwrite, "before-overwrite-", true, true, true},
+                                {Copy::unreadable, "budget-unreadable-", true, true, false}};
     const std::string_view stem = name.substr(0, name.size() - suffix.size());
     for (const Shape& shape : shapes) {
         if (!stem.starts_with(shape.prefix))
             continue;
         std::string_view rest = stem.substr(shape.prefix.size());
-        Stamp stamp;
+        Named named{shape.copy, {}, 1};
         if (shape.day) {
             const auto day = rest.size() >= 10 ? Day::parseISO(rest.substr(0, 10)) : std::nullopt;
             if (!day)
                 continue;
-            stamp.day = *day;
+            named.stamp.day = *day;
             rest.remove_prefix(10);
             if (shape.seconds && !rest.starts_with('-'))
                 continue;
@@ -65,16 +75,31 @@ std::optional<Copy> copyNamed(std::string_view name)
                 rest.remove_prefix(1);
         }
         if (shape.seconds) {
-            const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), stamp.seconds);
+            const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), named.stamp.seconds);
+            if (error != std::errc())
+                continue;
+            rest.remove_prefix(std::size_t(end - rest.data()));
+        }
+        if (shape.serial && rest.starts_with('-')) {
+            rest.remove_prefix(1);
+            const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), named.serial);
             if (error != std::errc())
                 continue;
             rest.remove_prefix(std::size_t(end - rest.data()));
         }
         // The name must be exactly the one fileName gives: no leading zeros, no sign.
-        if (rest.empty() && fileName(shape.copy, stamp) == name)
-            return shape.copy;
+        if (rest.empty() && fileName(shape.copy, named.stamp, named.serial) == name)
+            return named;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Copy> copyNamed(std::string_view name)
+{
+    const auto named = parse(name);
+    return named ? std::optional(named->copy) : std::nullopt;
 }
 
 bool isDailyName(std::string_view name) { return copyNamed(name) == Copy::daily; }
@@ -88,6 +113,29 @@ std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::strin
     names.resize(names.size() - kept);
     std::erase(names, spared);
     return names;
+}
+
+std::vector<std::string> overwrites(std::vector<std::string> names)
+{
+    std::vector<std::pair<std::pair<std::int64_t, unsigned>, std::string>> found;
+    for (auto& name : names)
+        if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite)
+            found.push_back({{named->stamp.seconds, named->serial}, std::move(name)});
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> oldestFirst;
+    for (auto& [order, name] : found)
+        oldestFirst.push_back(std::move(name));
+    return oldestFirst;
+}
+
+unsigned nextOverwriteSerial(const std::vector<std::string>& names, const Stamp& stamp)
+{
+    unsigned highest = 0;
+    for (const auto& name : names)
+        if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite
+            && named->stamp.seconds == stamp.seconds && named->stamp.day == stamp.day)
+            highest = std::max(highest, named->serial);
+    return highest + 1;
 }
 
 std::vector<std::string> listed(std::vector<std::string> names)

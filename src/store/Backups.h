@@ -17,6 +17,8 @@ namespace zentavo::Backups {
 inline constexpr std::string_view folderName = "Backups";
 // Daily copies kept after pruning.
 inline constexpr std::size_t dailyKept = 14;
+// Copies of other programs' versions kept after pruning.
+inline constexpr std::size_t overwritesKept = 14;
 
 // One clock reading: the local day and the whole UTC seconds since 1970.
 struct Stamp {
@@ -30,12 +32,16 @@ enum class Copy {
     daily,           // "budget-" day ".json", in Backups
     beforeRestore,   // "before-restore-" day "-" seconds ".json", in Backups
     beforeStartOver, // "before-start-over-" seconds ".json", in Backups
-    beforeOverwrite, // "before-overwrite-" day "-" seconds ".json", in Backups: another
-                     // program's budget.json, kept before this run wrote over it
+    beforeOverwrite, // "before-overwrite-" day "-" seconds [ "-" serial ] ".json", in
+                     // Backups: another program's budget.json, kept when this run's
+                     // file took its place
     unreadable,      // "budget-unreadable-" day "-" seconds ".json", beside budget.json
 };
 
-std::string fileName(Copy copy, const Stamp& stamp);
+// `serial` tells apart several copies of other programs' versions kept within one
+// second: the first has none in its name, the next ones "-2", "-3" and so on.
+// Other kinds of copy take no serial.
+std::string fileName(Copy copy, const Stamp& stamp, unsigned serial = 1);
 
 // The kind of copy whose name fileName gives exactly `name`; nothing for any other name.
 std::optional<Copy> copyNamed(std::string_view name);
@@ -48,6 +54,15 @@ bool isDailyName(std::string_view name);
 // days' copies beside it).
 std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared,
                                       std::size_t kept = dailyKept);
+
+// The names of copies of other programs' versions among `names`, oldest first (by
+// their seconds, then their serial).
+std::vector<std::string> overwrites(std::vector<std::string> names);
+
+// The serial for the next copy of another program's version at `stamp`: one more
+// than the highest that any of `names` has at that stamp, so that a new copy is
+// always the newest of its second, even after older ones were pruned.
+unsigned nextOverwriteSerial(const std::vector<std::string>& names, const Stamp& stamp);
 
 // The names the list of copies shows: extension "json" in any letter case,
 // sorted by plain text comparison, descending.

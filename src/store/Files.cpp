@@ -28,10 +28,12 @@ namespace {
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 
+std::int64_t nanoseconds(const timespec& time) { return std::int64_t(time.tv_sec) * 1'000'000'000 + time.tv_nsec; }
+
 FileIdentity identityOf(const struct stat& info)
 {
     return {std::uint64_t(info.st_dev), std::uint64_t(info.st_ino), std::uint64_t(info.st_size),
-            std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+            nanoseconds(info.st_mtim), nanoseconds(info.st_ctim)};
 }
 
 FileKind kindOf(mode_t mode)
@@ -40,7 +42,13 @@ FileKind kindOf(mode_t mode)
         return FileKind::regular;
     if (S_ISDIR(mode))
         return FileKind::folder;
-    return FileKind::other;
+    if (S_ISLNK(mode))
+        return FileKind::link;
+    if (S_ISFIFO(mode))
+        return FileKind::pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::socket;
+    return FileKind::device;
 }
 
 class PosixFiles final : public Files {
@@ -102,6 +110,29 @@ public:
         return identityOf(info);
     }
 
+    std::optional<FileAccess> access(const Path& path) override
+    {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            if (errno == ENOENT)
+                return std::nullopt;
+            failFromErrno();
+        }
+        return FileAccess{mode_t(info.st_mode & 07777), info.st_uid, info.st_gid};
+    }
+
+    void changeOwner(File& file, uid_t owner, gid_t group) override
+    {
+        if (::fchown(file.fd(), owner, group) != 0)
+            failFromErrno();
+    }
+
+    void changeMode(File& file, mode_t mode) override
+    {
+        if (::fchmod(file.fd(), mode) != 0)
+            failFromErrno();
+    }
+
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         for (;;) {
@@ -119,6 +150,44 @@ public:
             ssize_t n = ::write(file.fd(), data, size);
             if (n >= 0)
                 return std::size_t(n);
+            if (errno != EINTR)
+                failFromErrno();
+        }
+    }
+
+    std::optional<FileExtent> nextData(File& file, std::uint64_t from) override
+    {
+        off_t begin = ::lseek(file.fd(), off_t(from), SEEK_DATA);
+        if (begin < 0) {
+            if (errno == ENXIO)
+                return std::nullopt; // a hole to the end, or the end itself
+            if (errno != EINVAL)
+                failFromErrno();
+            // No holes known here: the rest of the file is data.
+            const std::uint64_t end = size(file);
+            if (from >= end)
+                return std::nullopt;
+            seek(file, from);
+            return FileExtent{from, end};
+        }
+        const off_t end = ::lseek(file.fd(), begin, SEEK_HOLE);
+        if (end < 0)
+            failFromErrno();
+        seek(file, std::uint64_t(begin));
+        return FileExtent{std::uint64_t(begin), std::uint64_t(end)};
+    }
+
+    void seek(File& file, std::uint64_t offset) override
+    {
+        if (::lseek(file.fd(), off_t(offset), SEEK_SET) < 0)
+            failFromErrno();
+    }
+
+    void resize(File& file, std::uint64_t size) override
+    {
+        for (;;) {
+            if (::ftruncate(file.fd(), off_t(size)) == 0)
+                return;
             if (errno != EINTR)
                 failFromErrno();
         }
@@ -146,6 +215,12 @@ public:
     void renameNoReplace(const Path& from, const Path& to) override
     {
         if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0)
+            failFromErrno();
+    }
+
+    void exchange(const Path& first, const Path& second) override
+    {
+        if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) != 0)
             failFromErrno();
     }
 
@@ -212,12 +287,19 @@ public:
     }
 };
 
+// One counter names every file this process makes beside another, so that no two
+// of its names meet.
+std::uint64_t nextSerial()
+{
+    static std::uint64_t serial = 0;
+    return ++serial;
+}
+
 // A fresh name beside `target`; it starts with a dot, as no name of a copy does.
 Path temporaryBeside(const Path& target, unsigned attempt)
 {
-    static std::uint64_t serial = 0;
     return target.parent_path()
-        / FileOps::temporaryName(target.filename().string(), std::uint64_t(::getpid()), ++serial, attempt);
+        / FileOps::temporaryName(target.filename().string(), std::uint64_t(::getpid()), nextSerial(), attempt);
 }
 
 struct Temporary {
@@ -249,23 +331,54 @@ void writeAll(Files& files, File& file, std::string_view bytes)
     }
 }
 
+// Copies what `source` holds into `target`, both from their start; the holes of
+// `source` stay holes.
+void copyInto(Files& files, File& source, File& target)
+{
+    const std::uint64_t size = files.size(source);
+    std::string buffer(1 << 16, '\0');
+    for (std::uint64_t at = 0; at < size;) {
+        const auto extent = files.nextData(source, at);
+        if (!extent)
+            break;
+        files.seek(target, extent->begin);
+        for (std::uint64_t left = std::min(extent->end, size) - extent->begin; left > 0;) {
+            const std::size_t n = files.read(source, buffer.data(), std::size_t(std::min<std::uint64_t>(left, buffer.size())));
+            if (n == 0)
+                break; // cut short meanwhile: what is left reads as a hole
+            writeAll(files, target, std::string_view(buffer.data(), n));
+            left -= n;
+        }
+        at = extent->end;
+    }
+    files.resize(target, size);
+}
+
 // Opens a file to read it, only when it is a regular file. O_NONBLOCK keeps the open
 // of a FIFO from waiting for a writer; it changes nothing for a regular file.
-File openRegular(Files& files, const Path& path)
+File openRegular(Files& files, const Path& path, int flags = 0)
 {
-    File file = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY, 0);
-    if (files.kind(file) != FileKind::regular)
-        fail(EINVAL);
+    File file = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | flags, 0);
+    if (const FileKind kind = files.kind(file); kind != FileKind::regular)
+        throw FileOps::NotAFile(path, kind);
     return file;
 }
 
-void removeQuietly(Files& files, const Path& path)
+void syncFolderQuietly(Files& files, const Path& folder)
 {
     try {
-        files.unlink(path);
+        files.syncFolder(folder);
     } catch (const std::system_error&) {
     }
 }
+
+bool hasCode(const std::system_error& e, std::initializer_list<int> codes)
+{
+    return std::find(codes.begin(), codes.end(), e.code().value()) != codes.end()
+        && e.code().category() == std::generic_category();
+}
+
+bool unsupported(const std::system_error& e) { return hasCode(e, {EINVAL, ENOSYS, ENOTSUP}); }
 
 // Writes a temporary file with `fill`, then puts it in place with `place`.
 template <typename Fill, typename Place>
@@ -278,7 +391,7 @@ void writeThrough(Files& files, const Path& target, Fill fill, Place place)
         files.close(temp.file);
         place(temp.path);
     } catch (...) {
-        removeQuietly(files, temp.path);
+        FileOps::removeQuietly(files, temp.path);
         throw;
     }
     // The new name is only durable once its folder is.
@@ -287,11 +400,6 @@ void writeThrough(Files& files, const Path& target, Fill fill, Place place)
     } catch (const std::system_error& e) {
         throw FileOps::NotDurable(e.code());
     }
-}
-
-bool unsupported(const std::system_error& e)
-{
-    return e.code() == std::errc::invalid_argument || e.code() == std::errc::function_not_supported;
 }
 
 void placeNoReplace(Files& files, const Path& from, const Path& to)
@@ -305,6 +413,160 @@ void placeNoReplace(Files& files, const Path& from, const Path& to)
         files.link(from, to);
         files.unlink(from);
     }
+}
+
+// Gives the new file the access of the one it replaces, as far as this process
+// may: a budget shared with a group stays shared. Best effort: a file system
+// without owners or modes (FAT) keeps the file owner-only, never fails the save.
+void shareLike(Files& files, File& file, const FileAccess& access)
+{
+    try {
+        files.changeOwner(file, access.owner, access.group);
+    } catch (const std::system_error&) {
+        try {
+            files.changeOwner(file, uid_t(-1), access.group);
+        } catch (const std::system_error&) {
+        }
+    }
+    try {
+        // Never a set-user or set-group bit on a budget.
+        files.changeMode(file, access.mode & 0777);
+    } catch (const std::system_error&) {
+    }
+}
+
+// The new file, written and synced, under a swap name beside the target.
+struct Ready {
+    Path path;
+    File file; // still open: its identity is read after it is in place
+};
+
+Ready writeReady(Files& files, const Path& target, std::string_view bytes)
+{
+    std::optional<FileAccess> access;
+    if (const auto kind = files.kind(target)) {
+        if (*kind != FileKind::regular)
+            throw FileOps::NotAFile(target, *kind);
+        access = files.access(target);
+    }
+    Temporary temp = openTemporary(files, target);
+    try {
+        if (access)
+            shareLike(files, temp.file, *access);
+        writeAll(files, temp.file, bytes);
+        files.sync(temp.file);
+        // Whole from here on: a kill leaves it for the next start to keep.
+        for (unsigned attempt = 0;; ++attempt) {
+            const Path ready = target.parent_path()
+                / FileOps::swapName(target.filename().string(), std::uint64_t(::getpid()), nextSerial());
+            try {
+                placeNoReplace(files, temp.path, ready);
+                return {ready, std::move(temp.file)};
+            } catch (const std::system_error& e) {
+                if (e.code() != std::errc::file_exists || attempt >= 16)
+                    throw;
+            }
+        }
+    } catch (...) {
+        FileOps::removeQuietly(files, temp.path);
+        throw;
+    }
+}
+
+// The file at `path`, for settling: only a regular file is handed over.
+FileOps::Displaced displacedAt(Files& files, const Path& path, const Path& target, bool aside)
+{
+    if (const auto kind = files.kind(path); kind && *kind != FileKind::regular)
+        throw FileOps::NotAFile(target, *kind);
+    File file = openRegular(files, path, O_NOFOLLOW);
+    const FileIdentity identity = files.identity(file);
+    return {path, std::move(file), identity, aside, std::nullopt};
+}
+
+std::optional<FileIdentity> identityOr(Files& files, File& file)
+{
+    try {
+        return files.identity(file);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+// After a settle that failed, the displaced file at `swap` and the new one at
+// `target` swap back. What comes out must be the new file (its inode, size and
+// times of writing; the swap changed its change time): then it goes. Anything
+// else, a version another program put in place in between, stays under the swap
+// name, where the next start keeps it.
+void putBack(Files& files, const Path& swap, const Path& target, const std::optional<FileIdentity>& ours)
+{
+    try {
+        files.exchange(swap, target);
+    } catch (const std::system_error&) {
+        return; // the displaced file stays under the swap name
+    }
+    try {
+        File file = openRegular(files, swap, O_NOFOLLOW);
+        const FileIdentity found = files.identity(file);
+        if (ours && found.sameWrite(*ours))
+            FileOps::removeQuietly(files, swap);
+    } catch (const std::system_error&) {
+    }
+}
+
+// Where the file system cannot swap: the check comes right before the rename.
+void replaceChecking(Files& files, const Path& ready, const Path& target,
+                     const std::function<FileOps::Settled(FileOps::Displaced&)>& settle)
+{
+    try {
+        for (unsigned attempt = 0;; ++attempt) {
+            if (!files.kind(target)) {
+                try {
+                    placeNoReplace(files, ready, target);
+                    return;
+                } catch (const std::system_error& e) {
+                    // Something came to the target first: look at it.
+                    if (e.code() == std::errc::file_exists && attempt < 4)
+                        continue;
+                    throw;
+                }
+            }
+            FileOps::Displaced displaced = displacedAt(files, target, target, false);
+            settle(displaced);
+            files.rename(ready, target);
+            return;
+        }
+    } catch (...) {
+        FileOps::removeQuietly(files, ready);
+        throw;
+    }
+}
+
+// Finds the target of a name built as "." target marker numbers..., each number
+// after a dash; `rebuild` must give the name back from them exactly.
+template <std::size_t Count, class Rebuild>
+std::optional<std::string> targetOf(std::string_view name, std::string_view marker, Rebuild rebuild)
+{
+    // Read from the end: the numbers, then the marker; the target lies between
+    // the leading dot and that.
+    std::uint64_t numbers[Count] = {};
+    std::string_view rest = name;
+    for (std::size_t i = Count; i-- > 0;) {
+        const std::size_t dash = rest.rfind('-');
+        if (dash == std::string_view::npos)
+            return std::nullopt;
+        const std::string_view digits = rest.substr(dash + 1);
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[i]);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+        rest = rest.substr(0, dash + (i == 0 ? 1 : 0));
+    }
+    if (!rest.ends_with(marker) || rest.size() < marker.size() + 2 || rest.front() != '.')
+        return std::nullopt;
+    std::string target(rest.substr(1, rest.size() - 1 - marker.size()));
+    const auto rebuilt = rebuild(target, numbers);
+    if (!rebuilt || *rebuilt != name)
+        return std::nullopt;
+    return target;
 }
 
 } // namespace
@@ -421,17 +683,10 @@ FileBytes read(Files& files, const Path& path, std::size_t limit, FileIdentity* 
 Path followLinks(Files& files, const Path& path)
 {
     Path at = path;
-    for (int links = 0; files.kind(at) == FileKind::other; ++links) {
-        Path target;
-        try {
-            target = files.readLink(at);
-        } catch (const std::system_error& e) {
-            if (e.code() == std::errc::invalid_argument)
-                return at; // something else than a link: a FIFO, a socket
-            throw;
-        }
+    for (int links = 0; files.kind(at) == FileKind::link; ++links) {
         if (links == 40)
             fail(ELOOP);
+        const Path target = files.readLink(at);
         at = target.is_absolute() ? target : at.parent_path() / target;
     }
     return at;
@@ -455,16 +710,7 @@ void copy(Files& files, const Path& from, const Path& to)
 {
     File source = openRegular(files, from);
     writeThrough(
-        files, to,
-        [&](File& file) {
-            std::string buffer(1 << 16, '\0');
-            for (;;) {
-                std::size_t n = files.read(source, buffer.data(), buffer.size());
-                if (n == 0)
-                    break;
-                writeAll(files, file, std::string_view(buffer.data(), n));
-            }
-        },
+        files, to, [&](File& file) { copyInto(files, source, file); },
         [&](const Path& temp) { placeNoReplace(files, temp, to); });
     files.close(source);
 }
@@ -473,49 +719,178 @@ void move(Files& files, const Path& from, const Path& to)
 {
     placeNoReplace(files, from, to);
     // The move has happened; a folder that cannot be synced does not undo it.
+    syncFolderQuietly(files, to.parent_path());
+}
+
+Placed replaceLooking(Files& files, const Path& target, std::string_view bytes,
+                      const std::function<Settled(Displaced&)>& settle)
+{
+    Ready ready = writeReady(files, target, bytes);
+    Placed placed;
+    for (unsigned attempt = 0;; ++attempt) {
+        // A swap moves the change time of what it swaps out on: the one before is
+        // read at the last moment.
+        std::optional<FileIdentity> before;
+        try {
+            before = files.identity(target);
+            // One step: whatever lies at the target now comes out under the swap name.
+            files.exchange(ready.path, target);
+        } catch (const std::system_error& e) {
+            if (unsupported(e)) {
+                replaceChecking(files, ready.path, target, settle);
+                break;
+            }
+            if (e.code() == std::errc::no_such_file_or_directory) {
+                // Nothing at the target: the new file takes the name, unless
+                // something arrives first, which is then swapped out and looked at.
+                try {
+                    placeNoReplace(files, ready.path, target);
+                    break;
+                } catch (const std::system_error& again) {
+                    if (again.code() == std::errc::file_exists && attempt < 4)
+                        continue;
+                    FileOps::removeQuietly(files, ready.path);
+                    throw;
+                }
+            }
+            FileOps::removeQuietly(files, ready.path);
+            throw;
+        }
+        // The new file is in place; its identity comes from its own descriptor, so
+        // that a file put there a moment later is never taken for it.
+        placed.identity = identityOr(files, ready.file);
+        try {
+            Displaced displaced = displacedAt(files, ready.path, target, true);
+            displaced.before = before;
+            if (settle(displaced) == Settled::dropped) {
+                displaced.file = {};
+                FileOps::removeQuietly(files, ready.path);
+            }
+        } catch (...) {
+            putBack(files, ready.path, target, placed.identity);
+            throw;
+        }
+        break;
+    }
+    if (!placed.identity)
+        placed.identity = identityOr(files, ready.file);
+    // Closing a file whose bytes are synced cannot lose them.
+    ready.file = {};
     try {
-        files.syncFolder(to.parent_path());
+        files.syncFolder(target.parent_path());
+    } catch (const std::system_error& e) {
+        placed.notDurable = e.code();
+    }
+    return placed;
+}
+
+void keep(Files& files, Displaced& displaced, const Path& to, std::size_t limit)
+{
+    try {
+        if (displaced.aside)
+            placeNoReplace(files, displaced.path, to);
+        else
+            files.link(displaced.path, to);
+        syncFolderQuietly(files, to.parent_path());
+        return;
+    } catch (const std::system_error& e) {
+        // Another file system, or one without hard links (or that refuses a link to
+        // a file of someone else's): a copy instead.
+        if (!hasCode(e, {EXDEV, EPERM, EMLINK, ENOTSUP}))
+            throw;
+    }
+    if (displaced.identity.size > limit)
+        fail(EFBIG);
+    writeThrough(
+        files, to, [&](File& file) { copyInto(files, displaced.file, file); },
+        [&](const Path& temp) { placeNoReplace(files, temp, to); });
+    if (displaced.aside)
+        FileOps::removeQuietly(files, displaced.path);
+}
+
+bool holds(Files& files, File& file, std::string_view bytes)
+{
+    files.seek(file, 0);
+    std::string buffer(1 << 16, '\0');
+    for (;;) {
+        const std::size_t n = files.read(file, buffer.data(), buffer.size());
+        if (n == 0)
+            return bytes.empty();
+        if (n > bytes.size() || std::memcmp(buffer.data(), bytes.data(), n) != 0)
+            return false;
+        bytes.remove_prefix(n);
+    }
+}
+
+bool sameBytes(Files& files, File& first, File& second)
+{
+    files.seek(first, 0);
+    files.seek(second, 0);
+    std::string one(1 << 16, '\0'), other(1 << 16, '\0');
+    std::size_t inOther = 0; // bytes read ahead from `second`
+    for (;;) {
+        const std::size_t n = files.read(first, one.data(), one.size());
+        while (inOther < n) {
+            const std::size_t m = files.read(second, other.data() + inOther, n - inOther);
+            if (m == 0)
+                return false;
+            inOther += m;
+        }
+        if (n == 0) {
+            char extra = 0;
+            return files.read(second, &extra, 1) == 0;
+        }
+        if (std::memcmp(one.data(), other.data(), n) != 0)
+            return false;
+        inOther = 0;
+    }
+}
+
+File openToRead(Files& files, const Path& path) { return openRegular(files, path, O_NOFOLLOW); }
+
+void removeQuietly(Files& files, const Path& path)
+{
+    try {
+        files.unlink(path);
     } catch (const std::system_error&) {
     }
 }
 
 std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt)
 {
-    std::string name(".");
-    name.append(target);
-    name.append(".tmp-");
-    name.append(std::to_string(pid));
-    name.append("-");
-    name.append(std::to_string(serial));
-    name.append("-");
-    name.append(std::to_string(attempt));
-    return name;
+    return "." + std::string(target) + ".tmp-" + std::to_string(pid) + "-" + std::to_string(serial) + "-"
+        + std::to_string(attempt);
 }
 
 std::optional<std::string> temporaryTarget(std::string_view name)
 {
-    // Read from the end: the three numbers, then ".tmp-"; the target lies between
-    // the leading dot and that. Only a name that temporaryName gives back counts.
-    std::uint64_t numbers[3] = {};
-    std::string_view rest = name;
-    for (int i = 2; i >= 0; --i) {
-        const std::size_t dash = rest.rfind('-');
-        if (dash == std::string_view::npos)
-            return std::nullopt;
-        const std::string_view digits = rest.substr(dash + 1);
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), numbers[i]);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-            return std::nullopt;
-        rest = rest.substr(0, dash + (i == 0 ? 1 : 0));
+    return targetOf<3>(name, ".tmp-", [](const std::string& target, const std::uint64_t (&n)[3]) {
+        return n[2] > std::numeric_limits<unsigned>::max()
+            ? std::nullopt
+            : std::optional(temporaryName(target, n[0], n[1], unsigned(n[2])));
+    });
+}
+
+std::string swapName(std::string_view target, std::uint64_t pid, std::uint64_t serial)
+{
+    return "." + std::string(target) + ".swap-" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+std::optional<std::string> swapTarget(std::string_view name)
+{
+    return targetOf<2>(name, ".swap-", [](const std::string& target, const std::uint64_t (&n)[2]) {
+        return std::optional(swapName(target, n[0], n[1]));
+    });
+}
+
+bool isFolder(Files& files, const Path& path)
+{
+    try {
+        const Path at = followLinks(files, path);
+        return files.kind(at) == FileKind::folder;
+    } catch (const std::system_error&) {
+        return false;
     }
-    constexpr std::string_view marker = ".tmp-";
-    if (!rest.ends_with(marker) || rest.size() < marker.size() + 2 || rest.front() != '.'
-        || numbers[2] > std::numeric_limits<unsigned>::max())
-        return std::nullopt;
-    std::string target(rest.substr(1, rest.size() - 1 - marker.size()));
-    if (temporaryName(target, numbers[0], numbers[1], unsigned(numbers[2])) != name)
-        return std::nullopt;
-    return target;
 }
 
 void makeFolders(Files& files, const Path& folder, mode_t mode)
@@ -524,8 +899,7 @@ void makeFolders(Files& files, const Path& folder, mode_t mode)
         return;
     if (auto kind = files.kind(folder)) {
         // A symbolic link to a folder (a data folder kept on another disk) is a folder too.
-        std::error_code error;
-        if (*kind != FileKind::folder && !(*kind == FileKind::other && std::filesystem::is_directory(folder, error)))
+        if (*kind != FileKind::folder && !(*kind == FileKind::link && isFolder(files, folder)))
             fail(ENOTDIR);
         return;
     }
@@ -537,7 +911,15 @@ void makeFolders(Files& files, const Path& folder, mode_t mode)
     } catch (const std::system_error& e) {
         if (e.code() != std::errc::file_exists || files.kind(folder) != FileKind::folder)
             throw;
+        return;
     }
+    // The new folder's name is only durable once the folder holding it is.
+    files.syncFolder(parent.empty() ? Path(".") : parent);
+}
+
+NotAFile::NotAFile(Path path, FileKind kind)
+    : std::system_error(EINVAL, std::generic_category()), path_(std::move(path)), kind_(kind)
+{
 }
 
 } // namespace FileOps

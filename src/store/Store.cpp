@@ -33,10 +33,46 @@ std::string movedAsideText(const std::string& name)
         + " and a new budget was started. You can bring back an earlier copy in Settings \u2192 Automatic backups.";
 }
 
-std::string otherVersionText(const std::string& name)
+// "a folder", "a named pipe", ...: what an item that is no file is.
+std::string kindText(FileKind kind)
 {
-    return "The budget file was changed by another program while Zentavo was open. That version was kept in the "
-           "backups as " + name + " (Settings \u2192 Automatic backups), and the budget shown here was saved in its place.";
+    switch (kind) {
+    case FileKind::regular:
+        return "a file";
+    case FileKind::folder:
+        return "a folder";
+    case FileKind::link:
+        return "a symbolic link";
+    case FileKind::pipe:
+        return "a named pipe";
+    case FileKind::socket:
+        return "a socket";
+    case FileKind::device:
+        return "a device";
+    }
+    return "something else";
+}
+
+// "budget.json is a folder, not a file", or where a link leads to one.
+std::string notAFileText(const Path& budget, const Path& target, FileKind kind)
+{
+    const std::string what = kindText(kind) + ", not a file";
+    if (target == budget)
+        return budget.filename().string() + " is " + what;
+    return budget.filename().string() + " leads to " + target.string() + ", which is " + what;
+}
+
+std::string cannotOpenNotAFileText(const Path& budget, const Path& target, FileKind kind)
+{
+    return "Your saved budget could not be opened: " + notAFileText(budget, target, kind)
+        + ". Nothing will be saved over it. Move it away, then open Zentavo again.";
+}
+
+std::string leadsNowhereText(const std::string& pointsTo)
+{
+    return "Your saved budget could not be opened: budget.json is a link that leads nowhere (it points to " + pointsTo
+        + "). Nothing will be saved until it leads to your budget: connect the disk or folder it points to, or mend "
+          "or remove the link, then open Zentavo again.";
 }
 
 std::string moveFailedText()
@@ -78,12 +114,35 @@ struct Loaded {
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
-    const auto cannotOpen = [] { return Loaded{std::nullopt, false, cannotOpenText, {}, {}}; };
+    const auto refuse = [](std::string text) { return Loaded{std::nullopt, false, std::move(text), {}, {}}; };
+    const auto cannotOpen = [&] { return refuse(cannotOpenText); };
+    const auto pointsTo = [&] {
+        try {
+            return files.readLink(path).string();
+        } catch (const std::system_error&) {
+            return std::string("a place that cannot be read");
+        }
+    };
+    // Where the budget really lives. Only "not found" means there is no budget.
+    Path target;
     try {
-        // Only "not found" means there is no budget; any other failure is unreadable.
         if (!files.kind(path))
             return {};
-    } catch (const std::system_error&) {
+        target = FileOps::followLinks(files, path);
+        const auto kind = files.kind(target);
+        if (!kind) {
+            // A link to a file not made yet, in a folder that is there: the starter
+            // budget is written through the link. With no folder there (a disk not
+            // connected) it leads nowhere.
+            if (FileOps::isFolder(files, target.parent_path()))
+                return {};
+            return refuse(leadsNowhereText(pointsTo()));
+        }
+        if (*kind != FileKind::regular)
+            return refuse(cannotOpenNotAFileText(path, target, *kind));
+    } catch (const std::system_error& error) {
+        if (error.code() == std::errc::too_many_symbolic_link_levels)
+            return refuse(leadsNowhereText(pointsTo()));
         return cannotOpen();
     }
 
@@ -91,7 +150,7 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     FileBytes bytes;
     FileIdentity identity;
     try {
-        bytes = FileOps::read(files, path, limit, &identity);
+        bytes = FileOps::read(files, target, limit, &identity);
     } catch (const std::system_error&) {
         return cannotOpen();
     } catch (const std::bad_alloc&) {
@@ -157,7 +216,8 @@ BudgetStore::BudgetStore(StoreOptions options)
     : files_(options.files ? *options.files : Files::system()),
       clock_(options.clock ? std::move(options.clock) : [] { return std::chrono::system_clock::now(); }),
       locale_(options.locale.empty() ? std::string(uloc_getDefault()) : std::move(options.locale)),
-      maxFileBytes_(options.maxFileBytes), folder_(std::move(options.folder))
+      maxFileBytes_(options.maxFileBytes), folder_(std::move(options.folder)),
+      others_(files_, folder_ / Backups::folderName, maxFileBytes_)
 {
     // One clock reading names every file of the start.
     const auto stamp = Backups::Stamp::at(now());
@@ -170,33 +230,41 @@ BudgetStore::BudgetStore(StoreOptions options)
     budget_ = std::move(budget);
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
-    known_ = loaded.identity;
+    if (loaded.identity)
+        others_.remember(loaded.identity, loaded.bytes.view());
 
     // What "budget.json" holds, as far as this start knows: the day's copy is
     // written from these bytes rather than read back from the disk.
     std::optional<std::string> saved;
     std::optional<std::string_view> onDisk;
     if (persist_) {
-        // This run owns the folder now: what earlier, interrupted saves left goes.
-        removeLeftovers(files_, folder_, [](const std::string& target) { return target == fileName; });
-        // Saves through a symbolic link write their temporary files beside its target.
-        try {
-            const Path target = FileOps::followLinks(files_, budgetPath());
-            if (target.parent_path() != folder_)
-                removeLeftovers(files_, target.parent_path(),
-                                [&](const std::string& name) { return name == target.filename().string(); });
-        } catch (const std::system_error&) {
-        }
-        removeLeftovers(files_, backupsPath(), [](const std::string& target) {
-            const auto copy = Backups::copyNamed(target);
-            return copy && *copy != Backups::Copy::unreadable;
-        });
         if (decoded)
             onDisk = loaded.bytes.view();
+        // Saves through a symbolic link write their files beside its target.
+        std::optional<Path> target;
+        try {
+            target = FileOps::followLinks(files_, budgetPath());
+        } catch (const std::system_error&) {
+        }
+        // This run owns the folder now: what earlier, interrupted saves left goes,
+        // but for whole files put aside by a swap, which may be another program's
+        // version: those are kept.
+        removeLeftovers(files_, folder_, [](const std::string& name) { return name == fileName; });
+        if (target && target->parent_path() != folder_)
+            removeLeftovers(files_, target->parent_path(),
+                            [&](const std::string& name) { return name == target->filename().string(); });
+        removeLeftovers(files_, backupsPath(), [](const std::string& name) {
+            const auto copy = Backups::copyNamed(name);
+            return copy && *copy != Backups::Copy::unreadable;
+        });
+        if (target)
+            others_.keepLeftovers(*target, onDisk, stamp);
+        others_.prune();
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
-            missing = !files_.kind(budgetPath());
+            // Through its links: a link to a file not made yet gets the starter budget.
+            missing = !files_.identity(budgetPath());
         } catch (const std::system_error&) {
             // Unsure whether a file is there: never write over one.
         }
@@ -317,7 +385,9 @@ std::optional<std::string> BudgetStore::saveAgain()
         write();
         unsaved_ = false;
     } catch (const std::exception& error) {
-        return describe(error);
+        if (problem_ != before)
+            notify();
+        return reasonOf(error);
     }
     if (problem_ != before)
         notify();
@@ -361,7 +431,7 @@ std::optional<std::string> BudgetStore::save()
         return bytes;
     } catch (const std::exception& error) {
         unsaved_ = true;
-        report(saveFailedLead + describe(error));
+        report(saveFailedLead + reasonOf(error));
         return std::nullopt;
     }
 }
@@ -374,31 +444,37 @@ std::string BudgetStore::write()
     // A budget kept elsewhere and linked here: the new file takes the place of the
     // link's target, beside it, and the link stays.
     const Path target = FileOps::followLinks(files_, budgetPath());
-    keepOtherVersion(target);
+    const auto stamp = Backups::Stamp::at(now());
+    bool kept = false;
+    FileOps::Placed placed;
     try {
-        FileOps::replace(files_, target, bytes);
-    } catch (const FileOps::NotDurable& error) {
-        // In place, though perhaps not for good: taken as written, and said.
-        report(saveFailedLead + describe(error));
+        placed = FileOps::replaceLooking(files_, target, bytes, [&](FileOps::Displaced& displaced) {
+            const auto settled = others_.settle(displaced, stamp);
+            kept = others_.kept().has_value();
+            return settled;
+        });
+    } catch (...) {
+        // Kept, but this run's file is not in its place: both are said.
+        if (kept)
+            report(OtherVersions::keptText(*others_.kept(), false));
+        throw;
     }
-    try {
-        known_ = files_.identity(target);
-    } catch (const std::system_error&) {
-        known_.reset(); // unknown: the next save keeps what it finds there
-    }
+    others_.remember(placed.identity, bytes);
+    if (kept)
+        report(OtherVersions::keptText(*others_.kept(), !placed.notDurable));
+    // In place, but perhaps not for good: unsaved until a later save is synced.
+    if (placed.notDurable)
+        throw std::system_error(placed.notDurable);
     return bytes;
 }
 
-void BudgetStore::keepOtherVersion(const Path& target)
+std::string BudgetStore::reasonOf(const std::exception& error) const
 {
-    const auto found = files_.identity(target);
-    if (!found || found == known_)
-        return;
-    const std::string name = Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(now()));
-    FileOps::makeFolders(files_, backupsPath(), 0700);
-    FileOps::copy(files_, target, backupsPath() / name);
-    known_ = found;
-    report(otherVersionText(name));
+    if (dynamic_cast<const OtherVersions::NotKept*>(&error))
+        return error.what();
+    if (const auto* notAFile = dynamic_cast<const FileOps::NotAFile*>(&error))
+        return notAFileText(budgetPath(), notAFile->path(), notAFile->kind());
+    return describe(error);
 }
 
 void BudgetStore::report(const std::string& text)
@@ -451,7 +527,8 @@ bool BudgetStore::restore(std::string_view bytes)
         const auto stamp = Backups::Stamp::at(now());
         FileOps::makeFolders(files_, backupsPath(), 0700);
         // Never replaces: a second restore within one second fails here.
-        FileOps::copy(files_, budgetPath(), backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp));
+        const Path copy = backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp);
+        keepSafetyCopy(copy, [&] { FileOps::copy(files_, budgetPath(), copy); });
     }
     commit(std::move(restored));
     return keepsCopy;
@@ -465,7 +542,8 @@ void BudgetStore::startOver(const std::string& currency)
             const auto stamp = Backups::Stamp::at(now());
             FileOps::makeFolders(files_, backupsPath(), 0700);
             // Never replaces: the copy of a first start over within the same second survives.
-            FileOps::create(files_, backupsPath() / Backups::fileName(Backups::Copy::beforeStartOver, stamp), bytes);
+            const Path copy = backupsPath() / Backups::fileName(Backups::Copy::beforeStartOver, stamp);
+            keepSafetyCopy(copy, [&] { FileOps::create(files_, copy, bytes); });
         }
     } catch (const std::exception& error) {
         report(copyFailedLead + describe(error));
@@ -473,6 +551,17 @@ void BudgetStore::startOver(const std::string& currency)
         return;
     }
     commit(Budget::starter(currency));
+}
+
+void BudgetStore::keepSafetyCopy(const Path& copy, const std::function<void()>& make)
+{
+    try {
+        make();
+    } catch (const FileOps::NotDurable&) {
+        // A copy the user is told was not made is not there either.
+        FileOps::removeQuietly(files_, copy);
+        throw;
+    }
 }
 
 std::vector<std::filesystem::path> BudgetStore::automaticBackups() const

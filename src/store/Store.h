@@ -9,6 +9,7 @@
 
 #include "Files.h"
 #include "Observers.h"
+#include "OtherVersions.h"
 #include "core/Day.h"
 #include "core/Engine.h"
 #include "core/Model.h"
@@ -28,7 +29,9 @@
 namespace zentavo {
 
 struct StoreOptions {
-    // The data folder, used as given and not created (see BudgetStore::defaultFolder).
+    // The data folder, used as given: the start creates nothing in it before the
+    // first save, which makes it (again) when it is missing (see also
+    // BudgetStore::defaultFolder).
     std::filesystem::path folder;
     // ICU locale id for the currency format and the starter budget's currency;
     // empty: ICU's default locale.
@@ -142,15 +145,18 @@ private:
     std::optional<std::string> save();
     // Writes the budget shown to "budget.json" where it really lives: into the data
     // folder, made again when it was removed, and through a symbolic link to the
-    // link's target. The bytes written. Throws what encoding or writing threw,
-    // except a folder that could not be synced after the file was put in place:
-    // that only sets problem().
+    // link's target. Whatever lay there when the new file took its place, unless it
+    // is the file this run read or wrote last, is kept in the backups first, and
+    // problem() says where. The bytes written. Throws what encoding or writing
+    // threw (OtherVersions::NotKept when another version could not be kept, so
+    // that nothing was written over it), or the failed sync of the folder once the
+    // file is in place.
     std::string write();
-    // Before "budget.json" at `target` is written over: when it is not the file this
-    // run last read or wrote (another program put its own version there), that
-    // version is copied into the backups and problem() says where. Throws when it
-    // cannot be kept, so that nothing is written over it.
-    void keepOtherVersion(const Path& target);
+    // The words after "could not be saved: " for a failed save.
+    std::string reasonOf(const std::exception& error) const;
+    // Removes a safety copy whose folder could not be synced, so that a copy is
+    // either durable or not there; then throws that failure on.
+    void keepSafetyCopy(const Path& copy, const std::function<void()>& make);
     // Adds a sentence to problem(), after any the user has not seen yet.
     void report(const std::string& text);
     // `onDisk`: the bytes "budget.json" holds, when this start knows them.
@@ -178,10 +184,10 @@ private:
     std::map<Month, MonthSummary> summaryCache_;
     bool persist_ = false;
     bool unsaved_ = false;
-    // "budget.json" as this run last read or wrote it; nothing before either.
-    std::optional<FileIdentity> known_;
     std::size_t maxFileBytes_;
     std::filesystem::path folder_;
+    // "budget.json" as this run last read or wrote it, and the other versions found there.
+    OtherVersions others_;
 };
 
 } // namespace zentavo

@@ -261,13 +261,13 @@ TEST(Restore, ARestoreOrStartOverThatCannotBeSavedStaysDoneInMemory)
     Budget backup;
     backup.name = "Restored";
 
-    files.failOn(Call::rename, ENOSPC);
+    files.failOn(Call::exchange, ENOSPC);
     EXPECT_TRUE(store.restore(BudgetCodec::encode(backup)));
     EXPECT_EQ(store.problem(), "The budget could not be saved: No space left on device");
     EXPECT_EQ(store.budget().name, "Restored");
     EXPECT_EQ(store.revision(), 1);
     store.clearProblem();
-    files.failOn(Call::rename, ENOSPC);
+    files.failOn(Call::exchange, ENOSPC);
     store.startOver("EUR");
     EXPECT_EQ(store.problem(), "The budget could not be saved: No space left on device");
 

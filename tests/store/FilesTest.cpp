@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include <limits>
 #include <memory>
 
@@ -16,60 +19,6 @@ namespace zentavo {
 namespace {
 
 using namespace testing;
-
-enum class Kind { real, memory };
-
-// An empty folder on one of the two file systems, and the file calls into it.
-class Disk {
-public:
-    explicit Disk(Kind kind)
-    {
-        if (kind == Kind::real) {
-            temp_ = std::make_unique<TempFolder>();
-            root_ = temp_->path();
-        } else {
-            memory_ = std::make_unique<MemoryFiles>();
-            root_ = "/home/someone";
-            FileOps::makeFolders(*memory_, root_, 0700);
-        }
-    }
-    Files& files() { return memory_ ? static_cast<Files&>(*memory_) : Files::system(); }
-    Path operator/(const std::string& name) const { return root_ / name; }
-    const Path& root() const { return root_; }
-
-    // A file written as another program would: a new file in place of any there.
-    void put(const Path& path, const std::string& bytes)
-    {
-        FileOps::makeFolders(files(), path.parent_path(), 0700);
-        FileOps::replace(files(), path, bytes);
-    }
-    std::optional<std::string> contents(const Path& path)
-    {
-        try {
-            return std::string(FileOps::read(files(), path, std::numeric_limits<std::size_t>::max()).view());
-        } catch (const std::system_error&) {
-            return std::nullopt;
-        }
-    }
-    std::vector<std::string> names(const Path& folder)
-    {
-        auto names = files().list(folder);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    void removeAll(const Path& path)
-    {
-        if (memory_)
-            memory_->removeAll(path);
-        else
-            fs::remove_all(path);
-    }
-
-private:
-    std::unique_ptr<TempFolder> temp_;
-    std::unique_ptr<MemoryFiles> memory_;
-    Path root_;
-};
 
 // The error a call fails with; 0 when it does not fail.
 template <class Call> int errorOf(Call call)
@@ -120,7 +69,10 @@ TEST_P(FileSystems, ReadingTakesWholeRegularFilesWithinTheLimit)
 
 TEST_P(FileSystems, FoldersAreMadeWithTheirParentsAndNothingIsMadeInAFilesPlace)
 {
-    FileOps::makeFolders(files, disk / "a/b/c", 0700);
+    // Each new folder is durable: the folder it was made in is synced after it.
+    FaultyFiles watched(files);
+    FileOps::makeFolders(watched, disk / "a/b/c", 0700);
+    EXPECT_EQ(watched.syncedFolders(), (std::vector<Path>{disk.root(), disk / "a", disk / "a/b"}));
     FileOps::makeFolders(files, disk / "a/b/c", 0700);
     EXPECT_EQ(files.kind(disk / "a/b/c"), FileKind::folder);
     disk.put(disk / "a/file", "x");
@@ -153,8 +105,9 @@ TEST_P(FileSystems, FailuresNameTheSameCause)
     EXPECT_EQ(FileOps::followLinks(files, disk / "missing"), disk / "missing");
 }
 
-// A file keeps its identity while nobody writes it, under any of its names; a new
-// file in its place, or new bytes in it, give another.
+// A file keeps its identity while nobody writes it or changes it; a second name
+// (which moves its change time on) leaves the same write. A new file in its
+// place, or new bytes in it, give another.
 TEST_P(FileSystems, AFilesIdentityChangesWithItsContentOrItsReplacement)
 {
     const Path file = disk / "budget.json";
@@ -167,7 +120,8 @@ TEST_P(FileSystems, AFilesIdentityChangesWithItsContentOrItsReplacement)
     EXPECT_EQ(files.identity(open), *mine);
     files.close(open);
     files.link(file, disk / "second name");
-    EXPECT_EQ(files.identity(disk / "second name"), mine);
+    EXPECT_NE(files.identity(disk / "second name"), mine);
+    EXPECT_TRUE(files.identity(disk / "second name")->sameWrite(*mine));
 
     disk.put(file, "mine"); // the same bytes, but another file
     EXPECT_NE(files.identity(file), mine);
@@ -176,6 +130,89 @@ TEST_P(FileSystems, AFilesIdentityChangesWithItsContentOrItsReplacement)
     files.write(again, "MINE", 4); // the same size, written in place
     files.close(again);
     EXPECT_NE(files.identity(file), replaced);
+}
+
+// What a replace handed over, and what it did with it.
+struct Handed {
+    int count = 0;
+    std::string bytes;
+    bool aside = false;
+};
+
+// The new file swaps places with whatever lies at the target in one step, and what
+// came out is handed over: dropped, it goes; kept, it is moved or linked; when it
+// cannot be kept, the two swap back and nothing is left beside them. Where the
+// file system cannot swap, the same holds, the look taken just before the rename.
+TEST_P(FileSystems, AReplaceHandsOverWhatItDisplacedAndPutsItBackWhenItCannotBeKept)
+{
+    for (const bool swaps : {true, false}) {
+        SCOPED_TRACE(swaps ? "swapping" : "looking before the rename");
+        FaultyFiles faulty(files);
+        if (!swaps)
+            faulty.failAlways(Call::exchange, EINVAL);
+        const Path folder = disk / (swaps ? "swapping" : "looking");
+        FileOps::makeFolders(files, folder, 0700);
+        const Path target = folder / "budget.json";
+        Handed handed;
+        const auto handOver = [&](FileOps::Settled settled, std::function<void(FileOps::Displaced&)> then = {}) {
+            return [&, settled, then](FileOps::Displaced& displaced) {
+                ++handed.count;
+                handed.aside = displaced.aside;
+                handed.bytes = FileOps::holds(files, displaced.file, "first") ? "first" : "?";
+                if (then)
+                    then(displaced);
+                return settled;
+            };
+        };
+
+        // Nothing there: the new file takes the name and nothing is handed over.
+        const auto placed = FileOps::replaceLooking(faulty, target, "first", handOver(FileOps::Settled::dropped));
+        EXPECT_EQ(handed.count, 0);
+        EXPECT_EQ(disk.contents(target), "first");
+        ASSERT_TRUE(placed.identity);
+        EXPECT_TRUE(files.identity(target)->sameWrite(*placed.identity));
+
+        FileOps::replaceLooking(faulty, target, "second", handOver(FileOps::Settled::dropped));
+        EXPECT_EQ(handed.count, 1);
+        EXPECT_EQ(handed.bytes, "first");
+        EXPECT_EQ(handed.aside, swaps);
+        EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"budget.json"}));
+
+        FileOps::replaceLooking(faulty, target, "third", [&](FileOps::Displaced& displaced) {
+            FileOps::keep(faulty, displaced, folder / "kept.json", 100);
+            return FileOps::Settled::kept;
+        });
+        EXPECT_EQ(disk.contents(folder / "kept.json"), "second");
+        EXPECT_EQ(disk.contents(target), "third");
+
+        EXPECT_THROW(FileOps::replaceLooking(faulty, target, "fourth",
+                                             [](FileOps::Displaced&) -> FileOps::Settled {
+                                                 throw std::runtime_error("cannot keep it");
+                                             }),
+                     std::runtime_error);
+        EXPECT_EQ(disk.contents(target), "third");
+        EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"budget.json", "kept.json"}));
+    }
+}
+
+// A version that another program puts in place while the displaced one is being
+// kept, and that comes out when the two swap back, is not taken for the new file:
+// it stays beside the target under its swap name, for the next start to keep.
+TEST_P(FileSystems, WhatComesOutOfASwapBackIsRemovedOnlyWhenItIsTheNewFile)
+{
+    const Path target = disk / "budget.json";
+    disk.put(target, "theirs");
+    EXPECT_THROW(FileOps::replaceLooking(files, target, "mine",
+                                         [&](FileOps::Displaced&) -> FileOps::Settled {
+                                             disk.put(target, "a third version");
+                                             throw std::runtime_error("cannot keep it");
+                                         }),
+                 std::runtime_error);
+    EXPECT_EQ(disk.contents(target), "theirs");
+    const auto names = disk.names(disk.root());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(FileOps::swapTarget(names[0]), "budget.json");
+    EXPECT_EQ(disk.contents(disk / names[0]), "a third version");
 }
 
 // ---- The store's own file work
@@ -249,7 +286,9 @@ TEST_P(StoreOnFileSystems, AVersionThatCannotBeKeptIsNotWrittenOver)
     disk.put(budget, "their version");
 
     store.change([](Budget& b) { b.name = "Mine"; });
-    EXPECT_EQ(store.problem(), "The budget could not be saved: Not a directory");
+    EXPECT_EQ(store.problem(), "The budget could not be saved: another program's version of the budget is in "
+                               "budget.json, and it could not be kept in the backups folder (Not a directory), so "
+                               "nothing was saved over it");
     EXPECT_TRUE(store.unsaved());
     EXPECT_EQ(store.budget().name, "Mine");
     EXPECT_EQ(disk.contents(budget), "their version");

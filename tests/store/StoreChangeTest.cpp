@@ -211,8 +211,8 @@ TEST(StoreChange, AFailingSaveStepKeepsTheChangeShownAndThePreviousFileIntact)
         int error;
     };
     for (const Case& c : {Case{"open", Call::open, EACCES}, Case{"write", Call::write, ENOSPC},
-                          Case{"fsync", Call::sync, EIO}, Case{"close", Call::close, EIO},
-                          Case{"rename", Call::rename, EXDEV}}) {
+                          Case{"fsync", Call::sync, EIO}, Case{"rename to its swap name", Call::renameNoReplace, EXDEV},
+                          Case{"swap", Call::exchange, EIO}, Case{"status before the swap", Call::identity, EIO}}) {
         SCOPED_TRACE(c.label);
         TempFolder folder;
         FaultyFiles files;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -194,7 +195,7 @@ TEST(StoreLoad, AFailedFirstSaveKeepsTheNoteOnTheFileMovedAside)
     TempFolder folder;
     writeFile(folder / "budget.json", "not JSON");
     FaultyFiles files;
-    files.failOn(Call::rename, ENOSPC);
+    files.failOn(Call::write, ENOSPC);
     BudgetStore store(optionsFor(folder.path(), &files));
 
     EXPECT_EQ(store.problem(), movedAsideText + "\n\nThe budget could not be saved: No space left on device");
@@ -341,14 +342,65 @@ TEST(StoreLoad, AFileThatCannotBeReadIsNeverWrittenOver)
     }
 }
 
-TEST(StoreLoad, AFolderNamedLikeTheBudgetCannotBeOpened)
+std::string notAFileText(const std::string& what)
 {
-    TempFolder folder;
-    fs::create_directory(folder / "budget.json");
-    BudgetStore store(optionsFor(folder.path()));
-    EXPECT_FALSE(store.persist());
-    EXPECT_EQ(store.problem(), cannotOpenText);
-    EXPECT_TRUE(fs::is_directory(folder / "budget.json"));
+    return "Your saved budget could not be opened: budget.json is " + what
+        + ", not a file. Nothing will be saved over it. Move it away, then open Zentavo again.";
+}
+
+std::string leadsNowhereText(const std::string& pointsTo)
+{
+    return "Your saved budget could not be opened: budget.json is a link that leads nowhere (it points to " + pointsTo
+        + "). Nothing will be saved until it leads to your budget: connect the disk or folder it points to, or mend "
+          "or remove the link, then open Zentavo again.";
+}
+
+// What lies at budget.json is no budget file: the start says what it is, or where
+// a link leads nowhere, writes nothing and leaves it as it is. A link to a file not
+// made yet, in a folder that is there, is a budget not made yet.
+TEST(StoreLoad, WhatIsNoBudgetFileIsSaidAndLeftAlone)
+{
+    struct Case {
+        const char* label;
+        std::function<void(const fs::path& folder)> make;
+        std::string problem; // empty: the starter budget, written through the link
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& folder) { fs::create_directory(folder / "budget.json"); },
+         notAFileText("a folder")},
+        {"a link in a circle",
+         [](const fs::path& folder) {
+             fs::create_symlink("other.json", folder / "budget.json");
+             fs::create_symlink("budget.json", folder / "other.json");
+         },
+         leadsNowhereText("other.json")},
+        {"a link into a missing folder",
+         [](const fs::path& folder) { fs::create_symlink("/nonexistent-zentavo-disk/budget.json", folder / "budget.json"); },
+         leadsNowhereText("/nonexistent-zentavo-disk/budget.json")},
+        {"a link to a file not made yet",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "synced");
+             fs::create_symlink("synced/budget.json", folder / "budget.json");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempFolder folder;
+        c.make(folder.path());
+        const auto before = namesIn(folder.path());
+        BudgetStore store(optionsFor(folder.path()));
+        if (c.problem.empty()) {
+            EXPECT_FALSE(store.problem());
+            EXPECT_TRUE(store.persist());
+            EXPECT_TRUE(fs::is_symlink(folder / "budget.json"));
+            EXPECT_EQ(readFile(folder / "synced/budget.json"), BudgetCodec::encode(store.budget()));
+            continue;
+        }
+        EXPECT_EQ(store.problem(), c.problem);
+        EXPECT_FALSE(store.persist());
+        EXPECT_EQ(namesIn(folder.path()), before);
+    }
 }
 
 TEST(StoreLoad, AnUnreadableFileThatCannotBeMovedIsKeptAndNothingIsSaved)
@@ -438,7 +490,7 @@ TEST(StoreLoad, ASpecialFileNamedLikeTheBudgetIsNotReadAndTheStartDoesNotWait)
     {
         BudgetStore store(optionsFor(folder.path()));
         EXPECT_FALSE(store.persist());
-        EXPECT_EQ(store.problem(), cannotOpenText);
+        EXPECT_EQ(store.problem(), notAFileText("a named pipe"));
     }
     // Lets a writer still waiting for a reader go.
     const int release = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

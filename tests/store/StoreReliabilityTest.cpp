@@ -35,60 +35,6 @@ void fill(Budget& budget)
     }
 }
 
-// The real file system, writing at most `chunk` bytes a call, that can stop the
-// process just before its `stopAt`-th call (counted from the last reset): it says
-// so on `told` and waits there to be killed.
-class StoppingFiles final : public Files {
-public:
-    static constexpr std::size_t chunk = 4096;
-    int calls = 0;
-    int stopAt = 0; // 0: never
-    int told = -1;
-    int renameAt = 0; // the number of the last rename onto "budget.json"
-
-    std::optional<FileKind> kind(const Path& path) override { return step(), real().kind(path); }
-    File open(const Path& path, int flags, mode_t mode) override { return step(), real().open(path, flags, mode); }
-    FileKind kind(File& file) override { return step(), real().kind(file); }
-    std::uint64_t size(File& file) override { return step(), real().size(file); }
-    std::optional<FileIdentity> identity(const Path& path) override { return step(), real().identity(path); }
-    FileIdentity identity(File& file) override { return step(), real().identity(file); }
-    std::size_t read(File& file, char* buffer, std::size_t size) override
-    {
-        return step(), real().read(file, buffer, size);
-    }
-    std::size_t write(File& file, const char* data, std::size_t size) override
-    {
-        return step(), real().write(file, data, std::min(size, chunk));
-    }
-    void sync(File& file) override { step(), real().sync(file); }
-    void close(File& file) override { step(), real().close(file); }
-    void rename(const Path& from, const Path& to) override
-    {
-        step();
-        if (to.filename() == "budget.json")
-            renameAt = calls;
-        real().rename(from, to);
-    }
-    void renameNoReplace(const Path& from, const Path& to) override { step(), real().renameNoReplace(from, to); }
-    void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
-    void unlink(const Path& path) override { step(), real().unlink(path); }
-    Path readLink(const Path& path) override { return step(), real().readLink(path); }
-    void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
-    std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
-    void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
-
-private:
-    static Files& real() { return Files::system(); }
-    void step()
-    {
-        if (++calls != stopAt)
-            return;
-        [[maybe_unused]] auto written = ::write(told, "s", 1);
-        for (;;)
-            ::pause();
-    }
-};
-
 std::string normalizedBytes(Budget budget, const std::string& name)
 {
     budget.name = name;
@@ -139,7 +85,7 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     // this one does: a store that kept running would take the round before's file
     // for another program's and keep a copy of it first.
     BudgetStore store(optionsFor(folder.path(), &files));
-    files.calls = 0;
+    files.arm();
     store.change([](Budget& b) { b.name = "Before"; });
     const int steps = files.calls;
     const int rename = files.renameAt;
@@ -150,28 +96,11 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
 
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
-        int told[2];
-        ASSERT_EQ(::pipe(told), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        ASSERT_TRUE(killedAt(step, [&](StoppingFiles& files) {
             BudgetStore saver(optionsFor(folder.path(), &files));
-            files.calls = 0;
-            files.stopAt = step;
-            files.told = told[1];
+            files.arm();
             saver.change([](Budget& b) { b.name = "After"; });
-            [[maybe_unused]] auto written = ::write(told[1], "d", 1); // not stopped: the test is wrong
-            ::_exit(0);
-        }
-        char signal = 0;
-        ASSERT_EQ(::read(told[0], &signal, 1), 1);
-        ::close(told[0]);
-        ::close(told[1]);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_EQ(signal, 's');
-        ASSERT_TRUE(WIFSIGNALED(status));
+        }));
 
         const std::string bytes = readFile(folder / "budget.json");
         ASSERT_TRUE(bytes == (step <= rename ? before : after)) << bytes.size() << " bytes";

@@ -4,16 +4,26 @@
 
 #include "store/Files.h"
 #include "store/Store.h"
+#include "support/MemoryFiles.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <stdexcept>
 #include <system_error>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zentavo::testing {
 
@@ -73,13 +83,17 @@ inline std::chrono::system_clock::time_point march7(std::int64_t seconds = 0)
 }
 
 enum class Call {
-    kind, open, fileKind, size, identity, fileIdentity, read, write, sync, close, rename, renameNoReplace, link,
-    unlink, readLink, makeFolder, list, syncFolder
+    kind, open, fileKind, size, identity, fileIdentity, access, changeOwner, changeMode, read, write, nextData, seek,
+    resize, sync, close, rename, renameNoReplace, exchange, link, unlink, readLink, makeFolder, list, syncFolder
 };
 
-// The real file system, except that chosen calls fail with a chosen errno.
+// A file system (the real one unless told otherwise) whose chosen calls fail with
+// a chosen errno, or run a hook first or afterwards, and whose times can read as
+// whole seconds.
 class FaultyFiles : public Files {
 public:
+    explicit FaultyFiles(Files& inner = Files::system()) : inner_(inner) {}
+
     // The `nth` call of that kind from now on fails (1: the next one); 0 clears.
     void failOn(Call call, int error, int nth = 1)
     {
@@ -87,24 +101,59 @@ public:
     }
     // Every call of that kind fails.
     void failAlways(Call call, int error) { faults_[call] = {error, -1}; }
-    void clear() { faults_.clear(); }
+    // Every rename or link of that kind from elsewhere into `folder` fails, as
+    // when the folder lies on another file system (EXDEV) or may not be written.
+    void failInto(Call call, int error, const Path& folder) { into_[call] = {error, folder}; }
+    // Runs `hook` once, just before the `nth` call of that kind from now on.
+    void before(Call call, std::function<void()> hook, int nth = 1)
+    {
+        before_[call] = {std::move(hook), count(call) + nth};
+    }
+    // Runs `hook` once, just after the next call of that kind succeeded.
+    void after(Call call, std::function<void()> hook) { after_[call] = std::move(hook); }
+    // From now on every time read reads as a whole second, as on a file system that
+    // keeps no fraction.
+    void wholeSecondTimes() { wholeSeconds_ = true; }
+    void clear()
+    {
+        faults_.clear();
+        into_.clear();
+    }
     int count(Call call) const
     {
         auto found = calls_.find(call);
         return found == calls_.end() ? 0 : found->second;
     }
-    // Renames onto a file named "budget.json": the number of whole-file saves.
+    // Renames and swaps onto a file named "budget.json": the number of whole-file saves.
     int budgetWrites() const { return budgetWrites_; }
+    // The folders synced, in order.
+    const std::vector<Path>& syncedFolders() const { return synced_; }
 
-    std::optional<FileKind> kind(const Path& path) override { return step(Call::kind), real().kind(path); }
-    File open(const Path& path, int flags, mode_t mode) override { return step(Call::open), real().open(path, flags, mode); }
+    std::optional<FileKind> kind(const Path& path) override { return step(Call::kind, path), real().kind(path); }
+    File open(const Path& path, int flags, mode_t mode) override
+    {
+        return step(Call::open, path), done(Call::open, real().open(path, flags, mode));
+    }
     FileKind kind(File& file) override { return step(Call::fileKind), real().kind(file); }
     std::uint64_t size(File& file) override { return step(Call::size), real().size(file); }
     std::optional<FileIdentity> identity(const Path& path) override
     {
-        return step(Call::identity), real().identity(path);
+        step(Call::identity, path);
+        auto identity = real().identity(path);
+        if (identity)
+            identity = coarse(*identity);
+        return done(Call::identity, identity);
     }
-    FileIdentity identity(File& file) override { return step(Call::fileIdentity), real().identity(file); }
+    FileIdentity identity(File& file) override
+    {
+        return step(Call::fileIdentity), done(Call::fileIdentity, coarse(real().identity(file)));
+    }
+    std::optional<FileAccess> access(const Path& path) override { return step(Call::access, path), real().access(path); }
+    void changeOwner(File& file, uid_t owner, gid_t group) override
+    {
+        step(Call::changeOwner), real().changeOwner(file, owner, group);
+    }
+    void changeMode(File& file, mode_t mode) override { step(Call::changeMode), real().changeMode(file, mode); }
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         return step(Call::read), real().read(file, buffer, size);
@@ -113,44 +162,283 @@ public:
     {
         return step(Call::write), real().write(file, data, size);
     }
+    std::optional<FileExtent> nextData(File& file, std::uint64_t from) override
+    {
+        return step(Call::nextData), real().nextData(file, from);
+    }
+    void seek(File& file, std::uint64_t offset) override { step(Call::seek), real().seek(file, offset); }
+    void resize(File& file, std::uint64_t size) override { step(Call::resize), real().resize(file, size); }
     void sync(File& file) override { step(Call::sync), real().sync(file); }
     void close(File& file) override { step(Call::close), real().close(file); }
     void rename(const Path& from, const Path& to) override
     {
-        step(Call::rename);
+        step(Call::rename, to, from);
         real().rename(from, to);
         if (to.filename() == "budget.json")
             ++budgetWrites_;
+        done(Call::rename);
     }
     void renameNoReplace(const Path& from, const Path& to) override
     {
-        step(Call::renameNoReplace), real().renameNoReplace(from, to);
+        step(Call::renameNoReplace, to, from);
+        real().renameNoReplace(from, to);
+        if (to.filename() == "budget.json")
+            ++budgetWrites_;
+        done(Call::renameNoReplace);
     }
-    void link(const Path& from, const Path& to) override { step(Call::link), real().link(from, to); }
-    void unlink(const Path& path) override { step(Call::unlink), real().unlink(path); }
-    Path readLink(const Path& path) override { return step(Call::readLink), real().readLink(path); }
-    void makeFolder(const Path& path, mode_t mode) override { step(Call::makeFolder), real().makeFolder(path, mode); }
-    std::vector<std::string> list(const Path& folder) override { return step(Call::list), real().list(folder); }
-    void syncFolder(const Path& folder) override { step(Call::syncFolder), real().syncFolder(folder); }
+    void exchange(const Path& first, const Path& second) override
+    {
+        step(Call::exchange, second, first);
+        real().exchange(first, second);
+        if (second.filename() == "budget.json")
+            ++budgetWrites_;
+        done(Call::exchange);
+    }
+    void link(const Path& from, const Path& to) override { step(Call::link, to, from), real().link(from, to); }
+    void unlink(const Path& path) override { step(Call::unlink, path), real().unlink(path); }
+    Path readLink(const Path& path) override { return step(Call::readLink, path), real().readLink(path); }
+    void makeFolder(const Path& path, mode_t mode) override
+    {
+        step(Call::makeFolder, path), real().makeFolder(path, mode);
+    }
+    std::vector<std::string> list(const Path& folder) override { return step(Call::list, folder), real().list(folder); }
+    void syncFolder(const Path& folder) override
+    {
+        step(Call::syncFolder, folder);
+        real().syncFolder(folder);
+        synced_.push_back(folder);
+    }
 
 private:
-    static Files& real() { return Files::system(); }
-    void step(Call call)
+    Files& real() { return inner_; }
+    void step(Call call, const Path& path = {}, const Path& from = {})
     {
         int now = ++calls_[call];
+        if (auto hook = before_.find(call); hook != before_.end() && hook->second.at == now) {
+            auto run = std::move(hook->second.hook);
+            before_.erase(hook);
+            run();
+        }
         auto found = faults_.find(call);
         if (found != faults_.end() && (found->second.at == -1 || found->second.at == now))
             throw std::system_error(found->second.error, std::generic_category());
+        const auto inFolder = [](const Path& item, const Path& folder) {
+            return item.parent_path().lexically_normal() == folder.lexically_normal();
+        };
+        if (auto into = into_.find(call); into != into_.end() && !from.empty() && inFolder(path, into->second.folder)
+            && !inFolder(from, into->second.folder))
+            throw std::system_error(into->second.error, std::generic_category());
+    }
+    template <class T> T done(Call call, T value)
+    {
+        done(call);
+        return value;
+    }
+    void done(Call call)
+    {
+        if (auto hook = after_.find(call); hook != after_.end()) {
+            auto run = std::move(hook->second);
+            after_.erase(hook);
+            run();
+        }
+    }
+    FileIdentity coarse(FileIdentity identity) const
+    {
+        if (wholeSeconds_) {
+            identity.modified -= identity.modified % 1'000'000'000;
+            identity.changed -= identity.changed % 1'000'000'000;
+        }
+        return identity;
     }
 
     struct Fault {
         int error;
         int at;
     };
+    struct Into {
+        int error;
+        Path folder;
+    };
+    struct Hook {
+        std::function<void()> hook;
+        int at;
+    };
+    Files& inner_;
     std::map<Call, Fault> faults_;
+    std::map<Call, Into> into_;
+    std::map<Call, Hook> before_;
+    std::map<Call, std::function<void()>> after_;
     std::map<Call, int> calls_;
+    std::vector<Path> synced_;
     int budgetWrites_ = 0;
+    bool wholeSeconds_ = false;
 };
+
+// The two file systems the store's file work is tested on.
+enum class Kind { real, memory };
+
+// An empty folder on one of the two file systems, and the file calls into it.
+class Disk {
+public:
+    explicit Disk(Kind kind)
+    {
+        if (kind == Kind::real) {
+            temp_ = std::make_unique<TempFolder>();
+            root_ = temp_->path();
+        } else {
+            memory_ = std::make_unique<MemoryFiles>();
+            root_ = "/home/someone";
+            FileOps::makeFolders(*memory_, root_, 0700);
+        }
+    }
+    Files& files() { return memory_ ? static_cast<Files&>(*memory_) : Files::system(); }
+    Path operator/(const std::string& name) const { return root_ / name; }
+    const Path& root() const { return root_; }
+
+    // A file written as another program would: a new file in place of any there.
+    void put(const Path& path, const std::string& bytes)
+    {
+        FileOps::makeFolders(files(), path.parent_path(), 0700);
+        FileOps::replace(files(), path, bytes);
+    }
+    std::optional<std::string> contents(const Path& path)
+    {
+        try {
+            return std::string(FileOps::read(files(), path, std::numeric_limits<std::size_t>::max()).view());
+        } catch (const std::system_error&) {
+            return std::nullopt;
+        }
+    }
+    std::vector<std::string> names(const Path& folder)
+    {
+        auto names = files().list(folder);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    void removeAll(const Path& path)
+    {
+        if (memory_)
+            memory_->removeAll(path);
+        else
+            fs::remove_all(path);
+    }
+
+private:
+    std::unique_ptr<TempFolder> temp_;
+    std::unique_ptr<MemoryFiles> memory_;
+    Path root_;
+};
+
+// The real file system, writing at most `chunk` bytes a call, that can stop the
+// process just before its `stopAt`-th call after arm(): it says so on `told` and
+// waits there to be killed (see killedAt).
+class StoppingFiles final : public Files {
+public:
+    static constexpr std::size_t chunk = 4096;
+    int calls = 0;    // since arm()
+    int renameAt = 0; // the number of the last rename or swap onto "budget.json"
+
+    StoppingFiles() = default;
+    StoppingFiles(int stopAt, int told) : stopAt_(stopAt), told_(told) {}
+    // From here on the calls are counted, and the stop may come.
+    void arm()
+    {
+        calls = 0;
+        armed_ = true;
+    }
+
+    std::optional<FileKind> kind(const Path& path) override { return step(), real().kind(path); }
+    File open(const Path& path, int flags, mode_t mode) override { return step(), real().open(path, flags, mode); }
+    FileKind kind(File& file) override { return step(), real().kind(file); }
+    std::uint64_t size(File& file) override { return step(), real().size(file); }
+    std::optional<FileIdentity> identity(const Path& path) override { return step(), real().identity(path); }
+    FileIdentity identity(File& file) override { return step(), real().identity(file); }
+    std::optional<FileAccess> access(const Path& path) override { return step(), real().access(path); }
+    void changeOwner(File& file, uid_t owner, gid_t group) override { step(), real().changeOwner(file, owner, group); }
+    void changeMode(File& file, mode_t mode) override { step(), real().changeMode(file, mode); }
+    std::size_t read(File& file, char* buffer, std::size_t size) override
+    {
+        return step(), real().read(file, buffer, size);
+    }
+    std::size_t write(File& file, const char* data, std::size_t size) override
+    {
+        return step(), real().write(file, data, std::min(size, chunk));
+    }
+    std::optional<FileExtent> nextData(File& file, std::uint64_t from) override
+    {
+        return step(), real().nextData(file, from);
+    }
+    void seek(File& file, std::uint64_t offset) override { step(), real().seek(file, offset); }
+    void resize(File& file, std::uint64_t size) override { step(), real().resize(file, size); }
+    void sync(File& file) override { step(), real().sync(file); }
+    void close(File& file) override { step(), real().close(file); }
+    void rename(const Path& from, const Path& to) override
+    {
+        step();
+        if (to.filename() == "budget.json")
+            renameAt = calls;
+        real().rename(from, to);
+    }
+    void renameNoReplace(const Path& from, const Path& to) override { step(), real().renameNoReplace(from, to); }
+    void exchange(const Path& first, const Path& second) override
+    {
+        step();
+        if (second.filename() == "budget.json")
+            renameAt = calls;
+        real().exchange(first, second);
+    }
+    void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
+    void unlink(const Path& path) override { step(), real().unlink(path); }
+    Path readLink(const Path& path) override { return step(), real().readLink(path); }
+    void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
+    std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
+    void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
+
+private:
+    static Files& real() { return Files::system(); }
+    void step()
+    {
+        if (++calls != stopAt_ || !armed_)
+            return;
+        [[maybe_unused]] auto written = ::write(told_, "s", 1);
+        for (;;)
+            ::pause();
+    }
+
+    int stopAt_ = 0; // 0: never
+    int told_ = -1;
+    bool armed_ = false;
+};
+
+// Runs `work` in a child process on StoppingFiles that stop it just before their
+// `step`-th call after arm(), and kills it there. True when it stopped; false when
+// the work ran to its end before that step.
+template <class Work> bool killedAt(int step, Work work)
+{
+    int told[2];
+    if (::pipe(told) != 0)
+        throw std::system_error(errno, std::generic_category());
+    const pid_t child = ::fork();
+    if (child < 0)
+        throw std::system_error(errno, std::generic_category());
+    if (child == 0) {
+        StoppingFiles files(step, told[1]);
+        work(files);
+        [[maybe_unused]] auto written = ::write(told[1], "f", 1);
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    char said = 0;
+    const auto n = ::read(told[0], &said, 1);
+    ::close(told[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (n != 1)
+        throw std::runtime_error("the child process said nothing");
+    return said == 's';
+}
+
 
 // Options for a store in `folder` at a fixed moment, in the en_US locale.
 inline StoreOptions optionsFor(const fs::path& folder, Files* files = nullptr,

@@ -2,9 +2,10 @@
 // screens' tests and the widget tests run their store on it, so that a change
 // costs its own work and no disk write or fsync. The store's file-operation tests
 // run over it and over the real one alike (tests/store/FilesTest.cpp). Paths are
-// absolute and taken as written (no symbolic links); "/" is there from the start.
-// Each open file holds a real descriptor of /dev/null, so that a File closes
-// itself as usual.
+// absolute and taken as written (no symbolic links, no holes); "/" is there from
+// the start. Its times count the writes and changes, each a fraction of a second.
+// Each open file holds a real descriptor of
+// /dev/null, so that a File closes itself as usual.
 #pragma once
 
 #include "store/Files.h"
@@ -89,7 +90,7 @@ public:
             fail(ENOTDIR);
         } else if (found->second.file && writes && (flags & O_TRUNC)) {
             found->second.file->bytes.clear();
-            found->second.file->modified = ++clock_;
+            found->second.file->modified = found->second.file->changed = ++clock_;
         }
         const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -116,6 +117,31 @@ public:
 
     FileIdentity identity(File& file) override { return identityOf(opened(file).item); }
 
+    std::optional<FileAccess> access(const Path& path) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            return std::nullopt;
+        return item->file ? item->file->access : FileAccess{0700, ::getuid(), ::getgid()};
+    }
+
+    void changeOwner(File& file, uid_t owner, gid_t group) override
+    {
+        Content& content = contentOf(file);
+        if (owner != uid_t(-1))
+            content.access.owner = owner;
+        if (group != gid_t(-1))
+            content.access.group = group;
+        content.changed = ++clock_;
+    }
+
+    void changeMode(File& file, mode_t mode) override
+    {
+        Content& content = contentOf(file);
+        content.access.mode = mode;
+        content.changed = ++clock_;
+    }
+
     std::size_t read(File& file, char* buffer, std::size_t size) override
     {
         Open& open = opened(file);
@@ -138,8 +164,31 @@ public:
             bytes.resize(open.at + size);
         std::copy_n(data, size, bytes.data() + open.at);
         open.at += size;
-        open.item.file->modified = ++clock_;
+        open.item.file->modified = open.item.file->changed = ++clock_;
         return size;
+    }
+
+    std::optional<FileExtent> nextData(File& file, std::uint64_t from) override
+    {
+        Open& open = opened(file);
+        const std::uint64_t size = contentOf(file).bytes.size();
+        if (from >= size)
+            return std::nullopt;
+        open.at = std::size_t(from);
+        return FileExtent{from, size};
+    }
+
+    void seek(File& file, std::uint64_t offset) override
+    {
+        contentOf(file);
+        opened(file).at = std::size_t(offset);
+    }
+
+    void resize(File& file, std::uint64_t size) override
+    {
+        Content& content = contentOf(file);
+        content.bytes.resize(std::size_t(size));
+        content.modified = content.changed = ++clock_;
     }
 
     void sync(File& file) override { opened(file); }
@@ -167,6 +216,21 @@ public:
             fail(EISDIR);
         items_[target] = items_[source];
         items_.erase(source);
+        items_[target].file->changed = ++clock_;
+    }
+
+    void exchange(const Path& first, const Path& second) override
+    {
+        const Item* one = find(first);
+        const Item* other = find(second);
+        if (!one || !other)
+            fail(ENOENT);
+        // Files only: nothing here moves a folder.
+        if (!one->file || !other->file)
+            fail(ENOTSUP);
+        std::swap(items_[key(first)], items_[key(second)]);
+        for (const Path& path : {first, second})
+            items_[key(path)].file->changed = ++clock_;
     }
 
     void renameNoReplace(const Path& from, const Path& to) override
@@ -187,6 +251,7 @@ public:
             fail(EEXIST);
         folderOf(key(to));
         items_[key(to)] = *source;
+        source->file->changed = ++clock_;
     }
 
     void unlink(const Path& path) override
@@ -239,10 +304,13 @@ public:
     }
 
 private:
-    // A file's bytes, shared by its hard links; `modified` counts writes.
+    // A file's bytes, shared by its hard links; `modified` counts writes, `changed`
+    // writes and every other change (a rename, a link, its owner or mode).
     struct Content {
         std::string bytes;
         std::int64_t modified = 0;
+        std::int64_t changed = 0;
+        FileAccess access{0600, ::getuid(), ::getgid()};
     };
     // A folder has no content; hard links share their inode too.
     struct Item {
@@ -256,13 +324,14 @@ private:
 
     Item newFile(std::string bytes)
     {
-        return Item{std::make_shared<Content>(Content{std::move(bytes), ++clock_}), ++inodes_};
+        const std::int64_t now = ++clock_;
+        return Item{std::make_shared<Content>(Content{std::move(bytes), now, now}), ++inodes_};
     }
-    static FileIdentity identityOf(const Item& item)
+    FileIdentity identityOf(const Item& item) const
     {
         if (!item.file)
-            return {1, item.inode, 0, 0};
-        return {1, item.inode, item.file->bytes.size(), item.file->modified};
+            return {1, item.inode, 0, 0, 0};
+        return {1, item.inode, item.file->bytes.size(), item.file->modified, item.file->changed};
     }
 
     [[noreturn]] static void fail(int error) { throw std::system_error(error, std::generic_category()); }
@@ -313,6 +382,13 @@ private:
         if (found == open_.end())
             fail(EBADF);
         return found->second;
+    }
+    Content& contentOf(File& file)
+    {
+        Open& open = opened(file);
+        if (!open.item.file)
+            fail(EISDIR);
+        return *open.item.file;
     }
 
     std::map<std::string, Item> items_;
