@@ -3,6 +3,7 @@
 #include "MainWindow.h"
 #include "Platform.h"
 #include "SingleInstance.h"
+#include "store/HugePages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,6 +15,9 @@ int main(int argc, char* argv[])
 {
     using namespace zentavo;
 
+    // glibc has read the heap's large pages from the environment; the programs
+    // this one starts get the user's own settings back.
+    HugePages::restoreUserTunables();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
     QApplication::setOrganizationName(QStringLiteral("Zentavo"));
