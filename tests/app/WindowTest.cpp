@@ -16,12 +16,14 @@
 #include "app/settings/SettingsScreenWidget.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -337,6 +339,36 @@ private slots:
         QVERIFY(!harness.window().quitQuestion());
         QCOMPARE(BudgetCodec::decode(harness.readFile("budget.json").value_or("")).name, std::string("Typed"));
         QVERIFY(!harness.store().unsaved());
+    }
+
+    // File -> Quit asks as closing the window does: quitting closes the window first,
+    // and a window that stays open keeps the program running. Quitting only acts
+    // in the running event loop, so the test runs one until the question is answered.
+    void theQuitCommandAsksLikeClosingTheWindow()
+    {
+        AppHarness harness;
+        harness.start();
+        harness.files.removeAll(harness.path());
+        harness.files.put(harness.path(), "in the way");
+        harness.store().change([](Budget& b) { b.name = "Typed"; });
+        QString asked;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &harness.window(), [&] {
+            QMessageBox* question = harness.window().quitQuestion();
+            if (!question || !question->isVisible())
+                return;
+            asked = question->text();
+            question->button(QMessageBox::Cancel)->click();
+            QCoreApplication::exit(0);
+        });
+        watch.start(10);
+        QTimer::singleShot(10'000, qApp, [] { QCoreApplication::exit(1); });
+        QTimer::singleShot(0, harness.window().findChild<QAction*>(QStringLiteral("quit")), &QAction::trigger);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(asked, QStringLiteral("Quit without saving your changes?"));
+        QTRY_VERIFY(!harness.window().quitQuestion());
+        QVERIFY(harness.window().isVisible());
+        QVERIFY(harness.store().unsaved());
     }
 
     void quitAnywayClosesTheWindowWithTheBudgetUnsaved()
