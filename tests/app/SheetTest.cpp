@@ -75,6 +75,14 @@ void retype(QLineEdit* field, const QString& text)
     QTest::keyClicks(field, text);
 }
 
+// The March budget in the real window, which has the keyboard.
+bool startOnMarch(AppHarness& harness)
+{
+    harness.writeBudget(marchBuilder().build());
+    harness.start();
+    return QTest::qWaitFor([&] { return QApplication::activeWindow() == &harness.window(); });
+}
+
 template <class T> T* opened(const AppHarness& harness, const char* name)
 {
     T* sheet = nullptr;
@@ -177,23 +185,20 @@ private slots:
                                           child<QPushButton>(editor, "cancel")}));
     }
 
-    void returnPressesTheSheetsOwnActionOrNothing()
+    // Return presses each sheet's own action, or nothing while it cannot act.
+
+    void returnInTheCategorySheetSavesTheTargetThenPressesDone()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        Bridge& bridge = harness.app->bridge();
+        QVERIFY(startOnMarch(harness));
         const BudgetStore& store = harness.store();
-        const Account checking = store.budget().accounts.front();
-        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
-
         // The category sheet has three forms: Return in the target's amount saves the target.
         const Uuid power = categoryNamed(store.budget(), "Power");
-        auto* category = new CategorySheetDialog(bridge, power, &harness.window());
+        auto* category = new CategorySheetDialog(harness.app->bridge(), power, &harness.window());
         category->present();
         auto* kind = child<QComboBox>(category, "targetKind");
         kind->setCurrentIndex(kind->findText(QStringLiteral("Assign every month")));
-        std::int64_t revision = store.revision();
+        const std::int64_t revision = store.revision();
         pressReturnIn(category, kind);
         QCOMPARE(store.revision(), revision);
         retype(child<QLineEdit>(category, "targetField"), QStringLiteral("40"));
@@ -204,15 +209,20 @@ private slots:
         // Done has the focus: Return presses it.
         pressReturnIn(category, child<QPushButton>(category, "closeCategory"));
         QTRY_VERIFY(!category->isVisible());
+    }
 
-        // Add account: nothing while Add is disabled, then Add.
+    void returnInTheAddAccountSheetAddsOnlyOnceItCan()
+    {
+        AppHarness harness;
+        QVERIFY(startOnMarch(harness));
+        const BudgetStore& store = harness.store();
         harness.splitRoot()->addAccount();
         auto* account = opened<AddAccountSheetDialog>(harness, "addAccountSheet");
         QVERIFY(account);
         retype(child<QLineEdit>(account, "accountName"), QStringLiteral("Wallet"));
         auto* balance = child<QLineEdit>(account, "accountBalance");
         retype(balance, QStringLiteral("lots"));
-        revision = store.revision();
+        const std::int64_t revision = store.revision();
         pressReturnIn(account, balance);
         QCOMPARE(store.revision(), revision);
         QVERIFY(account->isVisible());
@@ -220,9 +230,15 @@ private slots:
         QTest::keyClick(balance, Qt::Key_Return);
         QCOMPARE(store.budget().accounts.back().name, std::string("Wallet"));
         QTRY_VERIFY(!harness.openSheet<AddAccountSheetDialog>("addAccountSheet"));
+    }
 
-        // The transaction editor saves, also after the focus has passed over its
-        // other buttons; Return on one of those presses that one.
+    // The transaction editor saves, also after the focus has passed over its other
+    // buttons; Return on one of those presses that one.
+    void returnInTheTransactionEditorSavesOrPressesTheFocusedButton()
+    {
+        AppHarness harness;
+        QVERIFY(startOnMarch(harness));
+        const BudgetStore& store = harness.store();
         harness.ui().newTransaction();
         auto* editor = opened<TransactionEditorDialog>(harness, "transactionEditor");
         QVERIFY(editor);
@@ -239,12 +255,19 @@ private slots:
         QCOMPARE(store.budget().transactions.size(), lines + 1);
         QCOMPARE(store.budget().transactions.back().amount, -12'000);
         QTRY_VERIFY(!harness.ui().editor().has_value());
+    }
 
-        // Reconcile: nothing while the statement differs (no adjustment), Finish once it matches.
-        auto* reconcile = ReconcileSheetDialog::present(bridge, &harness.window(), checking);
+    // Nothing while the statement differs (no adjustment), Finish once it matches.
+    void returnInTheReconcileSheetFinishesOnlyOnceTheStatementMatches()
+    {
+        AppHarness harness;
+        QVERIFY(startOnMarch(harness));
+        const BudgetStore& store = harness.store();
+        auto* reconcile =
+            ReconcileSheetDialog::present(harness.app->bridge(), &harness.window(), store.budget().accounts.front());
         auto* statement = child<QLineEdit>(reconcile, "statementField");
         retype(statement, QStringLiteral("5"));
-        revision = store.revision();
+        const std::int64_t revision = store.revision();
         pressReturnIn(reconcile, statement);
         QCOMPARE(store.revision(), revision);
         QVERIFY(reconcile->isVisible());
@@ -252,10 +275,16 @@ private slots:
         QTest::keyClick(statement, Qt::Key_Return);
         QCOMPARE(store.budget().accounts.front().lastReconciled, std::optional<Day>(harness.today));
         QTRY_VERIFY(!harness.openSheet<ReconcileSheetDialog>("reconcileSheet"));
+    }
 
-        // Import: it opens on the file button, where Return chooses a file; in the
-        // columns, Return imports.
-        auto* import = ImportViewDialog::present(bridge, &harness.window(), checking);
+    // It opens on the file button, where Return chooses a file; in the columns,
+    // Return imports.
+    void returnInTheImportSheetChoosesAFileThenImports()
+    {
+        AppHarness harness;
+        QVERIFY(startOnMarch(harness));
+        const BudgetStore& store = harness.store();
+        auto* import = ImportViewDialog::present(harness.app->bridge(), &harness.window(), store.budget().accounts.front());
         QTRY_VERIFY(hasTheKeyboard(import));
         QCOMPARE(QApplication::focusWidget(), child<QPushButton>(import, "chooseCSV"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -271,10 +300,16 @@ private slots:
         pressReturnIn(import, child<QComboBox>(import, "dateColumn"));
         QCOMPARE(store.budget().transactions.back().payee, std::string("Bakery"));
         QTRY_VERIFY(!harness.openSheet<ImportViewDialog>("importSheet"));
+    }
 
-        // The groups editor has no default: Return on a row does what the row does and
-        // leaves the editor open; its naming sheet saves.
-        auto* groups = new CategoriesEditorDialog(bridge, &harness.window());
+    // The groups editor has no default: Return on a row does what the row does and
+    // leaves the editor open; its naming sheet saves.
+    void returnInTheGroupsEditorActsOnTheRowAndItsNamingSheetSaves()
+    {
+        AppHarness harness;
+        QVERIFY(startOnMarch(harness));
+        const BudgetStore& store = harness.store();
+        auto* groups = new CategoriesEditorDialog(harness.app->bridge(), &harness.window());
         groups->present();
         const Uuid bills = groupNamed(store.budget(), "Bills");
         groups->list()->setCurrentIndex(groups->model()->find(CategoriesEditorModel::Kind::addCategory, bills));
