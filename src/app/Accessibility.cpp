@@ -154,6 +154,12 @@ void readAsOne(QWidget* widget, int role)
     takeOver<WholeAccessible>(widget);
 }
 
+void updateDescription(QWidget* widget, const QString& description)
+{
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 void readAsMenuButton(QToolButton* button)
 {
     install();

@@ -57,6 +57,10 @@ void setAccessibleLines(QWidget* widget, const QStringList& lines);
 // nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
 
+// Gives `widget` the accessible description `description`; news of it goes out
+// only when it differs from the one the widget has.
+void updateDescription(QWidget* widget, const QString& description);
+
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.
 void readAsMenuButton(QToolButton* button);

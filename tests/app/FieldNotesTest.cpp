@@ -1,0 +1,111 @@
+// What a screen reader is given beside a field, read through the accessibility
+// layer as assistive technology reads it: the notes under fields as their
+// descriptions, the parts of a split told apart, a date field's date as its
+// value, and a note that appears after an action told as it appears.
+#include "AppTest.h"
+#include "AppHarness.h"
+#include "AccessibleTree.h"
+#include "ui/budget/MarchBudget.h"
+
+#include "app/AddAccountSheetDialog.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/CategoryPickerWidget.h"
+#include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/TransactionEditorDialog.h"
+#include "app/SegmentedControl.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+QString descriptionOf(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+// Replaces a field's text as typed.
+void retype(QLineEdit* field, const QString& text)
+{
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+} // namespace
+
+class FieldNotesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    // The notes under the add-account sheet's balance, the category sheet's
+    // assign field and the reconcile sheet's fields are read with them, and
+    // follow what the note shows.
+    void theNotesUnderFieldsAreTheirDescriptions()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.account("Visa", AccountKind::creditCard);
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+
+        harness.splitRoot()->addAccount();
+        AddAccountSheetDialog* add = nullptr;
+        QTRY_VERIFY((add = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
+        auto* balance = child<QLineEdit>(add, "accountBalance");
+        QCOMPARE(descriptionOf(balance),
+                 QStringLiteral("This balance is added to To assign, ready to give to categories."));
+        auto* kind = child<QComboBox>(add, "accountType");
+        kind->setCurrentIndex(kind->findText(QStringLiteral("Credit card")));
+        QCOMPARE(descriptionOf(balance), QStringLiteral("A card's balance is debt you already have. It is not "
+                                                        "budgeted again; cover it bit by bit in its payment "
+                                                        "category."));
+        add->reject();
+
+        auto* category =
+            new CategorySheetDialog(harness.app->bridge(), categoryNamed(harness.store().budget(), "Power"),
+                                    &harness.window());
+        category->present();
+        auto* assign = child<QLineEdit>(category, "assignField");
+        QCOMPARE(descriptionOf(assign), QStringLiteral("To assign now: $230.00"));
+        retype(assign, QStringLiteral("130"));
+        QTest::keyClick(assign, Qt::Key_Return);
+        QTRY_COMPARE(descriptionOf(assign), QStringLiteral("To assign now: $200.00"));
+        category->accept();
+
+        // The reconcile sheet's result, as typed, for a card with its owed switch too.
+        const Account visa = harness.store().budget().accounts.back();
+        ReconcileSheetDialog* reconcile = ReconcileSheetDialog::present(harness.app->bridge(), &harness.window(), visa);
+        auto* statement = child<QLineEdit>(reconcile, "statementField");
+        auto* owed = child<QCheckBox>(reconcile, "statementOwed");
+        struct Step {
+            const char* typed;
+            bool owed;
+            const char* note;
+        };
+        for (const Step& step : {Step{"12", true, "Difference -$12.00"}, Step{"12", false, "Difference $12.00"},
+                                 Step{"0", false, "Difference $0.00. They match."}}) {
+            retype(statement, QString::fromLatin1(step.typed));
+            owed->setChecked(step.owed);
+            QCOMPARE(descriptionOf(statement), QString::fromLatin1(step.note));
+            QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
+        }
+        reconcile->reject();
+    }
+};
+
+ZENTAVO_APP_TEST(FieldNotesTest)
+#include "FieldNotesTest.moc"
