@@ -105,6 +105,45 @@ private slots:
         }
         reconcile->reject();
     }
+
+    // Each field of a split's part says which part it is, and the numbers
+    // follow the parts as they are added and removed.
+    void thePartsOfASplitSayWhichPartTheyAre()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        QTest::keyClicks(child<QLineEdit>(editor, "amountField"), QStringLiteral("100"));
+        child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
+        QTRY_VERIFY(child<QWidget>(editor, "splitBlock")->isVisible());
+
+        // What each part's fields read, by name, or for the category (whose
+        // name is the category it shows) by description.
+        const auto partFields = [editor] {
+            QStringList read;
+            for (const AccessibleNode& node : accessibleTree(child<QWidget>(editor, "splitBlock")))
+                if (!node.invisible && node.node->object() && node.node->object()->objectName() != "addPart" &&
+                    (node.role == QAccessible::EditableText || node.role == QAccessible::Button ||
+                     node.role == QAccessible::ComboBox))
+                    read << (node.role == QAccessible::ComboBox ? node.node->text(QAccessible::Description)
+                                                                 : node.name);
+            return read;
+        };
+        const auto partOf = [](int part) {
+            const QString title = QStringLiteral("Part %1").arg(part);
+            return QStringList{title + ": Amount", title + ": Remove this part", title, title + ": Memo for this part"};
+        };
+        QCOMPARE(partFields(), partOf(1) + partOf(2));
+        child<QPushButton>(editor, "addPart")->click();
+        QTRY_COMPARE(partFields(), partOf(1) + partOf(2) + partOf(3));
+        // The first part goes: the others move up, and so do their numbers.
+        child<QToolButton>(editor, "removePart")->click();
+        QTRY_COMPARE(partFields(), partOf(1) + partOf(2));
+        QCOMPARE(editor->editor().splits().size(), 2u);
+    }
 };
 
 ZENTAVO_APP_TEST(FieldNotesTest)
