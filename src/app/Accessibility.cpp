@@ -2,16 +2,19 @@
 // layer's nodes, and the news Qt sends about a view read row by row, told
 // again of the row it concerns. The nodes live beside this file:
 // AccessibleRows (the row-by-row layer), AccessibleButtons (a row's painted
-// button, a tool button's menu), AccessibleLines (a painted widget's lines)
-// and AccessibleCalendar (the date pickers' days).
+// button, a tool button's menu), AccessibleLines (a painted widget's lines),
+// AccessibleCalendar (the date pickers' days) and AccessibleDateField (a date
+// field's value).
 #include "Accessibility.h"
 #include "AccessibleButtons.h"
 #include "AccessibleCalendar.h"
+#include "AccessibleDateField.h"
 #include "AccessibleLines.h"
 #include "AccessibleRows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDateEdit>
 #include <QHash>
 #include <QSet>
 #include <QToolButton>
@@ -21,6 +24,7 @@ namespace zentavo {
 namespace {
 
 using accessible::calendarGridAccessible;
+using accessible::dateFieldAccessible;
 using accessible::LinesAccessible;
 using accessible::LinesHolder;
 using accessible::MenuButtonAccessible;
@@ -65,6 +69,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
     // is a tool button before it is read as one.
     if (auto* button = qobject_cast<QToolButton*>(widget); button && menuButtons().contains(button))
         return new MenuButtonAccessible(button);
+    if (QAccessibleInterface* field = dateFieldAccessible(widget))
+        return field;
     return calendarGridAccessible(widget);
 }
 
@@ -158,6 +164,12 @@ void updateDescription(QWidget* widget, const QString& description)
 {
     if (widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);
+}
+
+void readAsDateField(QDateEdit* field)
+{
+    install();
+    takeOver<accessible::DateFieldAccessible>(field);
 }
 
 void readAsMenuButton(QToolButton* button)

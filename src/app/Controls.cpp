@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Brand.h"
 #include "TextStyles.h"
 #include "core/Day.h"
@@ -282,6 +283,8 @@ void useLocaleDates(QDateEdit* field, const std::string& locale)
             if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name)))
                 arrow->setAccessibleName(QLatin1String(spoken));
     }
+    // Screen readers are given the date as the field's value.
+    readAsDateField(field);
 }
 
 QString dateEditFormat(const QString& icuPattern)

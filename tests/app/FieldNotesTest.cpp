@@ -144,6 +144,45 @@ private slots:
         QTRY_COMPARE(partFields(), partOf(1) + partOf(2));
         QCOMPARE(editor->editor().splits().size(), 2u);
     }
+
+    // A date field gives screen readers its date: as the value's text, as its
+    // text, and as a value (yyyymmdd) that changes with the date, so that a
+    // reader hears each new date rather than "0.0".
+    void dateFieldsGiveTheirDateAsTheirValue()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        auto* field = child<QDateEdit>(editor, "datePicker");
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(node->role(), QAccessible::SpinBox);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Date"));
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Mar 7, 2025"));
+        QVERIFY(node->textInterface());
+        QCOMPARE(node->textInterface()->text(0, node->textInterface()->characterCount()),
+                 QStringLiteral("Mar 7, 2025"));
+        QAccessibleValueInterface* value = node->valueInterface();
+        QVERIFY(value);
+        QCOMPARE(value->currentValue().toDouble(), 20250307.0);
+        QCOMPARE(node->childCount(), 0);
+
+        // A day later by the keyboard: the value moves with it.
+        field->setFocus(Qt::TabFocusReason);
+        field->setCurrentSection(QDateTimeEdit::DaySection);
+        QTest::keyClick(field, Qt::Key_Up);
+        QCOMPARE(editor->editor().date(), (Day{2025, 3, 8}));
+        QCOMPARE(value->currentValue().toDouble(), 20250308.0);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Mar 8, 2025"));
+
+        // A reader that sets the value sets the date.
+        value->setCurrentValue(20250401);
+        QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
+        value->setCurrentValue(20250231); // no such day: nothing changes
+        QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
+    }
 };
 
 ZENTAVO_APP_TEST(FieldNotesTest)
