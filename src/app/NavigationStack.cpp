@@ -1,5 +1,7 @@
 #include "NavigationStack.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +26,8 @@ void NavigationStack::setRoot(QWidget* root) { pages_->insertWidget(0, root); }
 
 void NavigationStack::push(QWidget* screen)
 {
+    QWidget* focus = QApplication::focusWidget();
+    openers_.append(focus && isAncestorOf(focus) ? focus : nullptr);
     pages_->addWidget(screen);
     pages_->setCurrentWidget(screen);
     back_->show();
@@ -34,9 +38,33 @@ void NavigationStack::pop()
     if (pages_->count() <= 1)
         return;
     QWidget* screen = pages_->widget(pages_->count() - 1);
+    QWidget* below = pages_->widget(pages_->count() - 2);
+    const QPointer<QWidget> opener = openers_.value(pages_->count() - 2);
+    openers_.resize(pages_->count() - 2);
+    // The keyboard follows only when it was on this stack (the page or its Back
+    // button). It leaves the page before the page goes, so that it lands on the
+    // opener alone and not first on whatever follows the page.
+    QWidget* focus = QApplication::focusWidget();
+    const bool returns = focus && isAncestorOf(focus) && opener && opener->isVisibleTo(below) && opener->isEnabled();
+    if (returns)
+        focus->clearFocus();
+    pages_->setCurrentWidget(below);
     pages_->removeWidget(screen);
     screen->deleteLater();
+    if (returns)
+        opener->setFocus(Qt::OtherFocusReason);
     back_->setVisible(pages_->count() > 1);
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent* event)
+{
+    // A page's own widgets leave Escape alone; on the first page it goes on to
+    // the stack's parent (a stack within a stack).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && depth() > 1) {
+        pop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace zentavo
