@@ -181,6 +181,14 @@ void AmountField::setTitle(const QString& title)
     setAccessibleName(title);
 }
 
+void addClearButton(QLineEdit* search)
+{
+    search->setClearButtonEnabled(true);
+    // The button is the field's own, shown while there is text to clear.
+    for (QToolButton* button : search->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        button->setAccessibleName(QStringLiteral("Clear search"));
+}
+
 namespace {
 
 class ReturnClicks : public QObject {

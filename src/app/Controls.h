@@ -99,6 +99,10 @@ public:
     QString title() const { return placeholderText(); }
 };
 
+// Gives a search field the button that empties it, named "Clear search" for
+// screen readers (Qt leaves it unnamed).
+void addClearButton(QLineEdit* search);
+
 // Return or Enter in `field` clicks `button` when it is enabled and goes no
 // further, as the default button does in a sheet with one form; for a sheet
 // where each field has a button of its own.

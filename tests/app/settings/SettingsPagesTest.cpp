@@ -1,5 +1,6 @@
 // The settings' pages by keyboard, as a screen reader follows them: Escape goes
-// back, and the keyboard lands on the link that opened the page.
+// back, the keyboard lands on the link that opened the page, and the currency
+// search's clear button has a name.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleTree.h"
@@ -9,6 +10,7 @@
 #include "app/settings/SettingsScreenWidget.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -74,6 +76,26 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QCOMPARE(pages->depth(), 1);
         QCOMPARE(harness.splitRoot()->screen(), settings);
+    }
+
+    void theCurrencySearchsClearButtonIsNamedAndClears()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        settings->openCurrency();
+        auto* search = child<QLineEdit>(settings->pages()->top(), "currencySearch");
+        QVERIFY(search);
+        QTest::keyClicks(search, QStringLiteral("yen"));
+        QAccessibleInterface* clear = nullptr;
+        QTRY_VERIFY((clear = accessibleWhere(accessibleTree(search), [](const AccessibleNode& node) {
+                         return node.role == QAccessible::Button && !node.invisible;
+                     })));
+        QCOMPARE(clear->text(QAccessible::Name), QStringLiteral("Clear search"));
+        QVERIFY(runAccessibleAction(clear, QAccessibleActionInterface::pressAction()));
+        QTRY_COMPARE(search->text(), QString());
     }
 };
 
