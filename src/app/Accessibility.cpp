@@ -16,6 +16,7 @@
 #include <QAccessibleWidget>
 #include <QDateEdit>
 #include <QHash>
+#include <QLabel>
 #include <QSet>
 #include <QToolButton>
 
@@ -42,6 +43,12 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QString text(QAccessible::Text type) const override
+    {
+        const QString text = QAccessibleWidget::text(type);
+        const auto* label = qobject_cast<const QLabel*>(widget());
+        return type == QAccessible::Name && text.isEmpty() && label ? label->text() : text;
+    }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }

@@ -55,8 +55,8 @@ void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 // The lines screen readers find inside `widget`, in place of those it had.
 void setAccessibleLines(QWidget* widget, const QStringList& lines);
 
-// Offers `widget` as one element of `role`, named by its accessible name, with
-// nothing of what it holds.
+// Offers `widget` as one element of `role`, named by its accessible name (a
+// label without one by its text), with nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
 
 // Gives `widget` the accessible description `description`; news of it goes out

@@ -30,6 +30,20 @@ using namespace zentavo::testing;
 
 namespace {
 
+// Counts the times a widget is shown: Qt tells screen readers of each.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
 QString descriptionOf(QWidget* widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
@@ -182,6 +196,36 @@ private slots:
         QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
         value->setCurrentValue(20250231); // no such day: nothing changes
         QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
+    }
+
+    // "Saved." after a backup reaches a screen reader as a notification that
+    // appears, each time, also when it reads as before.
+    void theBackupsSavedNoteIsToldAsItAppears()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        auto* note = child<QWidget>(settings, "settingsNote");
+        ShowCounter counter(note);
+        QTemporaryDir out;
+        for (int time = 1; time <= 2; ++time) {
+            child<QPushButton>(settings, "backupButton")->click();
+            auto* dialog = qobject_cast<QFileDialog*>(settings->dialog());
+            QVERIFY(dialog);
+            dialog->selectFile(out.filePath(QStringLiteral("backup %1.json").arg(time)));
+            static_cast<QDialog*>(dialog)->accept();
+            QTRY_COMPARE(counter.shown, time);
+        }
+        // A backup that is cancelled brings no news.
+        child<QPushButton>(settings, "backupButton")->click();
+        settings->dialog()->reject();
+        QCOMPARE(counter.shown, 2);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(note);
+        QCOMPARE(node->role(), QAccessible::Notification);
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Saved."));
+        QVERIFY(!node->state().invisible);
     }
 };
 
