@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,17 +43,20 @@ void NavigationStack::pop()
     const QPointer<QWidget> opener = openers_.value(pages_->count() - 2);
     openers_.resize(pages_->count() - 2);
     // The keyboard follows only when it was on this stack (the page or its Back
-    // button). It leaves the page before the page goes, so that it lands on the
-    // opener alone and not first on whatever follows the page.
+    // button), and lands on the opener straight away: for a moment both pages
+    // are shown, so that the page going does not hand the keyboard on (to
+    // whatever follows it) as it hides, nor give it up, which Qt tells screen
+    // readers as a focus of its own.
     QWidget* focus = QApplication::focusWidget();
-    const bool returns = focus && isAncestorOf(focus) && opener && opener->isVisibleTo(below) && opener->isEnabled();
-    if (returns)
-        focus->clearFocus();
+    const bool follows = focus && isAncestorOf(focus);
+    auto* stack = static_cast<QStackedLayout*>(pages_->layout());
+    stack->setStackingMode(QStackedLayout::StackAll);
+    if (follows && opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
     pages_->setCurrentWidget(below);
+    stack->setStackingMode(QStackedLayout::StackOne);
     pages_->removeWidget(screen);
     screen->deleteLater();
-    if (returns)
-        opener->setFocus(Qt::OtherFocusReason);
     back_->setVisible(pages_->count() > 1);
 }
 

@@ -20,12 +20,13 @@ using namespace zentavo::testing;
 namespace {
 
 // The names screen readers are given for each widget that takes the focus while
-// it runs: Qt tells them of every move.
+// it runs: Qt tells them of every move, and of a widget giving the focus up
+// (as a focus of that widget), here "(given up)".
 struct FocusMoves {
     QStringList names;
     QMetaObject::Connection watch = QObject::connect(qApp, &QApplication::focusChanged, [this](QWidget*, QWidget* now) {
-        if (now)
-            names << QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name);
+        names << (now ? QAccessible::queryAccessibleInterface(now)->text(QAccessible::Name)
+                      : QStringLiteral("(given up)"));
     });
     ~FocusMoves() { QObject::disconnect(watch); }
 };
