@@ -49,14 +49,6 @@ QString descriptionOf(QWidget* widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
-// Replaces a field's text as typed.
-void retype(QLineEdit* field, const QString& text)
-{
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-}
-
 } // namespace
 
 class FieldNotesTest : public QObject {
@@ -95,7 +87,8 @@ private slots:
         category->present();
         auto* assign = child<QLineEdit>(category, "assignField");
         QCOMPARE(descriptionOf(assign), QStringLiteral("To assign now: $230.00"));
-        retype(assign, QStringLiteral("130"));
+        assign->selectAll();
+        QTest::keyClicks(assign, QStringLiteral("130"));
         QTest::keyClick(assign, Qt::Key_Return);
         QTRY_COMPARE(descriptionOf(assign), QStringLiteral("To assign now: $200.00"));
         category->accept();
@@ -112,7 +105,8 @@ private slots:
         };
         for (const Step& step : {Step{"12", true, "Difference -$12.00"}, Step{"12", false, "Difference $12.00"},
                                  Step{"0", false, "Difference $0.00. They match."}}) {
-            retype(statement, QString::fromLatin1(step.typed));
+            statement->selectAll();
+            QTest::keyClicks(statement, QString::fromLatin1(step.typed));
             owed->setChecked(step.owed);
             QCOMPARE(descriptionOf(statement), QString::fromLatin1(step.note));
             QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
