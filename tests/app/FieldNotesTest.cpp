@@ -49,6 +49,19 @@ QString descriptionOf(QWidget* widget)
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
 }
 
+// Starts the window on the March budget and opens the editor of a new
+// transaction; null when it does not open.
+TransactionEditorDialog* newTransaction(AppHarness& harness)
+{
+    harness.writeBudget(marchBuilder().build());
+    harness.start();
+    harness.ui().newTransaction();
+    TransactionEditorDialog* editor = nullptr;
+    const bool opened =
+        QTest::qWaitFor([&] { return (editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")); });
+    return opened ? editor : nullptr;
+}
+
 } // namespace
 
 class FieldNotesTest : public QObject {
@@ -119,11 +132,8 @@ private slots:
     void thePartsOfASplitSayWhichPartTheyAre()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        harness.ui().newTransaction();
-        TransactionEditorDialog* editor = nullptr;
-        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        TransactionEditorDialog* editor = newTransaction(harness);
+        QVERIFY(editor);
         QTest::keyClicks(child<QLineEdit>(editor, "amountField"), QStringLiteral("100"));
         child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
         QTRY_VERIFY(child<QWidget>(editor, "splitBlock")->isVisible());
@@ -159,11 +169,8 @@ private slots:
     void dateFieldsGiveTheirDateAsTheirValue()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
-        harness.start();
-        harness.ui().newTransaction();
-        TransactionEditorDialog* editor = nullptr;
-        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        TransactionEditorDialog* editor = newTransaction(harness);
+        QVERIFY(editor);
         auto* field = child<QDateEdit>(editor, "datePicker");
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
         QCOMPARE(node->role(), QAccessible::SpinBox);
