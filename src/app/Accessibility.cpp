@@ -2,17 +2,21 @@
 // layer's nodes, and the news Qt sends about a view read row by row, told
 // again of the row it concerns. The nodes live beside this file:
 // AccessibleRows (the row-by-row layer), AccessibleButtons (a row's painted
-// button, a tool button's menu), AccessibleLines (a painted widget's lines)
-// and AccessibleCalendar (the date pickers' days).
+// button, a tool button's menu), AccessibleLines (a painted widget's lines),
+// AccessibleCalendar (the date pickers' days) and AccessibleDateField (a date
+// field's value).
 #include "Accessibility.h"
 #include "AccessibleButtons.h"
 #include "AccessibleCalendar.h"
+#include "AccessibleDateField.h"
 #include "AccessibleLines.h"
 #include "AccessibleRows.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QDateEdit>
 #include <QHash>
+#include <QLabel>
 #include <QSet>
 #include <QToolButton>
 
@@ -21,6 +25,7 @@ namespace zentavo {
 namespace {
 
 using accessible::calendarGridAccessible;
+using accessible::dateFieldAccessible;
 using accessible::LinesAccessible;
 using accessible::LinesHolder;
 using accessible::MenuButtonAccessible;
@@ -38,6 +43,12 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    QString text(QAccessible::Text type) const override
+    {
+        const QString text = QAccessibleWidget::text(type);
+        const auto* label = qobject_cast<const QLabel*>(widget());
+        return type == QAccessible::Name && text.isEmpty() && label ? label->text() : text;
+    }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -65,6 +76,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
     // is a tool button before it is read as one.
     if (auto* button = qobject_cast<QToolButton*>(widget); button && menuButtons().contains(button))
         return new MenuButtonAccessible(button);
+    if (QAccessibleInterface* field = dateFieldAccessible(widget))
+        return field;
     return calendarGridAccessible(widget);
 }
 
@@ -152,6 +165,18 @@ void readAsOne(QWidget* widget, int role)
     wholes().insert(widget, QAccessible::Role(role));
     QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     takeOver<WholeAccessible>(widget);
+}
+
+void updateDescription(QWidget* widget, const QString& description)
+{
+    if (widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
+void readAsDateField(QDateEdit* field)
+{
+    install();
+    takeOver<accessible::DateFieldAccessible>(field);
 }
 
 void readAsMenuButton(QToolButton* button)

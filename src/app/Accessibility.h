@@ -17,7 +17,8 @@
 // as its children, and a widget made of several labels can be read as one
 // element named by its accessible name. A tool button whose menu opens at once
 // gets actions that open it. And wherever Qt's calendar shows (a date field's
-// pop-up), its days read their whole dates, not the day of the month alone.
+// pop-up), its days read their whole dates, not the day of the month alone; a
+// date field's value is its date.
 #pragma once
 
 #include <QModelIndex>
@@ -27,6 +28,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QDateEdit;
 class QToolButton;
 class QWidget;
 
@@ -53,9 +55,16 @@ void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 // The lines screen readers find inside `widget`, in place of those it had.
 void setAccessibleLines(QWidget* widget, const QStringList& lines);
 
-// Offers `widget` as one element of `role`, named by its accessible name, with
-// nothing of what it holds.
+// Offers `widget` as one element of `role`, named by its accessible name (a
+// label without one by its text), with nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
+
+// Gives `widget` the accessible description `description`; news of it goes out
+// only when it differs from the one the widget has.
+void updateDescription(QWidget* widget, const QString& description);
+
+// Makes screen readers meet `field`'s date as its value (see AccessibleDateField.h).
+void readAsDateField(QDateEdit* field);
 
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.

@@ -1,5 +1,6 @@
 #include "AddAccountSheetDialog.h"
 
+#include "Accessibility.h"
 #include "Bridge.h"
 #include "Controls.h"
 #include "TextStyles.h"
@@ -124,6 +125,8 @@ void AddAccountSheetDialog::refresh()
     balance_->setTitle(title);
     fields_->setRowVisible(owed_, sheet_.showsOwedSwitch());
     footnote_->setText(qtext(sheet_.footnote()));
+    // The note under the balance says what it does: Tab reads it with the field.
+    updateDescription(balance_, footnote_->text());
     addButton_->setEnabled(sheet_.canAdd(bridge().store().format()));
 }
 

@@ -1,5 +1,6 @@
 #include "Controls.h"
 
+#include "Accessibility.h"
 #include "Brand.h"
 #include "TextStyles.h"
 #include "core/Day.h"
@@ -180,6 +181,14 @@ void AmountField::setTitle(const QString& title)
     setAccessibleName(title);
 }
 
+void addClearButton(QLineEdit* search)
+{
+    search->setClearButtonEnabled(true);
+    // The button is the field's own, shown while there is text to clear.
+    for (QToolButton* button : search->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        button->setAccessibleName(QStringLiteral("Clear search"));
+}
+
 namespace {
 
 class ReturnClicks : public QObject {
@@ -282,6 +291,8 @@ void useLocaleDates(QDateEdit* field, const std::string& locale)
             if (auto* arrow = calendar->findChild<QToolButton*>(QLatin1String(name)))
                 arrow->setAccessibleName(QLatin1String(spoken));
     }
+    // Screen readers are given the date as the field's value.
+    readAsDateField(field);
 }
 
 QString dateEditFormat(const QString& icuPattern)

@@ -99,6 +99,10 @@ public:
     QString title() const { return placeholderText(); }
 };
 
+// Gives a search field the button that empties it, named "Clear search" for
+// screen readers (Qt leaves it unnamed).
+void addClearButton(QLineEdit* search);
+
 // Return or Enter in `field` clicks `button` when it is enabled and goes no
 // further, as the default button does in a sheet with one form; for a sheet
 // where each field has a button of its own.
@@ -135,7 +139,8 @@ Day fromQDate(QDate date);
 // Gives a date field the locale (ICU id, as the store's) and the form in which
 // the register writes a day, the year in four digits: "Mar 7, 2025" in en_US,
 // "7. März 2025" in de_DE. Every date field of the app goes through here, so a
-// day reads the same everywhere.
+// day reads the same everywhere, and screen readers are given it as the
+// field's value.
 void useLocaleDates(QDateEdit* field, const std::string& locale);
 // An ICU date pattern ("MMM d, y") as a QDateTimeEdit display format
 // ("MMM' 'd', 'yyyy"): day, month and year (always four digits) and weekday

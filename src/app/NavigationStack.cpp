@@ -1,5 +1,8 @@
 #include "NavigationStack.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QStackedLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -24,6 +27,8 @@ void NavigationStack::setRoot(QWidget* root) { pages_->insertWidget(0, root); }
 
 void NavigationStack::push(QWidget* screen)
 {
+    QWidget* focus = QApplication::focusWidget();
+    openers_.append(focus && isAncestorOf(focus) ? focus : nullptr);
     pages_->addWidget(screen);
     pages_->setCurrentWidget(screen);
     back_->show();
@@ -34,9 +39,36 @@ void NavigationStack::pop()
     if (pages_->count() <= 1)
         return;
     QWidget* screen = pages_->widget(pages_->count() - 1);
+    QWidget* below = pages_->widget(pages_->count() - 2);
+    const QPointer<QWidget> opener = openers_.value(pages_->count() - 2);
+    openers_.resize(pages_->count() - 2);
+    // The keyboard follows only when it was on this stack (the page or its Back
+    // button), and lands on the opener straight away: for a moment both pages
+    // are shown, so that the page going does not hand the keyboard on (to
+    // whatever follows it) as it hides, nor give it up, which Qt tells screen
+    // readers as a focus of its own.
+    QWidget* focus = QApplication::focusWidget();
+    const bool follows = focus && isAncestorOf(focus);
+    auto* stack = static_cast<QStackedLayout*>(pages_->layout());
+    stack->setStackingMode(QStackedLayout::StackAll);
+    if (follows && opener && opener->isVisible() && opener->isEnabled())
+        opener->setFocus(Qt::OtherFocusReason);
+    pages_->setCurrentWidget(below);
+    stack->setStackingMode(QStackedLayout::StackOne);
     pages_->removeWidget(screen);
     screen->deleteLater();
     back_->setVisible(pages_->count() > 1);
+}
+
+void NavigationStack::keyPressEvent(QKeyEvent* event)
+{
+    // A page's own widgets leave Escape alone; on the first page it goes on to
+    // the stack's parent (a stack within a stack).
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && depth() > 1) {
+        pop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace zentavo

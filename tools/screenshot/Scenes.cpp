@@ -7,6 +7,7 @@
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
+#include "app/reports/ReportsScreenWidget.h"
 #include "app/settings/CurrencyPickerWidget.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/ImportViewDialog.h"
@@ -72,6 +73,18 @@ bool categorySheet(const Stage& stage, const QString& name)
 }
 
 // A page of the settings screen.
+bool report(const Stage& stage, const QString& name)
+{
+    const auto chosen = ReportsScreen::reportFromRaw(name.toStdString());
+    if (!chosen || !stage.select(SidebarItem::reports()))
+        return false;
+    auto* screen = qobject_cast<ReportsScreenWidget*>(stage.window().root()->splitRoot()->screen());
+    if (!screen)
+        return false;
+    screen->chooseReport(*chosen);
+    return true;
+}
+
 bool settingsPage(const Stage& stage, void (SettingsScreenWidget::*open)())
 {
     stage.select(SidebarItem::settings());
@@ -225,6 +238,7 @@ const std::vector<Scene>& scenes()
         {"registerRow", "the register of all accounts with its newest line selected", &registerRow},
         {"reports", "the reports screen",
          [](const Stage& stage, const QString&) { return stage.select(SidebarItem::reports()); }},
+        {"report:NAME", "the reports screen showing the report named NAME (\"Net worth\", \"Age of money\")", &report},
         {"scheduled", "the scheduled transactions",
          [](const Stage& stage, const QString&) { return stage.select(SidebarItem::scheduled()); }},
         {"settings", "the settings screen",

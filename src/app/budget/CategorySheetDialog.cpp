@@ -353,6 +353,8 @@ void CategorySheetDialog::redraw()
     cover_->setText(qtext(sheet_.coverLabel().value_or(std::string())));
     cover_->setVisible(sheet_.coverLabel().has_value());
     toAssignNow_->setText(qtext(sheet_.toAssignNowText()));
+    // What there is to assign is read with the field that assigns it.
+    updateDescription(assignField_, toAssignNow_->text());
     setTextColor(toAssignNow_, BudgetStyle::color(sheet_.toAssignNowTone(), palette()));
 
     {

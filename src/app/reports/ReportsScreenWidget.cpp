@@ -38,6 +38,19 @@ void fitRows(QTreeView* view)
         view->setFixedHeight(view->sizeHintForRow(0) * rows + 2 * view->frameWidth());
 }
 
+// Lists a report's rows: `cells` gives a row's texts, one per column; a row
+// reads as its spoken line.
+template <class Rows, class Cells>
+void showRows(ReportRowsModel* model, QTreeView* view, const Rows& rows, Cells cells)
+{
+    std::vector<ReportRowsModel::Row> listed;
+    listed.reserve(rows.size());
+    for (const auto& row : rows)
+        listed.push_back({cells(row), qtext(row.spoken)});
+    model->setRows(std::move(listed));
+    fitRows(view);
+}
+
 // What a chart's points read aloud, one line each.
 template <class Points> QStringList spokenLines(const Points& points)
 {
@@ -128,6 +141,13 @@ ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
     auto* footnote = styledLabel(QString(), TextStyle::footnote, worth_.page);
     footnote->setObjectName(QStringLiteral("worthFootnote"));
     worth_.page->layout()->addWidget(footnote);
+    // The chart's months as a list the keyboard reaches, as the cash flow has.
+    worthRows_ = new ReportRowsModel({{callout, none, left}, {callout, none, right},
+                                      {callout, Brand::negative(), right}},
+                                     this);
+    worthList_ = makeRowsView(QStringLiteral("worthRows"), worthRows_, worth_.page);
+    worthList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    worth_.page->layout()->addWidget(worthList_);
 
     // Age of money.
     age_ = makePage(QStringLiteral("ageReport"), column);
@@ -157,8 +177,12 @@ ReportsScreenWidget::ReportsScreenWidget(Bridge& bridge, QWidget* parent)
     card->addWidget(ageText_);
     card->addWidget(explanation);
     ageChart_ = makeChartView(QStringLiteral("ageChart"), 200, age_.page);
+    ageRows_ = new ReportRowsModel({{callout, none, left}, {callout, none, right}}, this);
+    ageList_ = makeRowsView(QStringLiteral("ageRows"), ageRows_, age_.page);
+    ageList_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     age_.page->layout()->addWidget(ageCard_);
     age_.page->layout()->addWidget(ageChart_);
+    age_.page->layout()->addWidget(ageList_);
 
     for (const Page* page : {&spending_, &flow_, &worth_, &age_})
         layout->addWidget(page->page);
@@ -283,13 +307,9 @@ void ReportsScreenWidget::showSpending()
         spendingChart_->setFixedHeight(report.chartHeight);
     }
     setAccessibleLines(spendingChart_, spokenLines(report.chart));
-    std::vector<ReportRowsModel::Row> rows;
-    rows.reserve(report.rows.size());
-    for (const auto& row : report.rows)
-        rows.push_back({{qtext(row.name), qtext(row.group), qtext(row.share), qtext(row.amountText)},
-                        qtext(row.spoken)});
-    spendingRows_->setRows(std::move(rows));
-    fitRows(spendingList_);
+    showRows(spendingRows_, spendingList_, report.rows, [](const auto& row) {
+        return std::vector<QString>{qtext(row.name), qtext(row.group), qtext(row.share), qtext(row.amountText)};
+    });
 }
 
 void ReportsScreenWidget::showFlow()
@@ -299,12 +319,9 @@ void ReportsScreenWidget::showFlow()
     flow_.summary->setText(qtext(report.summary));
     replaceChart(flowChart_, makeFlowChart(report.chart));
     setAccessibleLines(flowChart_, spokenLines(report.chart));
-    std::vector<ReportRowsModel::Row> rows;
-    rows.reserve(report.rows.size());
-    for (const auto& row : report.rows)
-        rows.push_back({{qtext(row.month), qtext(row.incomeText), qtext(row.spendingText)}, qtext(row.spoken)});
-    flowRows_->setRows(std::move(rows));
-    fitRows(flowList_);
+    showRows(flowRows_, flowList_, report.rows, [](const auto& row) {
+        return std::vector<QString>{qtext(row.month), qtext(row.incomeText), qtext(row.spendingText)};
+    });
 }
 
 void ReportsScreenWidget::showWorth()
@@ -316,6 +333,10 @@ void ReportsScreenWidget::showWorth()
     replaceChart(worthChart_, makeWorthChart(report));
     setAccessibleLines(worthChart_, spokenLines(report.chart));
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(qtext(report.footnote));
+    worthList_->setAccessibleName(worth_.title->text());
+    showRows(worthRows_, worthList_, report.rows, [](const auto& row) {
+        return std::vector<QString>{qtext(row.month), qtext(row.netText), qtext(row.owedText)};
+    });
 }
 
 void ReportsScreenWidget::showAge()
@@ -329,6 +350,9 @@ void ReportsScreenWidget::showAge()
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
     setAccessibleLines(ageChart_, spokenLines(report.chart));
+    ageList_->setAccessibleName(age_.title->text());
+    showRows(ageRows_, ageList_, report.rows,
+             [](const auto& row) { return std::vector<QString>{qtext(row.month), qtext(row.daysText)}; });
 }
 
 } // namespace zentavo

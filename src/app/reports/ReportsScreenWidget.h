@@ -60,9 +60,13 @@ private:
     ReportRowsModel* flowRows_;
     QTreeView* flowList_;
     QChartView* worthChart_;
+    ReportRowsModel* worthRows_;
+    QTreeView* worthList_;
     QFrame* ageCard_;
     QLabel* ageText_;
     QChartView* ageChart_;
+    ReportRowsModel* ageRows_;
+    QTreeView* ageList_;
 };
 
 } // namespace zentavo

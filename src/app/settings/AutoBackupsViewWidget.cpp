@@ -6,6 +6,7 @@
 #include "app/Confirmation.h"
 #include "app/TextStyles.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
@@ -38,6 +39,8 @@ AutoBackupsViewWidget::AutoBackupsViewWidget(Bridge& bridge, QWidget* parent)
 
     note_ = styledLabel(QString(), TextStyle::callout, this, Brand::accent());
     note_->setObjectName(QStringLiteral("backupsNote"));
+    // Screen readers speak a notification as it appears.
+    readAsOne(note_, QAccessible::Notification);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -75,10 +78,13 @@ void AutoBackupsViewWidget::choose(const QModelIndex& index)
         return;
     confirmation_ = confirmDestructive(this, QStringLiteral("replaceWithCopy"), qtext(AutoBackupsView::question),
                                        QString(), qtext(AutoBackupsView::replaceButton), [this](bool confirmed) {
-                                           if (confirmed)
+                                           if (confirmed) {
                                                view_.replaceWithCopy();
-                                           else
+                                               // The outcome appears anew, even when it reads as before.
+                                               note_->hide();
+                                           } else {
                                                view_.cancel();
+                                           }
                                            reload();
                                        });
 }

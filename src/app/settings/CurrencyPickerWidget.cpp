@@ -3,6 +3,7 @@
 #include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
+#include "app/Controls.h"
 #include "app/TextStyles.h"
 
 #include <QFontDatabase>
@@ -90,7 +91,7 @@ CurrencyPickerWidget::CurrencyPickerWidget(Bridge& bridge, QWidget* parent)
     search_->setObjectName(QStringLiteral("currencySearch"));
     search_->setPlaceholderText(qtext(CurrencyPicker::prompt));
     search_->setAccessibleName(QStringLiteral("Search currencies"));
-    search_->setClearButtonEnabled(true);
+    addClearButton(search_);
     search_->installEventFilter(this);
 
     list_ = new QTreeView(this);

@@ -3,6 +3,7 @@
 #include "AutoBackupsViewWidget.h"
 #include "CurrencyPickerWidget.h"
 #include "RulesViewWidget.h"
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Confirmation.h"
@@ -13,6 +14,7 @@
 #include "app/TextStyles.h"
 #include "core/Errors.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFrame>
@@ -208,6 +210,8 @@ QWidget* SettingsScreenWidget::buildForm()
         files->addWidget(row);
     note_ = styledLabel(QString(), TextStyle::callout, page, Brand::accent());
     note_->setObjectName(QStringLiteral("settingsNote"));
+    // Screen readers speak a notification as it appears (see showOutcome()).
+    readAsOne(note_, QAccessible::Notification);
     files->addWidget(note_);
     files->addWidget(
         footnote(QStringLiteral("A copy is also kept automatically each day (the last 14 days) inside the app."), page));
@@ -278,6 +282,14 @@ void SettingsScreenWidget::refresh()
     note_->setVisible(!screen_.note().empty());
 }
 
+void SettingsScreenWidget::showOutcome()
+{
+    // Shown anew, even when it reads as before: Qt tells screen readers of a
+    // notification as it appears, and they speak it.
+    note_->hide();
+    refresh();
+}
+
 void SettingsScreenWidget::showRulesWhenAsked()
 {
     const bool onRules = qobject_cast<RulesViewWidget*>(pages_->top()) != nullptr;
@@ -294,9 +306,10 @@ void SettingsScreenWidget::openRules() { pages_->push(new RulesViewWidget); }
 void SettingsScreenWidget::exportFile(SettingsScreen::ExportKind kind)
 {
     screen_.exportFile(kind);
-    refresh();
-    if (!screen_.exporting())
+    if (!screen_.exporting()) {
+        showOutcome();
         return;
+    }
     QFileDialog* dialog = openFileDialog(QStringLiteral("exportDialog"),
                                          kind == SettingsScreen::ExportKind::backup
                                              ? QStringLiteral("Back up to a file")
@@ -333,7 +346,7 @@ void SettingsScreenWidget::saveExport(const QString& path)
     } catch (const std::exception& error) {
         screen_.exportFailed(describe(error));
     }
-    refresh();
+    showOutcome();
 }
 
 void SettingsScreenWidget::chooseRestoreFile()
@@ -352,9 +365,12 @@ void SettingsScreenWidget::chooseRestoreFile()
 void SettingsScreenWidget::restoreFrom(const QString& path)
 {
     screen_.picked([&path] { return readPicked(path).toStdString(); });
+    if (!screen_.confirmsRestore()) {
+        showOutcome();
+        return;
+    }
     refresh();
-    if (screen_.confirmsRestore())
-        confirmRestore();
+    confirmRestore();
 }
 
 void SettingsScreenWidget::confirmRestore()
@@ -362,11 +378,13 @@ void SettingsScreenWidget::confirmRestore()
     dialog_ = confirmDestructive(this, QStringLiteral("restoreConfirmation"), qtext(SettingsScreen::restoreQuestion),
                                  qtext(SettingsScreen::restoreMessage), qtext(SettingsScreen::restoreButton),
                                  [this](bool confirmed) {
-                                     if (confirmed)
-                                         screen_.replaceWithBackup();
-                                     else
+                                     if (!confirmed) {
                                          screen_.cancelRestore();
-                                     refresh();
+                                         refresh();
+                                         return;
+                                     }
+                                     screen_.replaceWithBackup();
+                                     showOutcome();
                                  });
 }
 

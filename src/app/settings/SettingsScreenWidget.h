@@ -47,6 +47,8 @@ protected:
 private:
     QWidget* buildForm();
     void refresh();
+    // Shows the note after a backup, export or restore.
+    void showOutcome();
     void showRulesWhenAsked();
     // A window-modal file dialog in the file panels' folder, open, deleted when closed.
     QFileDialog* openFileDialog(const QString& name, const QString& title, QFileDialog::AcceptMode mode,

@@ -1,5 +1,6 @@
 #include "ReconcileSheetDialog.h"
 
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
@@ -77,7 +78,7 @@ ReconcileSheetDialog::ReconcileSheetDialog(Bridge& bridge, QWidget* parent, cons
     look_ = noteLabel(result_, QString(), TextStyle::callout, qtext(ReconcileSheet::lookText()));
     adjust_ = new QPushButton(result_);
     adjust_->setObjectName(QStringLiteral("addAdjustment"));
-    match_ = new QLabel(QStringLiteral("They match."), result_);
+    match_ = new QLabel(qtext(ReconcileSheet::matchText), result_);
     setTextColor(match_, Brand::positive());
     finish_ = new QPushButton(QStringLiteral("Finish: lock the cleared lines"), result_);
     finish_->setObjectName(QStringLiteral("finishReconcile"));
@@ -145,6 +146,10 @@ void ReconcileSheetDialog::refresh()
     const QString problem = qtext(sheet_.problem());
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
+    // The fields that change the result read it, as it changes.
+    const QString result = qtext(sheet_.resultNote());
+    updateDescription(statement_, result);
+    updateDescription(owed_, result);
 }
 
 void ReconcileSheetDialog::finish(bool adjust)

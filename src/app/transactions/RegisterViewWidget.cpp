@@ -215,7 +215,7 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     search_->setObjectName(QStringLiteral("search"));
     search_->setPlaceholderText(QStringLiteral("Payee, memo, category or amount"));
     search_->setAccessibleName(QStringLiteral("Search"));
-    search_->setClearButtonEnabled(true);
+    addClearButton(search_);
 
     card_ = new SummaryCard(this);
 

@@ -482,25 +482,32 @@ void TransactionEditorDialog::rebuildParts()
 
     QWidget* previous = type_->segment(int(Kind::transfer));
     for (const TransactionEditor::SplitDraft& draft : editor_.splits()) {
+        // Each field says which part it belongs to.
+        const auto named = [index = parts_.size()](const QString& field) {
+            return qtext(TransactionEditor::partField(index, field.toStdString()));
+        };
         auto* frame = new QFrame(splitBlock_);
         frame->setObjectName(QStringLiteral("splitPart"));
         frame->setFrameShape(QFrame::StyledPanel);
         auto* rows = new QFormLayout(frame);
 
         auto* amount = new AmountField(QStringLiteral("Amount"), QStringLiteral("splitAmount"), frame);
+        amount->setAccessibleName(named(amount->title()));
         auto* remove = new QToolButton(frame);
         remove->setObjectName(QStringLiteral("removePart"));
-        remove->setAccessibleName(QStringLiteral("Remove this part"));
+        remove->setAccessibleName(named(QStringLiteral("Remove this part")));
         remove->setToolTip(QStringLiteral("Remove this part"));
         remove->setIcon(tintedSymbol("minus.circle.fill", Brand::negative()));
         remove->setAutoRaise(true);
         auto* amountRow = new QHBoxLayout;
         amountRow->addWidget(amount, 1);
         amountRow->addWidget(remove);
-        auto* category = new CategoryPickerWidget(QStringLiteral("Category"), frame);
+        auto* category = new CategoryPickerWidget(named(QStringLiteral("Category")), frame);
+        // On Linux a combo box is read by the category it shows, not by its name.
+        category->setAccessibleDescription(qtext(TransactionEditor::partTitle(parts_.size())));
         auto* memo = new QLineEdit(frame);
         memo->setObjectName(QStringLiteral("partMemo"));
-        memo->setAccessibleName(QStringLiteral("Memo for this part"));
+        memo->setAccessibleName(named(QStringLiteral("Memo for this part")));
         memo->setPlaceholderText(QStringLiteral("Memo for this part"));
         setTextStyle(memo, TextStyle::callout);
 

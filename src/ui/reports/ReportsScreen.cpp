@@ -140,9 +140,11 @@ ReportsScreen::Worth ReportsScreen::worth() const
     Worth report;
     report.title = "Net worth";
     for (const auto& row : rows) {
-        report.chart.push_back({row.month.shortTitle(locale), units(row.net), units(row.debts),
-                                row.month.title(locale) + ": net worth " + format.string(row.net) + ", owed "
-                                    + format.string(MoneyMath::neg(row.debts))});
+        WorthRow listed{row.month.title(locale), format.string(row.net), format.string(MoneyMath::neg(row.debts)),
+                        {}};
+        listed.spoken = listed.month + ": net worth " + listed.netText + ", owed " + listed.owedText;
+        report.chart.push_back({row.month.shortTitle(locale), units(row.net), units(row.debts), listed.spoken});
+        report.rows.push_back(std::move(listed));
         report.low = std::min({report.low, report.chart.back().net, report.chart.back().debts});
         report.high = std::max(report.high, report.chart.back().net);
     }
@@ -182,9 +184,12 @@ ReportsScreen::Age ReportsScreen::age() const
             report.history.push_back({month, *days});
     }
     if (report.history.size() >= 2)
-        for (const AgePoint& point : report.history)
-            report.chart.push_back({point.month.shortTitle(context_.locale()), double(point.days),
-                                    point.month.title(context_.locale()) + ": " + daysText(point.days)});
+        for (const AgePoint& point : report.history) {
+            AgeRow listed{point.month.title(context_.locale()), daysText(point.days), {}};
+            listed.spoken = listed.month + ": " + listed.daysText;
+            report.chart.push_back({point.month.shortTitle(context_.locale()), double(point.days), listed.spoken});
+            report.rows.push_back(std::move(listed));
+        }
     return report;
 }
 

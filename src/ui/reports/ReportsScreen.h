@@ -88,16 +88,23 @@ public:
         static constexpr std::string_view spendingKind = "Spending";
     };
 
+    struct WorthRow {
+        std::string month; // the month's title
+        std::string netText;
+        std::string owedText; // the debts as an amount owed, zero or positive
+        // The month read aloud: "March 2025: net worth $1,200.00, owed $300.00".
+        std::string spoken;
+    };
     struct WorthPoint {
         std::string month; // short title
         double net = 0;
         double debts = 0; // zero or negative
-        // The point read aloud: "March 2025: net worth $1,200.00, owed $300.00".
-        std::string spoken;
+        std::string spoken; // as its month's row reads
     };
     struct Worth {
         std::string title;
         std::optional<std::string> summary;
+        std::vector<WorthRow> rows;
         std::vector<WorthPoint> chart;
         // The value range that holds every net worth, every debt and zero.
         double low = 0;
@@ -110,10 +117,15 @@ public:
         std::int64_t days = 0;
         bool operator==(const AgePoint&) const = default;
     };
+    struct AgeRow {
+        std::string month; // the month's title
+        std::string daysText;
+        std::string spoken; // "March 2025: 34 days"
+    };
     struct AgeChartPoint {
         std::string month; // short title
         double days = 0;
-        std::string spoken; // "March 2025: 34 days"
+        std::string spoken; // as its month's row reads
     };
     struct Age {
         std::string title;
@@ -122,7 +134,9 @@ public:
         bool positive = false; // 30 days or more: drawn in the positive colour, else the accent
         std::string explanation;
         std::vector<AgePoint> history;
-        std::vector<AgeChartPoint> chart; // empty unless the history has 2 points
+        // The chart's months, listed; both empty unless the history has 2 points.
+        std::vector<AgeRow> rows;
+        std::vector<AgeChartPoint> chart;
     };
 
     explicit ReportsScreen(const ScreenContext& context);

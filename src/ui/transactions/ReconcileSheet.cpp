@@ -72,6 +72,17 @@ std::string ReconcileSheet::problem() const
     return "That balance is too large to reconcile against this account.";
 }
 
+std::string ReconcileSheet::resultNote() const
+{
+    const auto gap = difference();
+    if (!gap)
+        return problem();
+    std::string note = "Difference " + context_.format().string(*gap);
+    if (*gap == 0)
+        note += ". " + std::string(matchText);
+    return note;
+}
+
 std::string ReconcileSheet::adjustTitle() const
 {
     const auto gap = difference();

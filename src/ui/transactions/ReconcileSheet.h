@@ -37,6 +37,12 @@ public:
     // The problem shown in place of the difference; empty when there is none.
     std::string problem() const;
 
+    // The result as one line, read with the fields that change it: "Difference
+    // -$12.34", "Difference $0.00. They match.", else the problem, or nothing
+    // while no balance reads.
+    std::string resultNote() const;
+    static constexpr std::string_view matchText = "They match.";
+
     // The second section's texts, while there is a difference.
     bool matches() const { return difference() == 0; }
     std::string adjustTitle() const;

@@ -161,6 +161,13 @@ void TransactionEditor::setPartMemo(Uuid id, std::string memo)
         p->memo = std::move(memo);
 }
 
+std::string TransactionEditor::partTitle(std::size_t index) { return "Part " + std::to_string(index + 1); }
+
+std::string TransactionEditor::partField(std::size_t index, std::string_view field)
+{
+    return partTitle(index) + ": " + std::string(field);
+}
+
 void TransactionEditor::addPart()
 {
     // Only a rest in the entry's own direction is left to split: when the parts

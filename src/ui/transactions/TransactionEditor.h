@@ -89,6 +89,10 @@ public:
     void setPartAmount(Uuid part, std::string text);
     void setPartCategory(Uuid part, std::optional<Uuid> category);
     void setPartMemo(Uuid part, std::string memo);
+    // For screen readers, so that the parts sound apart: the part at `index`
+    // (from 0), "Part 2", and a field of it, "Part 2: Amount".
+    static std::string partTitle(std::size_t index);
+    static std::string partField(std::size_t index, std::string_view field);
     // Appends a part holding what is left to split ("" when nothing is left).
     void addPart();
     void removePart(Uuid part);

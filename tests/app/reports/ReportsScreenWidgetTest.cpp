@@ -2,6 +2,7 @@
 // points the screen's logic works out.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleTree.h"
 #include "support/ReportBudgets.h"
 
 #include "app/reports/ReportCharts.h"
@@ -165,6 +166,49 @@ private slots:
         QVERIFY(period->isVisible());
         QCOMPARE(period->current(), 1);
         QCOMPARE(widget->screen().span(), 3);
+    }
+
+    // Net worth and the age of money list their months as cash flow does: Tab
+    // reaches the list, and each row reads its month's figures.
+    void netWorthAndAgeOfMoneyListTheirMonthsForTheKeyboard()
+    {
+        QTRY_COMPARE(QApplication::activeWindow(), &harness_->window());
+        const auto worth = widget->screen().worth();
+        widget->chooseReport(ReportsScreen::Report::age);
+        const auto ages = widget->screen().age();
+        struct Case {
+            ReportsScreen::Report report;
+            const char* list;
+            std::string title;
+            QStringList spoken;
+        };
+        QStringList worthLines, ageLines;
+        for (const auto& row : worth.rows)
+            worthLines << QString::fromStdString(row.spoken);
+        for (const auto& row : ages.rows)
+            ageLines << QString::fromStdString(row.spoken);
+        QVERIFY(worthLines.contains(QStringLiteral("February 2025: net worth $581.00, owed $370.00")));
+        QVERIFY(ageLines.size() >= 2);
+        for (const Case& c : {Case{ReportsScreen::Report::worth, "worthRows", worth.title, worthLines},
+                              Case{ReportsScreen::Report::age, "ageRows", ages.title, ageLines}}) {
+            widget->chooseReport(c.report);
+            auto* list = widget->findChild<QTreeView*>(QLatin1String(c.list));
+            QVERIFY2(list && list->isVisible(), c.list);
+            QAbstractItemModelTester tester(list->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+            QStringList read;
+            for (const AccessibleNode& node : accessibleTree(list))
+                if (node.role == QAccessible::ListItem)
+                    read << node.name;
+            QCOMPARE(read, c.spoken);
+            QCOMPARE(QAccessible::queryAccessibleInterface(list)->text(QAccessible::Name),
+                     QString::fromStdString(c.title));
+
+            // From the chosen report, Tab passes the period (when shown) and the chart to the list.
+            reports->segment(reports->current())->setFocus(Qt::TabFocusReason);
+            for (int step = 0; step < 3 && QApplication::focusWidget() != list; ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), list);
+        }
     }
 };
 

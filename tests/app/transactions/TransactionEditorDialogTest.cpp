@@ -300,14 +300,17 @@ private slots:
         QCOMPARE(left->text(), QStringLiteral("-$40.00"));
         QCOMPARE(left->accessibleName(), QStringLiteral("Left to split: -$40.00"));
 
+        int part = 0;
         for (QLineEdit* memo : sheet->findChildren<QLineEdit*>(QStringLiteral("partMemo"))) {
             if (!memo->isVisible())
                 continue;
-            QCOMPARE(memo->accessibleName(), QStringLiteral("Memo for this part"));
+            // Named with the part it belongs to; its label reads as shown.
+            QCOMPARE(memo->accessibleName(), QStringLiteral("Part %1: Memo for this part").arg(++part));
             auto* form = qobject_cast<QFormLayout*>(memo->parentWidget()->layout());
             QVERIFY(form);
             QCOMPARE(qobject_cast<QLabel*>(form->labelForField(memo))->text(), QStringLiteral("Memo for this part"));
         }
+        QCOMPARE(part, 2);
     }
 
     // Split used to set the repeat to "Never": back on Category, a schedule the

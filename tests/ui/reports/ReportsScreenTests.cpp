@@ -212,6 +212,12 @@ TEST(ReportsScreen, NetWorthSumsUpTheLastMonthAndChartsEveryMonth)
     // What a screen reader reads of each point.
     EXPECT_EQ(report.chart[1].spoken, "February 2025: net worth $581.00, owed $370.00");
     EXPECT_EQ(report.chart[0].spoken, "January 2025: net worth $1,951.00, owed $0.00");
+    // The months are listed too, as the chart reads them.
+    ASSERT_EQ(report.rows.size(), 3u);
+    EXPECT_EQ(report.rows[1].month, "February 2025");
+    EXPECT_EQ(report.rows[1].netText, "$581.00");
+    EXPECT_EQ(report.rows[1].owedText, "$370.00");
+    EXPECT_EQ(report.rows[2].spoken, report.chart[2].spoken);
     EXPECT_DOUBLE_EQ(report.low, -370.0);
     EXPECT_DOUBLE_EQ(report.high, 1951.0);
     EXPECT_EQ(report.footnote, "The line is net worth; the red bars below zero are debts such as credit cards.");
@@ -240,9 +246,10 @@ TEST(ReportsScreen, AgeOfMoneyTextAndColourFollowTheDays)
         const auto report = s.screen.age();
         EXPECT_EQ(report.ageText, c.text);
         EXPECT_EQ(report.positive, c.positive) << c.text;
-        // Only this month has a payment: no history chart.
+        // Only this month has a payment: no history chart, and no months listed.
         EXPECT_EQ(report.history.size(), 1u) << c.text;
         EXPECT_TRUE(report.chart.empty()) << c.text;
+        EXPECT_TRUE(report.rows.empty()) << c.text;
     }
 
     BudgetBuilder none;
@@ -277,6 +284,11 @@ TEST(ReportsScreen, AgeHistoryHasAPointPerMonthWithAnAgeAndSkipsTheOthers)
     EXPECT_DOUBLE_EQ(report.chart.back().days, 86.0);
     EXPECT_EQ(report.chart.front().spoken, "October 2024: 10 days");
     EXPECT_EQ(report.chart.back().spoken, "March 2025: 86 days");
+    // The chart's months are listed too, as the chart reads them.
+    ASSERT_EQ(report.rows.size(), 6u);
+    EXPECT_EQ(report.rows.back().month, "March 2025");
+    EXPECT_EQ(report.rows.back().daysText, "86 days");
+    EXPECT_EQ(report.rows.front().spoken, report.chart.front().spoken);
 
     // Before October nothing was paid: those months are left out, not zero.
     BudgetBuilder late;

@@ -93,6 +93,39 @@ TEST(ReconcileSheet, AdjustmentLineMakesTheClearedBalanceTheStatements)
     EXPECT_EQ(sheet.clearedBalance(), 87'660);
 }
 
+// The result read with the fields: the difference as it stands, that they
+// match, the problem, or nothing while the typed text is no balance.
+TEST(ReconcileSheet, ResultNoteSaysTheDifferenceOrTheProblem)
+{
+    BudgetBuilder b;
+    b.account("Bank");
+    b.line("Bank", dayOf(2025, 3, 1), 100'000, "To assign", "Pay", Cleared::cleared);
+    ScreenFixture f(b.build());
+    ReconcileSheet sheet(*f.context, f.account("Bank"));
+    struct Case {
+        const char* typed;
+        const char* note;
+    };
+    for (const Case& c : std::vector<Case>{{"", ""},
+                                           {"abc", ""},
+                                           {"87.66", "Difference -$12.34"},
+                                           {"112.5", "Difference $12.50"},
+                                           {"100", "Difference $0.00. They match."}}) {
+        sheet.statement = c.typed;
+        EXPECT_EQ(sheet.resultNote(), c.note) << c.typed;
+    }
+
+    BudgetBuilder far;
+    far.account("Bank");
+    far.line("Bank", dayOf(2025, 3, 1), std::numeric_limits<Amount>::min() + 1'000'000, "To assign", "Big",
+             Cleared::cleared);
+    ScreenFixture g(far.build());
+    ReconcileSheet outOfRange(*g.context, g.account("Bank"));
+    outOfRange.statement = "99999999999999";
+    ASSERT_FALSE(outOfRange.difference());
+    EXPECT_EQ(outOfRange.resultNote(), "That balance is too large to reconcile against this account.");
+}
+
 // A typed balance whose difference, or whose adjustment added to the account,
 // leaves the range of amounts is refused as a whole.
 TEST(ReconcileSheet, SumsOutOfRangeShowAProblemAndSaveNothing)

@@ -1,0 +1,98 @@
+#include "AccessibleDateField.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace zentavo::accessible {
+
+namespace {
+
+// A date as the number yyyymmdd, and back; 0 and an invalid date for none.
+int dayNumber(QDate date) { return date.isValid() ? date.year() * 10000 + date.month() * 100 + date.day() : 0; }
+
+QDate dateOfNumber(int number) { return QDate(number / 10000, number / 100 % 100, number % 100); }
+
+} // namespace
+
+DateFieldAccessible::DateFieldAccessible(QDateEdit* field) : QAccessibleWidget(field, QAccessible::SpinBox) {}
+
+QDateEdit* DateFieldAccessible::field() const { return static_cast<QDateEdit*>(widget()); }
+
+void* DateFieldAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::ValueInterface)
+        return static_cast<QAccessibleValueInterface*>(this);
+    if (type == QAccessible::TextInterface && line())
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString DateFieldAccessible::text(QAccessible::Text type) const
+{
+    return type == QAccessible::Value ? field()->text() : QAccessibleWidget::text(type);
+}
+
+QVariant DateFieldAccessible::currentValue() const { return dayNumber(field()->date()); }
+
+void DateFieldAccessible::setCurrentValue(const QVariant& value)
+{
+    const QDate date = dateOfNumber(value.toInt());
+    if (date.isValid())
+        field()->setDate(date);
+}
+
+QVariant DateFieldAccessible::maximumValue() const { return dayNumber(field()->maximumDate()); }
+
+QVariant DateFieldAccessible::minimumValue() const { return dayNumber(field()->minimumDate()); }
+
+QLineEdit* DateFieldAccessible::line() const
+{
+    return field()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void DateFieldAccessible::selection(int index, int* start, int* end) const
+{
+    *start = *end = 0;
+    if (index == 0 && line()->hasSelectedText()) {
+        *start = line()->selectionStart();
+        *end = line()->selectionEnd();
+    }
+}
+
+int DateFieldAccessible::selectionCount() const { return line()->hasSelectedText() ? 1 : 0; }
+
+void DateFieldAccessible::addSelection(int start, int end) { setSelection(0, start, end); }
+
+void DateFieldAccessible::removeSelection(int index)
+{
+    if (index == 0)
+        line()->deselect();
+}
+
+void DateFieldAccessible::setSelection(int index, int start, int end)
+{
+    if (index == 0)
+        line()->setSelection(start, end - start);
+}
+
+int DateFieldAccessible::cursorPosition() const { return line()->cursorPosition(); }
+
+void DateFieldAccessible::setCursorPosition(int position) { line()->setCursorPosition(position); }
+
+QString DateFieldAccessible::text(int start, int end) const { return field()->text().mid(start, end - start); }
+
+int DateFieldAccessible::characterCount() const { return int(field()->text().size()); }
+
+QString DateFieldAccessible::attributes(int offset, int* start, int* end) const
+{
+    *start = *end = offset;
+    return {};
+}
+
+QAccessibleInterface* dateFieldAccessible(QWidget* widget)
+{
+    auto* field = qobject_cast<QDateEdit*>(widget);
+    return field ? new DateFieldAccessible(field) : nullptr;
+}
+
+} // namespace zentavo::accessible
