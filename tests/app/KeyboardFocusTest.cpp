@@ -1,0 +1,210 @@
+// The keyboard works the same everywhere: Return and Enter press the focused
+// button and Shift+F10 opens a context menu, as in the sheets and as the Menu
+// key does.
+#include "AppTest.h"
+#include "AppHarness.h"
+#include "ui/budget/MarchBudget.h"
+
+#include "app/Sheet.h"
+#include "app/budget/BudgetListModel.h"
+#include "app/budget/BudgetScreenWidget.h"
+#include "app/budget/BudgetTopRows.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/scheduled/ScheduledScreenWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/ImportViewDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
+#include "app/transactions/TransactionEditorDialog.h"
+
+#include <QCalendarWidget>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+enum class Section { budget, account, scheduled, settings };
+
+// Shows the section in the window and answers its screen, once the window has the keyboard.
+QWidget* show(AppHarness& harness, Section section)
+{
+    harness.writeBudget(marchBuilder().build());
+    harness.start();
+    if (!QTest::qWaitForWindowActive(&harness.window()))
+        return nullptr;
+    switch (section) {
+    case Section::budget:
+        return harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+    case Section::account:
+        return harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+    case Section::scheduled:
+        return harness.showSection<ScheduledScreenWidget>(SidebarItem::scheduled());
+    case Section::settings:
+        return harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+    }
+    return nullptr;
+}
+
+// The sidebar's "Add account" button, or a control of the screen by object name.
+QWidget* control(AppHarness& harness, QWidget* screen, const QString& name)
+{
+    if (name == QLatin1String("Add account"))
+        for (auto* button : harness.splitRoot()->sidebar()->findChildren<QToolButton*>())
+            if (button->accessibleName() == name)
+                return button;
+    return screen->findChild<QWidget*>(name);
+}
+
+// Gives `widget` the keyboard and presses the key there; answers the pop-up menu
+// that opened meanwhile, closed again (a button's menu runs a loop of its own,
+// left from inside), or null.
+QMenu* press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    QPointer<QMenu> opened;
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu;
+            menu->close();
+        }
+    });
+    closer.start(0);
+    QTest::keyClick(widget, key, modifiers);
+    return opened.data();
+}
+
+// The sheet on show of that object name, once it has the keyboard.
+Sheet* sheetWithTheKeyboard(const char* name)
+{
+    Sheet* found = nullptr;
+    const bool active = QTest::qWaitFor([&] {
+        found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible() && sheet->objectName() == name)
+                found = sheet;
+        return found && QApplication::activeWindow() == found;
+    });
+    return active ? found : nullptr;
+}
+
+// The register's line whose row reads `payee` first.
+QModelIndex lineOf(QAbstractItemView* list, const QString& payee)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (index.data(Qt::AccessibleTextRole).toString().startsWith(payee))
+            return index;
+    }
+    return {};
+}
+
+} // namespace
+
+class KeyboardFocusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { redirectSettings(); }
+
+    void returnAndEnterPressTheFocusedButtonEverywhere_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        // What the press does: open this sheet, or a menu, or show this month (its number).
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("month");
+        const int budget = int(Section::budget), account = int(Section::account);
+        const int enter = Qt::Key_Enter, ret = Qt::Key_Return;
+        const QString menu = QStringLiteral("(menu)");
+        QTest::newRow("the sidebar's Add account") << budget << "Add account" << ret << "addAccountSheet" << 0;
+        QTest::newRow("the budget's Add transaction") << budget << "addTransaction" << enter << "transactionEditor"
+                                                      << 0;
+        QTest::newRow("Previous month") << budget << "previousMonth" << ret << QString() << 2;
+        QTest::newRow("Next month") << budget << "nextMonth" << enter << QString() << 4;
+        QTest::newRow("Budget options") << budget << "budgetMenu" << ret << menu << 0;
+        QTest::newRow("the register's Add transaction") << account << "addTransaction" << ret << "transactionEditor"
+                                                        << 0;
+        QTest::newRow("Filter") << account << "filterMenu" << enter << menu << 0;
+        QTest::newRow("Account") << account << "accountMenu" << ret << menu << 0;
+        QTest::newRow("Add scheduled transaction") << int(Section::scheduled) << "addScheduled" << ret
+                                                   << "transactionEditor" << 0;
+    }
+
+    void returnAndEnterPressTheFocusedButtonEverywhere()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, sheet);
+        QFETCH(int, month);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        QWidget* pressed = control(harness, screen, button);
+        QVERIFY(pressed);
+
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QMenu* menu = press(pressed, Qt::Key(key), keypad);
+        if (sheet == QLatin1String("(menu)")) {
+            QVERIFY(menu);
+            QCOMPARE(menu, static_cast<QToolButton*>(pressed)->menu());
+        } else if (!sheet.isEmpty()) {
+            // Typing on goes whole into the sheet's first field, "Travel Card" as typed.
+            Sheet* opened = sheetWithTheKeyboard(qPrintable(sheet));
+            QVERIFY(opened);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Travel Card"));
+            auto* field = qobject_cast<QLineEdit*>(opened->firstField());
+            QVERIFY(field);
+            QCOMPARE(field->text(), QStringLiteral("Travel Card"));
+        } else {
+            QTRY_COMPARE(harness.store().month(), (Month{2025, month}));
+        }
+    }
+
+    void shiftF10OpensTheContextMenuOfWhatHasTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("a register line") << "registerList" << "lineMenu";
+        QTest::newRow("a text field") << "search" << "qt_edit_menu";
+    }
+
+    void shiftF10OpensTheContextMenuOfWhatHasTheKeyboard()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, menu);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section::account);
+        QVERIFY(screen);
+        auto* target = screen->findChild<QWidget*>(where);
+        QVERIFY(target);
+        if (auto* list = qobject_cast<QAbstractItemView*>(target))
+            list->setCurrentIndex(lineOf(list, QStringLiteral("Landlord")));
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* opened = nullptr;
+        QTRY_VERIFY((opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(opened->objectName(), menu);
+        if (menu == QLatin1String("lineMenu"))
+            QVERIFY(opened->actions().value(1)->text().startsWith("Mark"));
+        opened->close();
+    }
+};
+
+ZENTAVO_APP_TEST(KeyboardFocusTest)
+#include "KeyboardFocusTest.moc"
