@@ -1,8 +1,9 @@
-// The keyboard works the same everywhere: Return and Enter press the focused
-// button and Shift+F10 opens a context menu, as in the sheets and as the Menu
-// key does.
+// The keyboard and what a screen reader is told of it agree: Return and Enter
+// press the focused button and Shift+F10 opens a context menu everywhere, and
+// the focus is told of only where the keyboard is.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleNews.h"
 #include "ui/budget/MarchBudget.h"
 
 #include "app/Sheet.h"
@@ -112,13 +113,40 @@ QModelIndex lineOf(QAbstractItemView* list, const QString& payee)
     return {};
 }
 
+// Runs the entry of the register line menu that the Menu key opens on the
+// current line, once the keyboard is back in the list (offscreen, the window
+// system gives it back to no window when the menu closes).
+bool runLineMenu(QAbstractItemView* list, const QString& entry)
+{
+    const QPoint at = list->visualRect(list->currentIndex()).center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+    QCoreApplication::sendEvent(list, &menuKey);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* chosen = nullptr;
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+        if (action->text().startsWith(entry))
+            chosen = action;
+    if (menu)
+        menu->close();
+    list->window()->activateWindow();
+    if (!chosen || !QTest::qWaitFor([&] { return list->hasFocus(); }))
+        return false;
+    chosen->trigger();
+    return true;
+}
+
 } // namespace
 
 class KeyboardFocusTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { redirectSettings(); }
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+    }
 
     void returnAndEnterPressTheFocusedButtonEverywhere_data()
     {
@@ -203,6 +231,74 @@ private slots:
         if (menu == QLatin1String("lineMenu"))
             QVERIFY(opened->actions().value(1)->text().startsWith("Mark"));
         opened->close();
+    }
+
+    // A change made from the register or a sheet redraws the sidebar and the
+    // lists: the keyboard stays where it was, on the line it was on (on the next
+    // one once its own is deleted), and no other list is told to have the focus.
+    void changesElsewhereTellNoListThatItHasTheFocus()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<RegisterViewWidget*>(show(harness, Section::account));
+        QVERIFY(screen);
+        auto* list = screen->findChild<QAbstractItemView*>(QStringLiteral("registerList"));
+        tellCurrentCellsAsQtDoes(harness.splitRoot()->sidebar());
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(lineOf(list, QStringLiteral("Landlord")));
+        QTRY_VERIFY(list->hasFocus());
+        heard().clear();
+
+        const auto revision = harness.store().revision();
+        QVERIFY(runLineMenu(list, QStringLiteral("Mark")));
+        QTRY_VERIFY(harness.store().revision() != revision);
+        QTRY_VERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().contains("Cleared"));
+        QVERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().startsWith("Landlord"));
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        // Delete acts at once; the keyboard goes on from the line that came after it.
+        QVERIFY(runLineMenu(list, QStringLiteral("Delete")));
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        QVERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().startsWith("Salary"));
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(heardFocus(), QStringList());
+        // The sidebar kept its row, without a word.
+        QCOMPARE(harness.splitRoot()->sidebar()->currentIndex().data().toString(), QStringLiteral("Checking"));
+
+        // From a sheet: its control keeps the keyboard, and the budget's list is not told of either.
+        auto* budget = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(budget);
+        tellCurrentCellsAsQtDoes(budget->list());
+        budget->list()->setCurrentIndex(budget->model()->identifierIndex(QStringLiteral("category-Rent")));
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        (new CategorySheetDialog(harness.app->bridge(), power, &harness.window()))->present();
+        Sheet* sheet = sheetWithTheKeyboard("categorySheet");
+        QVERIFY(sheet);
+        heard().clear();
+        auto* cover = sheet->findChild<QPushButton*>(QStringLiteral("coverOverspending"));
+        QVERIFY(cover && cover->isVisible());
+        cover->setFocus(Qt::TabFocusReason);
+        const auto covering = harness.store().revision();
+        QTest::keyClick(cover, Qt::Key_Space);
+        QTRY_VERIFY(harness.store().revision() != covering);
+        QTRY_VERIFY(!cover->isVisible());
+        QCOMPARE(QApplication::activeWindow(), sheet);
+        QCOMPARE(heardFocus(), QStringList());
+    }
+
+    void aCalendarThatIsNotShownTellsNoFocus()
+    {
+        AppHarness harness;
+        QVERIFY(show(harness, Section::budget));
+        harness.ui().newTransaction();
+        Sheet* editor = sheetWithTheKeyboard("transactionEditor");
+        QVERIFY(editor);
+        QCalendarWidget* calendar = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"))->calendarWidget();
+        auto* grid = calendar->findChild<QTableView*>();
+        tellCurrentCellsAsQtDoes(grid);
+        heard().clear();
+        calendar->setSelectedDate(QDate(2025, 3, 18));
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(heardFocus(), QStringList());
     }
 };
 
