@@ -1,6 +1,7 @@
 // The keyboard and what a screen reader is told of it agree: Return and Enter
-// press the focused button and Shift+F10 opens a context menu everywhere, and
-// the focus is told of only where the keyboard is.
+// press the focused button and Shift+F10 opens a context menu everywhere, the
+// focus is told of only where the keyboard is, the budget's Home reaches the
+// To-assign card, and a month switch says the month it brought.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -283,6 +284,67 @@ private slots:
         QTRY_VERIFY(!cover->isVisible());
         QCOMPARE(QApplication::activeWindow(), sheet);
         QCOMPARE(heardFocus(), QStringList());
+    }
+
+    void aMonthSwitchSaysTheMonthThroughTheArrowThatHasTheKeyboard()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        tellCurrentCellsAsQtDoes(screen->list());
+        tellCurrentCellsAsQtDoes(harness.splitRoot()->sidebar());
+        screen->list()->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Rent")));
+        const auto arrow = [screen](const char* name) { return screen->list()->findChild<QToolButton*>(name); };
+        const auto description = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        };
+        QCOMPARE(description(arrow("previousMonth")), QStringLiteral("Showing March 2025"));
+        heard().clear();
+
+        press(arrow("previousMonth"), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
+        QTRY_COMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing February 2025"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("previousMonth"));
+        QCOMPARE(heardFocus(), QStringList());
+
+        // The rows made anew (a line now needs a category: a warning row comes
+        // in) make a new switcher; the keyboard stays on its arrow.
+        press(arrow("nextMonth"), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), march);
+        Transaction kiosk;
+        kiosk.accountID = harness.store().budget().accounts.front().id;
+        kiosk.date = dayOf(2025, 3, 6);
+        kiosk.payee = "Kiosk";
+        kiosk.amount = -5'000;
+        harness.store().change([&](Budget& budget) { budget.transactions.push_back(kiosk); });
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("uncategorisedWarning")));
+        QTRY_COMPARE(QApplication::focusWidget(), arrow("nextMonth"));
+        QCOMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing March 2025"));
+        QCOMPARE(heardFocus(), QStringList());
+    }
+
+    void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        QTreeView* list = screen->list();
+        const QModelIndex card = screen->model()->topIndex(BudgetListModel::Kind::card);
+        tellCurrentCellsAsQtDoes(list);
+        // The keyboard's first step into the list lands there too.
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        list->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Power")));
+        heard().clear();
+
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        QVERIFY(screen->findChild<ToAssignCardWidget*>(QStringLiteral("toAssignCard"))->current());
+        QCOMPARE(heardFocus().size(), 1);
+        QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->focusChild()->text(QAccessible::Name),
+                 heardFocus().value(0));
     }
 
     void aCalendarThatIsNotShownTellsNoFocus()
