@@ -1,7 +1,8 @@
 // The keyboard and what a screen reader is told of it agree: Return and Enter
-// press the focused button and Shift+F10 opens a context menu everywhere, the
-// focus is told of only where the keyboard is, the budget's Home reaches the
-// To-assign card, and a month switch says the month it brought.
+// press the focused button and Shift+F10 opens a context menu everywhere, a
+// window is active again with the keyboard on its next control after a file
+// panel, the focus is told of only where the keyboard is, the budget's Home
+// reaches the To-assign card, and a month switch says the month it brought.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -147,6 +148,11 @@ private slots:
         redirectSettings();
         // Before any screen is made: the layer then passes its news on to hear().
         QVERIFY(!QAccessible::installUpdateHandler(&hear));
+        QDir home = QDir::home();
+        QVERIFY(home.mkpath(QStringLiteral("Documents")));
+        QFile statement(home.absoluteFilePath(QStringLiteral("Documents/statement.csv")));
+        QVERIFY(statement.open(QIODevice::WriteOnly));
+        statement.write("Date,Description,Amount\n2025-03-06,Coffee,-4.50\n");
     }
 
     void returnAndEnterPressTheFocusedButtonEverywhere_data()
@@ -232,6 +238,62 @@ private slots:
         if (menu == QLatin1String("lineMenu"))
             QVERIFY(opened->actions().value(1)->text().startsWith("Mark"));
         opened->close();
+    }
+
+    void afterAFilePanelItsWindowIsActiveWithTheKeyboardOnItsNextControl_data()
+    {
+        QTest::addColumn<QString>("opener");
+        // How the panel closes: a file chosen by typing its name (its completion on
+        // show), the panel cancelled, or a file named to save.
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the import sheet's, a file chosen") << "chooseCSV" << "type" << "dateColumn";
+        QTest::newRow("the import sheet's, cancelled") << "chooseCSV" << "cancel" << "chooseCSV";
+        QTest::newRow("backup, cancelled") << "backupButton" << "cancel" << "backupButton";
+        QTest::newRow("export, saved") << "exportCSVButton" << "save" << "exportCSVButton";
+    }
+
+    void afterAFilePanelItsWindowIsActiveWithTheKeyboardOnItsNextControl()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, close);
+        QFETCH(QString, next);
+        const bool import = opener == QLatin1String("chooseCSV");
+        AppHarness harness;
+        QWidget* screen = show(harness, import ? Section::account : Section::settings);
+        QVERIFY(screen);
+        QWidget* window = &harness.window();
+        if (import) {
+            ImportViewDialog::present(harness.app->bridge(), &harness.window(),
+                                      harness.store().budget().accounts.front());
+            QVERIFY((window = sheetWithTheKeyboard("importSheet")));
+        }
+        // The keyboard opens the panel from its control.
+        auto* button = window->findChild<QPushButton*>(opener);
+        QVERIFY(button);
+        press(button, Qt::Key_Space);
+        QPointer<QFileDialog> panel;
+        QTRY_VERIFY((panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+        QTRY_COMPARE(QApplication::activeWindow(), panel);
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+
+        if (close == QLatin1String("type")) {
+            // The typed name's completion is on show when Return takes it.
+            QTest::keyClicks(name, QStringLiteral("statement.cs"));
+            QTRY_VERIFY(name->completer() && name->completer()->popup()->isVisible());
+            QTest::keyClicks(name, QStringLiteral("v"));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (close == QLatin1String("save")) {
+            name->setText(QDir::home().absoluteFilePath(QStringLiteral("Documents/all.csv")));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            QTest::keyClick(name, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!panel);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), window->findChild<QWidget*>(next));
     }
 
     // A change made from the register or a sheet redraws the sidebar and the
