@@ -31,7 +31,6 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -67,19 +66,9 @@ QStringList chartLines(const QList<AccessibleNode>& nodes)
 // Runs `action` on a menu button's node and answers the menu it opened (closed again).
 QMenu* menuOpenedBy(QAccessibleInterface* node, const QString& action)
 {
-    QPointer<QMenu> opened;
-    // The menu runs a loop of its own: it is closed from inside that loop.
-    QTimer closer;
-    closer.callOnTimeout([&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu;
-            menu->close();
-        }
-    });
-    closer.start(0);
-    if (!runAccessibleAction(node, action))
-        return nullptr;
-    return QTest::qWaitFor([&] { return !opened.isNull(); }) ? opened.data() : nullptr;
+    bool ran = false;
+    QMenu* menu = menuOpenedWhile([&] { ran = runAccessibleAction(node, action); });
+    return ran ? menu : nullptr;
 }
 
 } // namespace

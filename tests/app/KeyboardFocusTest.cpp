@@ -30,7 +30,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 
 using namespace zentavo;
@@ -71,23 +70,11 @@ QWidget* control(AppHarness& harness, QWidget* screen, const QString& name)
     return screen->findChild<QWidget*>(name);
 }
 
-// Gives `widget` the keyboard and presses the key there; answers the pop-up menu
-// that opened meanwhile, closed again (a button's menu runs a loop of its own,
-// left from inside), or null.
-QMenu* press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// Gives `widget` the keyboard and presses the key there.
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     widget->setFocus(Qt::TabFocusReason);
-    QPointer<QMenu> opened;
-    QTimer closer;
-    closer.callOnTimeout([&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu;
-            menu->close();
-        }
-    });
-    closer.start(0);
     QTest::keyClick(widget, key, modifiers);
-    return opened.data();
 }
 
 // The sheet on show of that object name, once it has the keyboard.
@@ -194,11 +181,14 @@ private slots:
         QVERIFY(pressed);
 
         const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-        QMenu* menu = press(pressed, Qt::Key(key), keypad);
         if (sheet == QLatin1String("(menu)")) {
+            QMenu* menu = menuOpenedWhile([&] { press(pressed, Qt::Key(key), keypad); });
             QVERIFY(menu);
             QCOMPARE(menu, static_cast<QToolButton*>(pressed)->menu());
-        } else if (!sheet.isEmpty()) {
+            return;
+        }
+        press(pressed, Qt::Key(key), keypad);
+        if (!sheet.isEmpty()) {
             // Typing on goes whole into the sheet's first field, "Travel Card" as typed.
             Sheet* opened = sheetWithTheKeyboard(qPrintable(sheet));
             QVERIFY(opened);
