@@ -269,7 +269,11 @@ private slots:
         QVERIFY(name);
 
         if (close == QLatin1String("type")) {
-            // The typed name's completion is on show when Return takes it.
+            // The typed name's completion is on show when Return takes it (once the
+            // panel has read its folder: a name typed before that completes nothing).
+            auto* files = panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            QVERIFY(files);
+            QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
             QTest::keyClicks(name, QStringLiteral("statement.cs"));
             QTRY_VERIFY(name->completer() && name->completer()->popup()->isVisible());
             QTest::keyClicks(name, QStringLiteral("v"));
