@@ -103,9 +103,21 @@ void forward(QAccessibleEvent* event)
     QAccessible::installUpdateHandler(&retellEvent);
 }
 
+// Qt tells a tree's or a table's new current cell as news of the focus whether
+// or not the view has the keyboard: the sidebar's row put back after its model
+// changed, a date picker's hidden calendar choosing its day. A screen reader
+// would say the user is there; only the view that has the keyboard is told of.
+bool focusElsewhere(const QAccessibleEvent& event)
+{
+    const auto* view = qobject_cast<const QAbstractItemView*>(event.object());
+    return event.type() == QAccessible::Focus && view && !view->hasFocus();
+}
+
 // Qt tells of a view's cells; news of a view read row by row is told of its row.
 void retellEvent(QAccessibleEvent* event)
 {
+    if (focusElsewhere(*event))
+        return;
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view)) {

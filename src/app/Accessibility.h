@@ -19,6 +19,11 @@
 // gets actions that open it. And wherever Qt's calendar shows (a date field's
 // pop-up), its days read their whole dates, not the day of the month alone; a
 // date field's value is its date.
+//
+// News of the focus on a list's row is passed on only while that list has the
+// keyboard: Qt also tells a tree's or a table's new current row when a model
+// update or a hidden calendar moves it, which would tell a screen reader that
+// the user is somewhere the keyboard is not.
 #pragma once
 
 #include <QModelIndex>

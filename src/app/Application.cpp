@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Bridge.h"
+#include "DesktopKeys.h"
 #include "MainWindow.h"
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@ ZentavoApp::ZentavoApp(std::unique_ptr<BudgetStore> store, LockPreferences& pref
     window_ = std::make_unique<MainWindow>(*bridge_);
     connect(window_.get(), &MainWindow::shown, this, &ZentavoApp::firstShow);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &ZentavoApp::applicationStateChanged);
+    new DesktopKeys(this);
 }
 
 ZentavoApp::~ZentavoApp() = default;

@@ -1,7 +1,7 @@
 // The application: it makes the store, the navigation state and the lock,
 // shows the one window, runs the start-up step on the window's first show and
 // has the store post due scheduled transactions whenever the application
-// becomes active.
+// becomes active. The keys every window shares (DesktopKeys) work while it lives.
 #pragma once
 
 #include "store/Store.h"

@@ -149,16 +149,51 @@ QString filePanelFolder()
     return QDir::homePath();
 }
 
-void startInFilePanelFolder(QFileDialog* dialog)
+namespace {
+
+// Hands the keyboard back to `target` in its window once a file panel has closed.
+void giveKeyboardBack(QWidget* target)
 {
-    dialog->setDirectory(filePanelFolder());
-    QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [](const QString& file) {
+    // A pop-up still open over the closed panel (the completion of the file
+    // name, open when Return took the typed name) keeps the application in
+    // pop-up mode, in which Qt drops the window manager's activation of the
+    // window under the panel: no window would be active, and the keyboard
+    // would move unseen and unheard.
+    while (QWidget* popup = QApplication::activePopupWidget())
+        if (!popup->close())
+            break;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && (!target || modal != target->window())) {
+        modal->activateWindow();
+        return;
+    }
+    if (!target)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    target->window()->activateWindow();
+}
+
+} // namespace
+
+void openFilePanel(QFileDialog* panel, std::function<QWidget*()> next)
+{
+    panel->setDirectory(filePanelFolder());
+    QObject::connect(panel, &QFileDialog::fileSelected, panel, [](const QString& file) {
         if (file.isEmpty())
             return;
         QSettings stored = settings();
         stored.setValue(filePanelFolderKey, QFileInfo(file).absolutePath());
         stored.sync();
     });
+    if (!next) {
+        QPointer<QWidget> opener = QApplication::focusWidget();
+        next = [opener] { return opener.data(); };
+    }
+    // Once closed, after what the file chosen did: the control useful next may have changed.
+    QObject::connect(panel, &QDialog::finished, panel, [next = std::move(next)] { giveKeyboardBack(next()); });
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->open();
 }
 
 namespace {

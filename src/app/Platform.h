@@ -49,8 +49,13 @@ struct WindowPlacement {
 // of them (kept in the same settings as "lockEnabled") while it is there, else
 // the documents folder when there is one, else the home folder.
 QString filePanelFolder();
-// Opens `dialog` in filePanelFolder() and remembers the folder of the file chosen in it.
-void startInFilePanelFolder(QFileDialog* dialog);
+// Opens `panel` window-modal over its parent, in filePanelFolder(), deleted
+// once closed, and remembers the folder of the file chosen in it. When it
+// closes, chosen or cancelled, the window under it is the active window again
+// with the keyboard on `next()`, its first useful control then (by default the
+// control that had the keyboard when the panel opened); a dialog opened
+// meanwhile (an alert about the file) is active instead, and keeps its own.
+void openFilePanel(QFileDialog* panel, std::function<QWidget*()> next = {});
 
 // Hands a link to the desktop (QDesktopServices::openUrl), which opens it with the
 // user's program for it; false when none could be opened.

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace zentavo {
 
 namespace {
@@ -23,34 +25,54 @@ SidebarModel::SidebarModel(const BudgetStore& store, QObject* parent) : QAbstrac
     reload();
 }
 
-void SidebarModel::reload()
+bool SidebarModel::reload()
 {
-    beginResetModel();
-    top_.clear();
-    closed_.clear();
+    std::vector<Row> top;
+    std::vector<Row> closed;
     const AccountRows accounts = AccountRows::of(store_.budget());
 
     for (const SidebarRow& row : sidebarTopRows())
-        top_.push_back({RowKind::item, qtext(row.text), row.symbol, row.item, std::nullopt});
-    top_.push_back({RowKind::header, QStringLiteral("Accounts"), {}, std::nullopt, std::nullopt});
-    top_.push_back({RowKind::item, QStringLiteral("All transactions"), "list.bullet.rectangle",
-                    SidebarItem::allTransactions(), accounts.netWorth});
+        top.push_back({RowKind::item, qtext(row.text), row.symbol, row.item, std::nullopt});
+    top.push_back({RowKind::header, QStringLiteral("Accounts"), {}, std::nullopt, std::nullopt});
+    top.push_back({RowKind::item, QStringLiteral("All transactions"), "list.bullet.rectangle",
+                   SidebarItem::allTransactions(), accounts.netWorth});
     for (const AccountRow& account : accounts.open)
-        top_.push_back({RowKind::item, qtext(account.name), std::string(symbol(account.kind)),
-                        SidebarItem::account(account.id), account.balance});
+        top.push_back({RowKind::item, qtext(account.name), std::string(symbol(account.kind)),
+                       SidebarItem::account(account.id), account.balance});
     // The row holds the "Add account" button; the text is for screen readers.
-    top_.push_back({RowKind::addAccount, QStringLiteral("Add account"), {}, std::nullopt, std::nullopt});
+    top.push_back({RowKind::addAccount, QStringLiteral("Add account"), {}, std::nullopt, std::nullopt});
     if (!accounts.closed.empty()) {
-        top_.push_back({RowKind::closedGroup, QStringLiteral("Closed accounts"), {}, std::nullopt, std::nullopt});
+        top.push_back({RowKind::closedGroup, QStringLiteral("Closed accounts"), {}, std::nullopt, std::nullopt});
         for (const AccountRow& account : accounts.closed)
-            closed_.push_back({RowKind::item, qtext(account.name),
-                               std::string(symbol(account.kind)), SidebarItem::account(account.id),
-                               std::nullopt});
+            closed.push_back({RowKind::item, qtext(account.name), std::string(symbol(account.kind)),
+                              SidebarItem::account(account.id), std::nullopt});
     }
     const SidebarRow& settings = sidebarSettingsRow();
-    top_.push_back({RowKind::item, qtext(settings.text), settings.symbol, settings.item,
-                    std::nullopt, true});
+    top.push_back({RowKind::item, qtext(settings.text), settings.symbol, settings.item, std::nullopt, true});
+
+    // The same rows with other texts or balances (most changes): each row keeps
+    // its index, so the view keeps its current row, its selection and the
+    // widget on the add-account row, and says nothing of a move.
+    if (sameShape(top, top_) && sameShape(closed, closed_)) {
+        top_ = std::move(top);
+        closed_ = std::move(closed);
+        if (!top_.empty())
+            emit dataChanged(index(0, 0), index(int(top_.size()) - 1, 0));
+        if (const QModelIndex group = closedGroupIndex(); group.isValid() && !closed_.empty())
+            emit dataChanged(index(0, 0, group), index(int(closed_.size()) - 1, 0, group));
+        return false;
+    }
+    beginResetModel();
+    top_ = std::move(top);
+    closed_ = std::move(closed);
     endResetModel();
+    return true;
+}
+
+bool SidebarModel::sameShape(const std::vector<Row>& a, const std::vector<Row>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const Row& x, const Row& y) { return x.kind == y.kind && x.item == y.item; });
 }
 
 const SidebarModel::Row* SidebarModel::rowAt(const QModelIndex& index) const

@@ -1,6 +1,7 @@
 // The sidebar's rows as a one-column tree: each row's text with its symbol,
 // and an account's balance under BalanceRole for the delegate to draw at the
-// row's end. Rebuilt from the budget on every change; selections are kept by
+// row's end. Read again from the budget on every change: the same rows are
+// updated in place, other rows replace them; selections are kept by
 // SidebarItem, not by row.
 #pragma once
 
@@ -34,7 +35,9 @@ public:
 
     explicit SidebarModel(const BudgetStore& store, QObject* parent = nullptr);
 
-    void reload();
+    // Reads the budget again. Answers true when the rows themselves changed (the
+    // model was reset), false when only their texts and balances did.
+    bool reload();
     std::optional<SidebarItem> itemAt(const QModelIndex& index) const;
     QModelIndex indexOf(const SidebarItem& item) const;
     QModelIndex addAccountIndex() const;
@@ -59,6 +62,7 @@ private:
         std::optional<Amount> amount;
         bool gapAbove = false;
     };
+    static bool sameShape(const std::vector<Row>& a, const std::vector<Row>& b);
     const Row* rowAt(const QModelIndex& index) const;
     // A row's symbol, made once.
     const QIcon& icon(const std::string& symbol) const;

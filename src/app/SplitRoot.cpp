@@ -99,6 +99,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
         if (index == model_->closedGroupIndex())
             sidebar_->setExpanded(model_->closedGroupIndex(), !sidebar_->isExpanded(model_->closedGroupIndex()));
     });
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &SplitRoot::rowsAboutToBeReplaced);
     connect(&bridge_, &Bridge::storeChanged, this, &SplitRoot::reloadSidebar, Qt::QueuedConnection);
     connect(&bridge_, &Bridge::sectionChanged, this, &SplitRoot::selectSection, Qt::QueuedConnection);
 
@@ -117,11 +118,26 @@ void SplitRoot::setSidebarWidth(int width)
 
 void SplitRoot::reloadSidebar()
 {
-    model_->reload();
+    if (!model_->reload())
+        return;
     if (model_->closedGroupIndex().isValid())
         sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
     placeAddButton();
+    if (buttonKeepsKeyboard_)
+        sidebar_->indexWidget(model_->addAccountIndex())->setFocus(Qt::OtherFocusReason);
+    buttonKeepsKeyboard_ = false;
     selectSection();
+}
+
+void SplitRoot::rowsAboutToBeReplaced()
+{
+    // A widget on a row (the add-account button) goes with its row. The
+    // window's keyboard (even under a sheet) leaves the button quietly, not for
+    // the next control, and comes back to the new button.
+    QWidget* focus = window()->focusWidget();
+    buttonKeepsKeyboard_ = focus && sidebar_->viewport()->isAncestorOf(focus);
+    if (buttonKeepsKeyboard_)
+        focus->clearFocus();
 }
 
 void SplitRoot::placeAddButton()

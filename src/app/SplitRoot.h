@@ -32,6 +32,7 @@ public:
 
 private:
     void reloadSidebar();
+    void rowsAboutToBeReplaced();
     void selectSection();
     void userSelected();
     void showScreen();
@@ -44,6 +45,7 @@ private:
     QWidget* screen_ = nullptr;
     std::optional<SidebarItem> shown_;
     bool selecting_ = false;
+    bool buttonKeepsKeyboard_ = false;
 };
 
 } // namespace zentavo

@@ -3,6 +3,7 @@
 // accessible action doing what a click does.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleNews.h"
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
@@ -30,7 +31,6 @@
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -63,71 +63,12 @@ QStringList chartLines(const QList<AccessibleNode>& nodes)
     return lines;
 }
 
-// What reaches a screen reader: each piece of news the layer passes on, with
-// the name of the node it concerns. The test class hands this to Qt before the
-// layer sets itself up, so the layer passes its news on to it.
-struct Heard {
-    QAccessible::Event type;
-    QString name;
-};
-
-QList<Heard>& heard()
-{
-    static QList<Heard> all;
-    return all;
-}
-
-void hear(QAccessibleEvent* event)
-{
-    QAccessibleInterface* node = event->accessibleInterface();
-    heard().append({event->type(), node ? node->text(QAccessible::Name) : QString()});
-}
-
-// Sends `event` as Qt does while a screen reader listens: Qt looks up the node
-// that the event names, then hands the event to the handler installed, the
-// layer's. (Offscreen, Qt stops after the look-up.)
-void tellAsQtDoes(QAccessibleEvent& event)
-{
-    QAccessible::updateAccessibility(&event);
-    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
-    QAccessible::installUpdateHandler(handler);
-    QVERIFY(handler);
-    handler(&event);
-}
-
-// The place of a cell's row among a tree's rows on show.
-int placeOf(const QTreeView* view, const QModelIndex& cell)
-{
-    int place = 0;
-    for (QModelIndex row = view->model()->index(0, 0); row.isValid() && row != cell.siblingAtColumn(0);
-         row = view->indexBelow(row))
-        ++place;
-    return place;
-}
-
-// The number Qt gives a tree's cell in its news: its row's place, with the
-// header counted as the first row, times the columns, plus its column.
-int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
-{
-    return (placeOf(view, cell) + 1) * view->model()->columnCount() + cell.column();
-}
-
 // Runs `action` on a menu button's node and answers the menu it opened (closed again).
 QMenu* menuOpenedBy(QAccessibleInterface* node, const QString& action)
 {
-    QPointer<QMenu> opened;
-    // The menu runs a loop of its own: it is closed from inside that loop.
-    QTimer closer;
-    closer.callOnTimeout([&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            opened = menu;
-            menu->close();
-        }
-    });
-    closer.start(0);
-    if (!runAccessibleAction(node, action))
-        return nullptr;
-    return QTest::qWaitFor([&] { return !opened.isNull(); }) ? opened.data() : nullptr;
+    bool ran = false;
+    QMenu* menu = menuOpenedWhile([&] { ran = runAccessibleAction(node, action); });
+    return ran ? menu : nullptr;
 }
 
 } // namespace
@@ -398,10 +339,15 @@ private slots:
         auto* screen = harness.window().findChild<BudgetScreenWidget*>(QStringLiteral("BudgetScreen"));
         QVERIFY(screen);
 
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+
         // The budget's four columns, and the sidebar's one (whose last row Qt numbers past the rows).
         QStringList rows;
         for (QTreeView* view : {screen->list(), harness.splitRoot()->sidebar()}) {
             QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+            // The keyboard is in the list: its moves are told.
+            view->setFocus();
+            QTRY_VERIFY(view->hasFocus());
             view->setCurrentIndex(view->model()->index(0, 0));
             // Down, row by row, until the last.
             for (QModelIndex current = view->currentIndex(), before; current != before;
@@ -412,13 +358,21 @@ private slots:
                     event.setChild(qtCellNumber(view, current));
                     tellAsQtDoes(event);
                 }
-                // The focus is told of the node screen readers find for the row.
-                QCOMPARE(heard().value(0).type, QAccessible::Focus);
                 QAccessibleInterface* row = list->child(placeOf(view, current));
                 QVERIFY(row && !row->text(QAccessible::Name).isEmpty());
-                QCOMPARE(heard().value(0).name, row->text(QAccessible::Name));
-                rows << heard().value(0).name;
-                QTest::keyClick(view, Qt::Key_Down);
+                if (QWidget* onRow = view->indexWidget(current); onRow && onRow->hasFocus()) {
+                    // A widget on the row took the keyboard (the sidebar's Add account):
+                    // the focus is told of that widget itself, the row's node, not of the list.
+                    QCOMPARE(row->object(), onRow);
+                    QCOMPARE(heardFocus(), QStringList());
+                } else {
+                    // The focus is told of the node screen readers find for the row.
+                    QCOMPARE(heard().value(0).type, QAccessible::Focus);
+                    QCOMPARE(heard().value(0).name, row->text(QAccessible::Name));
+                }
+                rows << row->text(QAccessible::Name);
+                // Where the keyboard is, as a key press goes.
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
             }
         }
         QVERIFY2(rows.contains("Power, assigned $100.00, activity -$120.00, available -$20.00"),

@@ -16,10 +16,15 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 #include <limits>
 #include <optional>
@@ -31,6 +36,24 @@ namespace zentavo::testing {
 template <class T> T* child(QWidget* parent, const char* name)
 {
     return parent->findChild<T*>(QString::fromLatin1(name));
+}
+
+// Runs `open` and answers the pop-up menu it opened, closed again (a menu that
+// runs a loop of its own, a button's, is closed from inside that loop); null
+// when none opened.
+inline QMenu* menuOpenedWhile(const std::function<void()>& open)
+{
+    QPointer<QMenu> opened;
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            opened = menu;
+            menu->close();
+        }
+    });
+    closer.start(0);
+    open();
+    return QTest::qWaitFor([&] { return !opened.isNull(); }) ? opened.data() : nullptr;
 }
 
 // Settings and the home folder (where the file panels start, Documents within

@@ -23,6 +23,27 @@
 
 namespace zentavo {
 
+namespace {
+
+// The month's list. Home goes to the To-assign card, the top of what the list
+// reads, and so does the keyboard's first step into the list; the arrow keys
+// still go on past the card to the month switcher's row, whose buttons Tab reaches.
+class BudgetList : public QTreeView {
+public:
+    explicit BudgetList(QWidget* parent) : QTreeView(parent) {}
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        const auto* rows = qobject_cast<const BudgetListModel*>(model());
+        if (rows && (action == MoveHome || !currentIndex().isValid()))
+            return rows->topIndex(BudgetListModel::Kind::card);
+        return QTreeView::moveCursor(action, modifiers);
+    }
+};
+
+} // namespace
+
 BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     : QWidget(parent), bridge_(bridge), screen_(bridge.context())
 {
@@ -71,7 +92,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     readAsMenuButton(menu_);
 
     model_ = new BudgetListModel(this);
-    list_ = new QTreeView(this);
+    list_ = new BudgetList(this);
     list_->setObjectName(QStringLiteral("budgetList"));
     list_->setAccessibleName(QStringLiteral("Budget"));
     readRowByRow(list_);
@@ -120,6 +141,10 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
 void BudgetScreenWidget::redraw()
 {
     const std::optional<Uuid> current = model_->category(list_->currentIndex());
+    // The month switcher is made anew with the rows; the keyboard stays on its
+    // control (the month arrow just pressed, which says the month shown).
+    const QWidget* focus = window()->focusWidget();
+    const QString onSwitcher = switcher_ && focus && switcher_->isAncestorOf(focus) ? focus->objectName() : QString();
     screen_.refresh();
     showHidden_->setChecked(screen_.showHidden);
     if (model_->update(screen_)) {
@@ -127,6 +152,8 @@ void BudgetScreenWidget::redraw()
         placeTopRows();
         if (current)
             list_->setCurrentIndex(model_->categoryIndex(*current));
+        if (auto* again = onSwitcher.isEmpty() ? nullptr : switcher_->findChild<QWidget*>(onSwitcher))
+            again->setFocus(Qt::OtherFocusReason);
     }
     fitAmountColumns();
     if (switcher_)

@@ -93,6 +93,11 @@ void MonthSwitcherWidget::setView(const MonthSwitcher& view)
 {
     title_->setText(qtext(view.title));
     back_->setVisible(view.showsBackToThisMonth);
+    // The title is a label a screen reader does not watch: the arrow that has
+    // the keyboard says the month it brought, as it changes.
+    const QString shown = QStringLiteral("Showing ") + title_->text();
+    for (QToolButton* arrow : {previous_, next_})
+        arrow->setAccessibleDescription(shown);
 }
 
 ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)

@@ -328,11 +328,8 @@ QFileDialog* SettingsScreenWidget::openFileDialog(const QString& name, const QSt
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setMimeTypeFilters(types);
-    startInFilePanelFolder(dialog);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog_ = dialog;
-    dialog->open();
+    openFilePanel(dialog);
     return dialog;
 }
 

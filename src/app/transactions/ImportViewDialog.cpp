@@ -359,12 +359,10 @@ void ImportViewDialog::choose()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setNameFilters({QStringLiteral("Comma-separated text (*.csv)"), QStringLiteral("Plain text (*.txt)"),
                             QStringLiteral("Text (*.csv *.tsv *.txt *.text)"), QStringLiteral("All files (*)")});
-    startInFilePanelFolder(dialog);
-    dialog->setWindowModality(Qt::WindowModal);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     chooser_ = dialog;
     connect(dialog, &QFileDialog::fileSelected, this, &ImportViewDialog::openFile);
-    dialog->open();
+    // Back from the panel, the keyboard goes on to the columns read, or to this button again.
+    openFilePanel(dialog, [this] { return view_.loaded() ? static_cast<QWidget*>(dateColumn_) : chooseButton_; });
 }
 
 void ImportViewDialog::openFile(const QString& path)

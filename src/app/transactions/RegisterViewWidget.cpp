@@ -283,10 +283,16 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
 
 void RegisterViewWidget::refresh()
 {
-    // The selection follows its line across the redraw.
-    const QString selected = list_->currentIndex().data(RegisterModel::IdRole).toString();
+    // The selection follows its line across the redraw; when the line is gone
+    // (deleted), the line that came after it takes its place, so the keyboard
+    // goes on from where it was.
+    const QModelIndex current = list_->currentIndex();
+    const QString selected = current.data(RegisterModel::IdRole).toString();
     model_->reset([this] { view_.refresh(); });
-    if (const QModelIndex again = model_->indexOf(selected); again.isValid())
+    QModelIndex again = model_->indexOf(selected);
+    if (!again.isValid() && current.isValid() && model_->rowCount() > 0)
+        again = model_->index(std::min(current.row(), model_->rowCount() - 1), 0);
+    if (again.isValid())
         list_->setCurrentIndex(again);
     redraw();
 }

@@ -1,0 +1,74 @@
+#include "DesktopKeys.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zentavo {
+
+namespace {
+
+bool isReturn(const QKeyEvent& key)
+{
+    return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The button Return presses when it has the keyboard; null for a widget that
+// is none, or whose Return is left to Qt.
+QAbstractButton* pressedByReturn(QWidget* widget)
+{
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    const bool tool = qobject_cast<QToolButton*>(widget);
+    const bool push = qobject_cast<QPushButton*>(widget);
+    // In a dialog a push button follows the dialog's rules for Return.
+    if (!button || !(tool || push) || (push && qobject_cast<QDialog*>(button->window())))
+        return nullptr;
+    return button->isEnabled() && button->isVisible() ? button : nullptr;
+}
+
+void press(QAbstractButton* button)
+{
+    auto* tool = qobject_cast<QToolButton*>(button);
+    if (tool && tool->menu() && tool->popupMode() == QToolButton::InstantPopup)
+        tool->showMenu();
+    else
+        button->click();
+}
+
+// Sends `widget` the context menu request the Menu key sends: from the keyboard,
+// at the place the widget gives for its text cursor (a list's current row).
+void requestContextMenu(QWidget* widget, Qt::KeyboardModifiers modifiers)
+{
+    const QPoint at = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), modifiers);
+    QCoreApplication::sendEvent(widget, &request);
+}
+
+} // namespace
+
+DesktopKeys::DesktopKeys(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+bool DesktopKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (QAbstractButton* button = isReturn(*key) ? pressedByReturn(widget) : nullptr) {
+        // As with Space, a key held down presses once.
+        if (!key->isAutoRepeat())
+            press(button);
+        return true;
+    }
+    if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier && widget->isEnabled()) {
+        requestContextMenu(widget, key->modifiers());
+        return true;
+    }
+    return false;
+}
+
+} // namespace zentavo

@@ -1,0 +1,26 @@
+// Keys a desktop's keyboard user expects of every window, which Qt's widgets
+// give only in places:
+// - Return and Enter press the focused button, as Space does. Qt does so for a
+//   push button in a dialog alone, where the dialog's own rules stay (a sheet's
+//   default button, a segment that leaves Return to it); everywhere else, on a
+//   push button or a tool button, they press it here, and a tool button whose
+//   menu opens at once opens its menu.
+// - Shift+F10 opens the context menu of the widget that has the keyboard (a
+//   register line's, a text field's), as the Menu key does.
+#pragma once
+
+#include <QObject>
+
+namespace zentavo {
+
+class DesktopKeys : public QObject {
+    Q_OBJECT
+public:
+    // Watches the keys of the whole application while it lives.
+    explicit DesktopKeys(QObject* parent = nullptr);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace zentavo

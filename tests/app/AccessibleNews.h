@@ -1,0 +1,96 @@
+// What reaches a screen reader: the news the accessibility layer passes on,
+// captured through QAccessible's update handler. Offscreen, Qt sends no news of
+// its own (it looks up the node an event names and stops there): a test tells
+// the news Qt sends while a screen reader listens, and hears what the layer
+// makes of it.
+#pragma once
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QItemSelectionModel>
+#include <QList>
+#include <QTest>
+#include <QTreeView>
+
+namespace zentavo::testing {
+
+// One piece of news the layer passed on, with the name of the node it concerns.
+struct Heard {
+    QAccessible::Event type;
+    QString name;
+};
+
+inline QList<Heard>& heard()
+{
+    static QList<Heard> all;
+    return all;
+}
+
+// The update handler a test class installs before the layer sets itself up
+// (QAccessible::installUpdateHandler(&hear) in initTestCase), so that the layer
+// passes its news on to it.
+inline void hear(QAccessibleEvent* event)
+{
+    QAccessibleInterface* node = event->accessibleInterface();
+    heard().append({event->type(), node ? node->text(QAccessible::Name) : QString()});
+}
+
+// The names of the nodes the focus was told of.
+inline QStringList heardFocus()
+{
+    QStringList names;
+    for (const Heard& news : heard())
+        if (news.type == QAccessible::Focus)
+            names << news.name;
+    return names;
+}
+
+// Sends `event` as Qt does while a screen reader listens: Qt looks up the node
+// that the event names, then hands the event to the handler installed, the
+// layer's.
+inline void tellAsQtDoes(QAccessibleEvent& event)
+{
+    QAccessible::updateAccessibility(&event);
+    const QAccessible::UpdateHandler handler = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::installUpdateHandler(handler);
+    QVERIFY(handler);
+    handler(&event);
+}
+
+// The place of a cell's row among a tree's rows on show.
+inline int placeOf(const QTreeView* view, const QModelIndex& cell)
+{
+    int place = 0;
+    for (QModelIndex row = view->model()->index(0, 0); row.isValid() && row != cell.siblingAtColumn(0);
+         row = view->indexBelow(row))
+        ++place;
+    return place;
+}
+
+// The number Qt gives a tree's cell in its news: its row's place, with the
+// header counted as the first row, times the columns, plus its column.
+inline int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
+{
+    return (placeOf(view, cell) + 1) * view->model()->columnCount() + cell.column();
+}
+
+// From now on tells the news of the focus that Qt's trees and tables send as
+// their current cell changes, whether or not they have the keyboard (a
+// table's cells are numbered over both its headers).
+inline void tellCurrentCellsAsQtDoes(QAbstractItemView* view)
+{
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+                     [view](const QModelIndex& current) {
+                         if (!current.isValid())
+                             return;
+                         QAccessibleEvent focus(view, QAccessible::Focus);
+                         if (auto* tree = qobject_cast<QTreeView*>(view))
+                             focus.setChild(qtCellNumber(tree, current));
+                         else
+                             focus.setChild((current.row() + 1) * (view->model()->columnCount() + 1) +
+                                            current.column() + 1);
+                         tellAsQtDoes(focus);
+                     });
+}
+
+} // namespace zentavo::testing

@@ -1,0 +1,424 @@
+// The keyboard and what a screen reader is told of it agree: Return and Enter
+// press the focused button and Shift+F10 opens a context menu everywhere, a
+// window is active again with the keyboard on its next control after a file
+// panel, the focus is told of only where the keyboard is, the budget's Home
+// reaches the To-assign card, and a month switch says the month it brought.
+#include "AppTest.h"
+#include "AppHarness.h"
+#include "AccessibleNews.h"
+#include "ui/budget/MarchBudget.h"
+
+#include "app/Sheet.h"
+#include "app/budget/BudgetListModel.h"
+#include "app/budget/BudgetScreenWidget.h"
+#include "app/budget/BudgetTopRows.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/scheduled/ScheduledScreenWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/ImportViewDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
+#include "app/transactions/TransactionEditorDialog.h"
+
+#include <QCalendarWidget>
+#include <QCompleter>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace zentavo;
+using namespace zentavo::testing;
+
+namespace {
+
+enum class Section { budget, account, scheduled, settings };
+
+// Shows the section in the window and answers its screen, once the window has the keyboard.
+QWidget* show(AppHarness& harness, Section section)
+{
+    harness.writeBudget(marchBuilder().build());
+    harness.start();
+    if (!QTest::qWaitForWindowActive(&harness.window()))
+        return nullptr;
+    switch (section) {
+    case Section::budget:
+        return harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+    case Section::account:
+        return harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+    case Section::scheduled:
+        return harness.showSection<ScheduledScreenWidget>(SidebarItem::scheduled());
+    case Section::settings:
+        return harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+    }
+    return nullptr;
+}
+
+// The sidebar's "Add account" button, or a control of the screen by object name.
+QWidget* control(AppHarness& harness, QWidget* screen, const QString& name)
+{
+    if (name == QLatin1String("Add account"))
+        for (auto* button : harness.splitRoot()->sidebar()->findChildren<QToolButton*>())
+            if (button->accessibleName() == name)
+                return button;
+    return screen->findChild<QWidget*>(name);
+}
+
+// Gives `widget` the keyboard and presses the key there.
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    widget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(widget, key, modifiers);
+}
+
+// The sheet on show of that object name, once it has the keyboard.
+Sheet* sheetWithTheKeyboard(const char* name)
+{
+    Sheet* found = nullptr;
+    const bool active = QTest::qWaitFor([&] {
+        found = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* sheet = qobject_cast<Sheet*>(widget); sheet && sheet->isVisible() && sheet->objectName() == name)
+                found = sheet;
+        return found && QApplication::activeWindow() == found;
+    });
+    return active ? found : nullptr;
+}
+
+// The register's line whose row reads `payee` first.
+QModelIndex lineOf(QAbstractItemView* list, const QString& payee)
+{
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        if (index.data(Qt::AccessibleTextRole).toString().startsWith(payee))
+            return index;
+    }
+    return {};
+}
+
+// Runs the entry of the register line menu that the Menu key opens on the
+// current line, once the keyboard is back in the list (offscreen, the window
+// system gives it back to no window when the menu closes).
+bool runLineMenu(QAbstractItemView* list, const QString& entry)
+{
+    const QPoint at = list->visualRect(list->currentIndex()).center();
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, at, list->mapToGlobal(at));
+    QCoreApplication::sendEvent(list, &menuKey);
+    QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* chosen = nullptr;
+    for (QAction* action : menu ? menu->actions() : QList<QAction*>())
+        if (action->text().startsWith(entry))
+            chosen = action;
+    if (menu)
+        menu->close();
+    list->window()->activateWindow();
+    if (!chosen || !QTest::qWaitFor([&] { return list->hasFocus(); }))
+        return false;
+    chosen->trigger();
+    return true;
+}
+
+} // namespace
+
+class KeyboardFocusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+        QDir home = QDir::home();
+        QVERIFY(home.mkpath(QStringLiteral("Documents")));
+        QFile statement(home.absoluteFilePath(QStringLiteral("Documents/statement.csv")));
+        QVERIFY(statement.open(QIODevice::WriteOnly));
+        statement.write("Date,Description,Amount\n2025-03-06,Coffee,-4.50\n");
+    }
+
+    void returnAndEnterPressTheFocusedButtonEverywhere_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        // What the press does: open this sheet, or a menu, or show this month (its number).
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("month");
+        const int budget = int(Section::budget), account = int(Section::account);
+        const int enter = Qt::Key_Enter, ret = Qt::Key_Return;
+        const QString menu = QStringLiteral("(menu)");
+        QTest::newRow("the sidebar's Add account") << budget << "Add account" << ret << "addAccountSheet" << 0;
+        QTest::newRow("the budget's Add transaction") << budget << "addTransaction" << enter << "transactionEditor"
+                                                      << 0;
+        QTest::newRow("Previous month") << budget << "previousMonth" << ret << QString() << 2;
+        QTest::newRow("Next month") << budget << "nextMonth" << enter << QString() << 4;
+        QTest::newRow("Budget options") << budget << "budgetMenu" << ret << menu << 0;
+        QTest::newRow("the register's Add transaction") << account << "addTransaction" << ret << "transactionEditor"
+                                                        << 0;
+        QTest::newRow("Filter") << account << "filterMenu" << enter << menu << 0;
+        QTest::newRow("Account") << account << "accountMenu" << ret << menu << 0;
+        QTest::newRow("Add scheduled transaction") << int(Section::scheduled) << "addScheduled" << ret
+                                                   << "transactionEditor" << 0;
+    }
+
+    void returnAndEnterPressTheFocusedButtonEverywhere()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(QString, sheet);
+        QFETCH(int, month);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        QWidget* pressed = control(harness, screen, button);
+        QVERIFY(pressed);
+
+        const Qt::KeyboardModifiers keypad = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        if (sheet == QLatin1String("(menu)")) {
+            QMenu* menu = menuOpenedWhile([&] { press(pressed, Qt::Key(key), keypad); });
+            QVERIFY(menu);
+            QCOMPARE(menu, static_cast<QToolButton*>(pressed)->menu());
+            return;
+        }
+        press(pressed, Qt::Key(key), keypad);
+        if (!sheet.isEmpty()) {
+            // Typing on goes whole into the sheet's first field, "Travel Card" as typed.
+            Sheet* opened = sheetWithTheKeyboard(qPrintable(sheet));
+            QVERIFY(opened);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Travel Card"));
+            auto* field = qobject_cast<QLineEdit*>(opened->firstField());
+            QVERIFY(field);
+            QCOMPARE(field->text(), QStringLiteral("Travel Card"));
+        } else {
+            QTRY_COMPARE(harness.store().month(), (Month{2025, month}));
+        }
+    }
+
+    void shiftF10OpensTheContextMenuOfWhatHasTheKeyboard_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("a register line") << "registerList" << "lineMenu";
+        QTest::newRow("a text field") << "search" << "qt_edit_menu";
+    }
+
+    void shiftF10OpensTheContextMenuOfWhatHasTheKeyboard()
+    {
+        QFETCH(QString, where);
+        QFETCH(QString, menu);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section::account);
+        QVERIFY(screen);
+        auto* target = screen->findChild<QWidget*>(where);
+        QVERIFY(target);
+        if (auto* list = qobject_cast<QAbstractItemView*>(target))
+            list->setCurrentIndex(lineOf(list, QStringLiteral("Landlord")));
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* opened = nullptr;
+        QTRY_VERIFY((opened = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(opened->objectName(), menu);
+        if (menu == QLatin1String("lineMenu"))
+            QVERIFY(opened->actions().value(1)->text().startsWith("Mark"));
+        opened->close();
+    }
+
+    void afterAFilePanelItsWindowIsActiveWithTheKeyboardOnItsNextControl_data()
+    {
+        QTest::addColumn<QString>("opener");
+        // How the panel closes: a file chosen by typing its name (its completion on
+        // show), the panel cancelled, or a file named to save.
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("next");
+        QTest::newRow("the import sheet's, a file chosen") << "chooseCSV" << "type" << "dateColumn";
+        QTest::newRow("the import sheet's, cancelled") << "chooseCSV" << "cancel" << "chooseCSV";
+        QTest::newRow("backup, cancelled") << "backupButton" << "cancel" << "backupButton";
+        QTest::newRow("export, saved") << "exportCSVButton" << "save" << "exportCSVButton";
+    }
+
+    void afterAFilePanelItsWindowIsActiveWithTheKeyboardOnItsNextControl()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, close);
+        QFETCH(QString, next);
+        const bool import = opener == QLatin1String("chooseCSV");
+        AppHarness harness;
+        QWidget* screen = show(harness, import ? Section::account : Section::settings);
+        QVERIFY(screen);
+        QWidget* window = &harness.window();
+        if (import) {
+            ImportViewDialog::present(harness.app->bridge(), &harness.window(),
+                                      harness.store().budget().accounts.front());
+            QVERIFY((window = sheetWithTheKeyboard("importSheet")));
+        }
+        // The keyboard opens the panel from its control.
+        auto* button = window->findChild<QPushButton*>(opener);
+        QVERIFY(button);
+        press(button, Qt::Key_Space);
+        QPointer<QFileDialog> panel;
+        QTRY_VERIFY((panel = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())));
+        QTRY_COMPARE(QApplication::activeWindow(), panel);
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+
+        if (close == QLatin1String("type")) {
+            // The typed name's completion is on show when Return takes it (once the
+            // panel has read its folder: a name typed before that completes nothing).
+            auto* files = panel->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+            QVERIFY(files);
+            QTRY_VERIFY(files->model()->rowCount(files->rootIndex()) > 0);
+            QTest::keyClicks(name, QStringLiteral("statement.cs"));
+            QTRY_VERIFY(name->completer() && name->completer()->popup()->isVisible());
+            QTest::keyClicks(name, QStringLiteral("v"));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else if (close == QLatin1String("save")) {
+            name->setText(QDir::home().absoluteFilePath(QStringLiteral("Documents/all.csv")));
+            QTest::keyClick(name, Qt::Key_Return);
+        } else {
+            QTest::keyClick(name, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!panel);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QTRY_COMPARE(QApplication::focusWidget(), window->findChild<QWidget*>(next));
+    }
+
+    // A change made from the register or a sheet redraws the sidebar and the
+    // lists: the keyboard stays where it was, on the line it was on (on the next
+    // one once its own is deleted), and no other list is told to have the focus.
+    void changesElsewhereTellNoListThatItHasTheFocus()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<RegisterViewWidget*>(show(harness, Section::account));
+        QVERIFY(screen);
+        auto* list = screen->findChild<QAbstractItemView*>(QStringLiteral("registerList"));
+        tellCurrentCellsAsQtDoes(harness.splitRoot()->sidebar());
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(lineOf(list, QStringLiteral("Landlord")));
+        QTRY_VERIFY(list->hasFocus());
+        heard().clear();
+
+        const auto revision = harness.store().revision();
+        QVERIFY(runLineMenu(list, QStringLiteral("Mark")));
+        QTRY_VERIFY(harness.store().revision() != revision);
+        QTRY_VERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().contains("Cleared"));
+        QVERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().startsWith("Landlord"));
+        QCOMPARE(QApplication::focusWidget(), list);
+
+        // Delete acts at once; the keyboard goes on from the line that came after it.
+        QVERIFY(runLineMenu(list, QStringLiteral("Delete")));
+        QTRY_COMPARE(list->model()->rowCount(), 2);
+        QVERIFY(list->currentIndex().data(Qt::AccessibleTextRole).toString().startsWith("Salary"));
+        QCOMPARE(QApplication::focusWidget(), list);
+        QCOMPARE(heardFocus(), QStringList());
+        // The sidebar kept its row, without a word.
+        QCOMPARE(harness.splitRoot()->sidebar()->currentIndex().data().toString(), QStringLiteral("Checking"));
+
+        // From a sheet: its control keeps the keyboard, and the budget's list is not told of either.
+        auto* budget = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(budget);
+        tellCurrentCellsAsQtDoes(budget->list());
+        budget->list()->setCurrentIndex(budget->model()->identifierIndex(QStringLiteral("category-Rent")));
+        const Uuid power = categoryNamed(harness.store().budget(), "Power");
+        (new CategorySheetDialog(harness.app->bridge(), power, &harness.window()))->present();
+        Sheet* sheet = sheetWithTheKeyboard("categorySheet");
+        QVERIFY(sheet);
+        heard().clear();
+        auto* cover = sheet->findChild<QPushButton*>(QStringLiteral("coverOverspending"));
+        QVERIFY(cover && cover->isVisible());
+        cover->setFocus(Qt::TabFocusReason);
+        const auto covering = harness.store().revision();
+        QTest::keyClick(cover, Qt::Key_Space);
+        QTRY_VERIFY(harness.store().revision() != covering);
+        QTRY_VERIFY(!cover->isVisible());
+        QCOMPARE(QApplication::activeWindow(), sheet);
+        QCOMPARE(heardFocus(), QStringList());
+    }
+
+    void aMonthSwitchSaysTheMonthThroughTheArrowThatHasTheKeyboard()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        tellCurrentCellsAsQtDoes(screen->list());
+        tellCurrentCellsAsQtDoes(harness.splitRoot()->sidebar());
+        screen->list()->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Rent")));
+        const auto arrow = [screen](const char* name) { return screen->list()->findChild<QToolButton*>(name); };
+        const auto description = [](QWidget* widget) {
+            return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+        };
+        QCOMPARE(description(arrow("previousMonth")), QStringLiteral("Showing March 2025"));
+        heard().clear();
+
+        press(arrow("previousMonth"), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
+        QTRY_COMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing February 2025"));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("previousMonth"));
+        QCOMPARE(heardFocus(), QStringList());
+
+        // The rows made anew (a line now needs a category: a warning row comes
+        // in) make a new switcher; the keyboard stays on its arrow.
+        press(arrow("nextMonth"), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), march);
+        Transaction kiosk;
+        kiosk.accountID = harness.store().budget().accounts.front().id;
+        kiosk.date = dayOf(2025, 3, 6);
+        kiosk.payee = "Kiosk";
+        kiosk.amount = -5'000;
+        harness.store().change([&](Budget& budget) { budget.transactions.push_back(kiosk); });
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("uncategorisedWarning")));
+        QTRY_COMPARE(QApplication::focusWidget(), arrow("nextMonth"));
+        QCOMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing March 2025"));
+        QCOMPARE(heardFocus(), QStringList());
+    }
+
+    void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        QTreeView* list = screen->list();
+        const QModelIndex card = screen->model()->topIndex(BudgetListModel::Kind::card);
+        tellCurrentCellsAsQtDoes(list);
+        // The keyboard's first step into the list lands there too.
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        list->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Power")));
+        heard().clear();
+
+        QTest::keyClick(list, Qt::Key_Home);
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        QVERIFY(screen->findChild<ToAssignCardWidget*>(QStringLiteral("toAssignCard"))->current());
+        QCOMPARE(heardFocus().size(), 1);
+        QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
+        QCOMPARE(QAccessible::queryAccessibleInterface(list)->focusChild()->text(QAccessible::Name),
+                 heardFocus().value(0));
+    }
+
+    void aCalendarThatIsNotShownTellsNoFocus()
+    {
+        AppHarness harness;
+        QVERIFY(show(harness, Section::budget));
+        harness.ui().newTransaction();
+        Sheet* editor = sheetWithTheKeyboard("transactionEditor");
+        QVERIFY(editor);
+        QCalendarWidget* calendar = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"))->calendarWidget();
+        auto* grid = calendar->findChild<QTableView*>();
+        tellCurrentCellsAsQtDoes(grid);
+        heard().clear();
+        calendar->setSelectedDate(QDate(2025, 3, 18));
+        QVERIFY(!calendar->isVisible());
+        QCOMPARE(heardFocus(), QStringList());
+    }
+};
+
+ZENTAVO_APP_TEST(KeyboardFocusTest)
+#include "KeyboardFocusTest.moc"
