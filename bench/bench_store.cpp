@@ -1,9 +1,10 @@
 // The store's two costly moments on the synthetic budgets: one change (a new line:
 // copy, edit, normalize, publish, encode, durable write of the whole file), set
 // against encoding and writing alone, both later changes and the first change
-// after the start (in a fresh process), and the load at start (read, decode,
-// normalize, post due schedules, the day's copy). Real files in a temporary
-// folder; the figures include fsync.
+// after the start (in a fresh process), a change that finds another program's
+// version in place and keeps it, and the load at start (read, decode, normalize,
+// post due schedules, the day's copy). Real files in a temporary folder; the
+// figures include fsync.
 #include "support/Generator.h"
 #include "Brief.h"
 #include "Process.h"
@@ -136,6 +137,69 @@ void change(benchmark::State& state, Size size)
     state.counters["change_per_floor"] = median(ratios);
 }
 
+// Another program's version of the whole budget put in place, as a careful sync
+// tool does (a new file, written durably, renamed over budget.json); `variant`
+// makes each one differ from the last, at the same size. Its own writing is done
+// before the change starts: on ext4 a later fsync would otherwise also wait for
+// its 92.6 MB still on their way to the disk.
+void putOtherVersion(const fs::path& folder, Size size, int variant)
+{
+    std::string bytes = document(size);
+    const std::string mark = "\"name\" : \"";
+    const auto at = bytes.rfind(mark);
+    if (at != std::string::npos)
+        bytes[at + mark.size()] = char('A' + variant % 26);
+    zentavo::FileOps::create(zentavo::Files::system(), folder / "other.json", bytes);
+    fs::rename(folder / "other.json", folder / "budget.json");
+    zentavo::Files::system().syncFolder(folder);
+}
+
+// A change that finds another program's version at budget.json, which it keeps in
+// the backups, set against a plain change of the same store, in alternating order.
+// Putting the version in place is not timed, nor clearing the backups of earlier
+// rounds' versions. The iteration's time is the change after the other version;
+// counters are medians of both changes and of their difference.
+void changeAfterOtherVersion(benchmark::State& state, Size size)
+{
+    Folder folder;
+    writeDocument(folder.path(), size);
+    BudgetStore store(optionsFor(folder.path()));
+    addOneLine(store); // the first change after the start is firstChange's
+    std::vector<double> afterOther, plain, extra;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& entry : fs::directory_iterator(folder.path() / "Backups"))
+            if (entry.path().filename().string().starts_with("before-overwrite-"))
+                fs::remove(entry.path());
+        const bool plainFirst = round % 2 == 1;
+        double plainMs = plainFirst ? addOneLine(store) : 0;
+        putOtherVersion(folder.path(), size, round++);
+        state.ResumeTiming();
+        const double otherMs = addOneLine(store);
+        state.PauseTiming();
+        // Kept and said, and the change saved: anything else is no measurement.
+        const bool kept = store.problem() && store.problem()->starts_with("The budget file was changed");
+        if (!kept || store.unsaved()) {
+            state.SkipWithError(store.problem().value_or("the other version was not kept").c_str());
+            break;
+        }
+        store.clearProblem();
+        if (!plainFirst)
+            plainMs = addOneLine(store);
+        state.ResumeTiming();
+        state.SetIterationTime(otherMs / 1e3);
+        afterOther.push_back(otherMs);
+        plain.push_back(plainMs);
+        extra.push_back(otherMs - plainMs);
+    }
+    if (store.problem() || store.unsaved())
+        state.SkipWithError(store.problem().value_or("unsaved").c_str());
+    state.counters["after_other_ms"] = median(afterOther);
+    state.counters["plain_ms"] = median(plain);
+    state.counters["extra_ms"] = median(extra);
+}
+
 // In a fresh process: the store made on FOLDER as at the start and the first
 // screen's summary (the engine and the month), then the first change and its floor,
 // the floor first when `floorFirst`. Prints "changeMs floorMs".
@@ -210,6 +274,14 @@ BENCHMARK_CAPTURE(change, typical, Size::typical)
     ->UseManualTime()
     ->Iterations(iterations(41));
 BENCHMARK_CAPTURE(change, large, Size::large)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(13));
+BENCHMARK_CAPTURE(changeAfterOtherVersion, typical, Size::typical)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(iterations(21));
+BENCHMARK_CAPTURE(changeAfterOtherVersion, large, Size::large)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(iterations(13));

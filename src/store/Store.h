@@ -113,8 +113,9 @@ public:
 
     // Replaces the budget with a backup's contents, first keeping a copy of
     // "budget.json" in the backups. Throws ZentavoError or DecodingError for bytes
-    // that are no usable backup, std::system_error when the copy fails or the memory
-    // to read the backup cannot be had (ENOMEM); the budget has not changed then.
+    // that are no usable backup, std::system_error when the copy fails (one whose
+    // folder could not be synced is removed again) or the memory to read the backup
+    // cannot be had (ENOMEM); the budget has not changed then.
     // Then it is a change like any other: a failed write of "budget.json" is not
     // thrown but said in problem(), and the restore stays done.
     // Returns whether that copy was kept: a run that may not write, or one without
@@ -122,7 +123,7 @@ public:
     bool restore(std::string_view bytes);
 
     // Replaces the budget with a starter budget in `currency`, first keeping the
-    // current budget in the backups. When that copy fails, only problem() changes;
+    // current budget in the backups. When that copy fails (as for a restore), only problem() changes;
     // a failed write of the new budget is said in problem() as for any change.
     void startOver(const std::string& currency);
 
