@@ -1,15 +1,15 @@
 // The accessibility layer's entry points, the factory that gives Qt the
 // layer's nodes, and the news Qt sends about a view read row by row, told
 // again of the row it concerns. The nodes live beside this file:
-// AccessibleRows (the row-by-row layer), AccessibleButtons (a row's painted
-// button, a tool button's menu), AccessibleLines (a painted widget's lines),
+// AccessibleRows (the row-by-row layer and the buttons painted on its rows),
+// AccessibleMenuButton (a tool button's menu), AccessibleLines (a painted widget's lines),
 // AccessibleCalendar (the date pickers' days) and AccessibleDateField (a date
 // field's value).
 #include "Accessibility.h"
-#include "AccessibleButtons.h"
 #include "AccessibleCalendar.h"
 #include "AccessibleDateField.h"
 #include "AccessibleLines.h"
+#include "AccessibleMenuButton.h"
 #include "AccessibleRows.h"
 
 #include <QAccessible>

@@ -26,11 +26,9 @@
 // the user is somewhere the keyboard is not.
 #pragma once
 
-#include <QModelIndex>
-#include <QRect>
-#include <QStringList>
+#include "AccessibleRowParts.h"
 
-#include <functional>
+#include <QStringList>
 
 class QAbstractItemView;
 class QDateEdit;
@@ -38,21 +36,6 @@ class QToolButton;
 class QWidget;
 
 namespace zentavo {
-
-// A row's QAccessible::Role, as an int; a row without one is a list item.
-inline constexpr int AccessibleRoleRole = Qt::UserRole + 900;
-// Whether a row that paints its own mark (no check box) is checked, as a bool;
-// a row without it is checkable only when its model gives Qt::CheckStateRole.
-inline constexpr int AccessibleCheckedRole = Qt::UserRole + 901;
-
-// A button that a list's delegate paints on some of its rows (a row's menu).
-struct PaintedRowButton {
-    // Its spoken name; empty on a row without the button.
-    std::function<QString(const QModelIndex& row)> name;
-    // Where it sits, in the view's viewport.
-    std::function<QRect(const QModelIndex& row)> rect;
-    std::function<void(const QModelIndex& row)> press;
-};
 
 // Makes screen readers meet `view` row by row.
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});

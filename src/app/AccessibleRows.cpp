@@ -1,5 +1,4 @@
 #include "AccessibleRows.h"
-#include "AccessibleButtons.h"
 #include "AccessibleNodes.h"
 
 #include <QApplication>
@@ -189,6 +188,50 @@ private:
 
     QPointer<RowsTracker> tracker_;
     QPersistentModelIndex index_;
+};
+
+// A button the delegate paints on a row (PaintedRowButton): a child of the
+// row's node, whose actions Press and ShowMenu do what a click does.
+class PaintedButtonAccessible : public LeafAccessible, public QAccessibleActionInterface {
+public:
+    PaintedButtonAccessible(RowsTracker* tracker, const QModelIndex& row) : tracker_(tracker), row_(row) {}
+
+    bool isValid() const override { return tracker_ && row_.isValid(); }
+    // The row's node, not the view's: the button is one of the row's children.
+    QAccessibleInterface* parent() const override { return tracker_ ? tracker_->nodeOf(row_) : nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() && tracker_->button().name ? tracker_->button().name(row_)
+                                                                              : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::ButtonMenu; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = shownState();
+        state.hasPopup = true;
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction(), showMenuAction()}; }
+    void doAction(const QString& action) override
+    {
+        if (isValid() && tracker_->button().press && (action == pressAction() || action == showMenuAction()))
+            tracker_->button().press(row_);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+protected:
+    QWidget* host() const override { return tracker_ ? tracker_->view() : nullptr; }
+    QWidget* canvas() const override { return tracker_->view()->viewport(); }
+    QRect area() const override { return tracker_->button().rect ? tracker_->button().rect(row_) : QRect(); }
+
+private:
+    QPointer<RowsTracker> tracker_;
+    QPersistentModelIndex row_;
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // show, in the order drawn, in place of Qt's cells (see Accessibility.h).
 #pragma once
 
-#include "Accessibility.h"
+#include "AccessibleRowParts.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

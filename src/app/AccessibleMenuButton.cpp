@@ -1,0 +1,39 @@
+#include "AccessibleMenuButton.h"
+
+#include <QToolButton>
+
+namespace zentavo::accessible {
+
+MenuButtonAccessible::MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
+
+QAccessible::State MenuButtonAccessible::state() const
+{
+    QAccessible::State state = QAccessibleWidget::state();
+    state.hasPopup = true;
+    state.pressed = button()->isDown();
+    return state;
+}
+
+QStringList MenuButtonAccessible::actionNames() const
+{
+    if (!widget()->isEnabled())
+        return {};
+    return QStringList{pressAction(), showMenuAction()} + QAccessibleWidget::actionNames();
+}
+
+void MenuButtonAccessible::doAction(const QString& action)
+{
+    if (action != pressAction() && action != showMenuAction()) {
+        QAccessibleWidget::doAction(action);
+        return;
+    }
+    // The menu stays open in a loop of its own until it closes: the screen
+    // reader's call returns first.
+    if (widget()->isEnabled())
+        QMetaObject::invokeMethod(button(), &QToolButton::showMenu, Qt::QueuedConnection);
+}
+
+// The constructor takes nothing but a tool button.
+QToolButton* MenuButtonAccessible::button() const { return static_cast<QToolButton*>(widget()); }
+
+} // namespace zentavo::accessible
