@@ -115,12 +115,13 @@ std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::strin
     return names;
 }
 
-std::vector<std::string> overwrites(std::vector<std::string> names)
+std::vector<std::string> overwrites(std::vector<std::string> names, const Stamp& now)
 {
-    std::vector<std::pair<std::pair<std::int64_t, unsigned>, std::string>> found;
+    std::vector<std::pair<std::tuple<bool, std::int64_t, unsigned>, std::string>> found;
     for (auto& name : names)
         if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite)
-            found.push_back({{named->stamp.seconds, named->serial}, std::move(name)});
+            found.push_back({{named->stamp.seconds <= now.seconds, named->stamp.seconds, named->serial},
+                             std::move(name)});
     std::sort(found.begin(), found.end());
     std::vector<std::string> oldestFirst;
     for (auto& [order, name] : found)

@@ -56,8 +56,10 @@ std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::strin
                                       std::size_t kept = dailyKept);
 
 // The names of copies of other programs' versions among `names`, oldest first (by
-// their seconds, then their serial).
-std::vector<std::string> overwrites(std::vector<std::string> names);
+// their seconds, then their serial). A copy dated after `now` was made under a
+// clock that ran ahead, before any copy made since the clock went back: it counts
+// as older than every copy dated up to `now`.
+std::vector<std::string> overwrites(std::vector<std::string> names, const Stamp& now);
 
 // The serial for the next copy of another program's version at `stamp`: one more
 // than the highest that any of `names` has at that stamp, so that a new copy is

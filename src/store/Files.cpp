@@ -496,13 +496,14 @@ std::optional<FileIdentity> identityOr(Files& files, File& file)
 // `target` swap back. What comes out must be the new file (its inode, size and
 // times of writing; the swap changed its change time): then it goes. Anything
 // else, a version another program put in place in between, stays under the swap
-// name, where the next start keeps it.
-void putBack(Files& files, const Path& swap, const Path& target, const std::optional<FileIdentity>& ours)
+// name, where the next start keeps it. False when they could not swap back: the
+// new file stays in place and the displaced one under the swap name.
+bool putBack(Files& files, const Path& swap, const Path& target, const std::optional<FileIdentity>& ours)
 {
     try {
         files.exchange(swap, target);
     } catch (const std::system_error&) {
-        return; // the displaced file stays under the swap name
+        return false;
     }
     try {
         File file = openRegular(files, swap, O_NOFOLLOW);
@@ -511,6 +512,7 @@ void putBack(Files& files, const Path& swap, const Path& target, const std::opti
             FileOps::removeQuietly(files, swap);
     } catch (const std::system_error&) {
     }
+    return true;
 }
 
 // Where the file system cannot swap: the check comes right before the rename.
@@ -767,8 +769,12 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes,
                 FileOps::removeQuietly(files, ready.path);
             }
         } catch (...) {
-            putBack(files, ready.path, target, placed.identity);
-            throw;
+            if (putBack(files, ready.path, target, placed.identity))
+                throw;
+            // The new file stays in place after all: what could not be settled is
+            // left beside it, under the swap name.
+            placed.leftAside = ready.path;
+            placed.unsettled = std::current_exception();
         }
         break;
     }

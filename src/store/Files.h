@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -254,6 +255,11 @@ struct Placed {
     std::optional<FileIdentity> identity;
     // Set when the folder could not be synced afterwards (see NotDurable).
     std::error_code notDurable;
+    // Where the displaced file lies when `settle` threw and the two files could
+    // not swap back: beside the target under its swap name, with what `settle`
+    // threw in `unsettled`. The new file is in place all the same.
+    std::optional<Path> leftAside;
+    std::exception_ptr unsettled;
 };
 
 // Durable, atomic replace that looks at what it replaces. The new file is written,
@@ -261,7 +267,7 @@ struct Placed {
 // `target` in one step, so that whatever lay there at that moment is handed to
 // `settle`, which drops it or keeps it (with keep). When `settle` throws, the two
 // swap back: nothing is written over the file it could not keep, and the error
-// passes on. Where the file system cannot swap, `settle` sees the file at
+// passes on; should they fail to swap back, Placed::leftAside says where it lies. Where the file system cannot swap, `settle` sees the file at
 // `target` just before the new one is renamed over it. With nothing at `target`
 // the new file takes the name and `settle` is not called. The new file takes the
 // permission bits, group and (where the process may) owner of the file it

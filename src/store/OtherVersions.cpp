@@ -9,7 +9,8 @@ namespace zentavo {
 
 OtherVersions::NotKept::NotKept(const std::exception& cause)
     : std::runtime_error("another program's version of the budget is in budget.json, and it could not be kept in "
-                         "the backups folder (" + describe(cause) + "), so nothing was saved over it")
+                         "the backups folder (" + describe(cause) + "), so nothing was saved over it"),
+      reason_(describe(cause))
 {
 }
 
@@ -25,12 +26,6 @@ void OtherVersions::remember(const std::optional<FileIdentity>& identity, std::s
         knownBytes_ = std::string(bytes);
     else
         knownBytes_.reset();
-}
-
-void OtherVersions::forget()
-{
-    known_.reset();
-    knownBytes_.reset();
 }
 
 FileOps::Settled OtherVersions::settle(FileOps::Displaced& displaced, const Backups::Stamp& stamp)
@@ -68,7 +63,7 @@ OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Bac
     std::vector<std::string> kept;
     try {
         FileOps::makeFolders(files_, backups_, 0700);
-        kept = Backups::overwrites(files_.list(backups_));
+        kept = Backups::overwrites(files_.list(backups_), stamp);
     } catch (const std::system_error& error) {
         throw NotKept(error);
     }
@@ -77,7 +72,7 @@ OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Bac
         return {Kept::How::already, kept.back(), backups_ / kept.back()};
     try {
         Kept result = keepIn(displaced, backups_, stamp, limit_);
-        prune();
+        prune(stamp);
         return result;
     } catch (const std::system_error& error) {
         if (error.code() != std::errc::file_too_large)
@@ -121,11 +116,11 @@ bool OtherVersions::sameAs(FileOps::Displaced& displaced, const Path& copy)
     }
 }
 
-void OtherVersions::prune()
+void OtherVersions::prune(const Backups::Stamp& now)
 {
     std::vector<std::string> names;
     try {
-        names = Backups::overwrites(files_.list(backups_));
+        names = Backups::overwrites(files_.list(backups_), now);
     } catch (const std::system_error&) {
         return;
     }
@@ -142,14 +137,16 @@ void OtherVersions::prune()
     }
 }
 
-void OtherVersions::keepLeftovers(const Path& target, std::optional<std::string_view> onDisk,
-                                  const Backups::Stamp& stamp)
+std::vector<OtherVersions::Kept> OtherVersions::keepLeftovers(const Path& target,
+                                                             std::optional<std::string_view> onDisk,
+                                                             const Backups::Stamp& stamp)
 {
+    std::vector<Kept> keptNow;
     std::vector<std::string> names;
     try {
         names = files_.list(target.parent_path());
     } catch (const std::system_error&) {
-        return;
+        return keptNow;
     }
     for (const auto& name : names) {
         if (FileOps::swapTarget(name) != target.filename().string())
@@ -161,14 +158,20 @@ void OtherVersions::keepLeftovers(const Path& target, std::optional<std::string_
             displaced.identity = files_.identity(displaced.file);
             const bool onDiskAlready = onDisk && displaced.identity.size == onDisk->size()
                 && FileOps::holds(files_, displaced.file, *onDisk);
-            if (onDiskAlready || keep(displaced, stamp).how == Kept::How::already) {
+            std::optional<Kept> kept;
+            if (!onDiskAlready)
+                kept = keep(displaced, stamp);
+            if (!kept || kept->how == Kept::How::already) {
                 displaced.file = {};
                 FileOps::removeQuietly(files_, path);
+            } else {
+                keptNow.push_back(std::move(*kept));
             }
         } catch (const std::exception&) {
             // Stays for a later start.
         }
     }
+    return keptNow;
 }
 
 std::string OtherVersions::keptText(const Kept& kept, bool saved)
@@ -188,6 +191,22 @@ std::string OtherVersions::keptText(const Kept& kept, bool saved)
         break;
     }
     return text + (saved ? ", and the budget shown here was saved in its place." : ".");
+}
+
+std::string OtherVersions::leftoverText(const Kept& kept)
+{
+    std::string text = "A save was cut short when Zentavo last ran. The file that lay at budget.json then ";
+    if (kept.how == Kept::How::beside)
+        return text + "is too large to copy into the backups, so it was kept beside the budget file as "
+            + kept.path.string() + ".";
+    return text + "was kept in the backups as " + kept.name + " (Settings \u2192 Automatic backups).";
+}
+
+std::string OtherVersions::leftText(const std::string& why, const Path& path, bool saved)
+{
+    return "The budget file was changed by another program while Zentavo was open. That version could not be "
+           "kept in the backups folder (" + why + "), so it was left beside the budget file as " + path.string()
+        + (saved ? ", and the budget shown here was saved in its place." : ".");
 }
 
 } // namespace zentavo

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zentavo {
 
@@ -37,6 +38,11 @@ public:
     class NotKept : public std::runtime_error {
     public:
         explicit NotKept(const std::exception& cause);
+        // Why it could not be kept, as the cause says it.
+        const std::string& reason() const { return reason_; }
+
+    private:
+        std::string reason_;
     };
 
     // `limit`: the largest file copied into the backups when it cannot be moved there.
@@ -46,8 +52,6 @@ public:
     // when it could not be read) and its bytes. The bytes are held only where the
     // identity cannot tell this file from another: times of whole seconds, or none.
     void remember(const std::optional<FileIdentity>& identity, std::string_view bytes);
-    // Nothing of this run's is on disk.
-    void forget();
 
     // What to do with the file a save displaced: this run's own goes, any other is
     // kept (kept() says where). Throws NotKept when it cannot be kept.
@@ -57,16 +61,23 @@ public:
 
     // At the start: the files that saves cut short left beside `target` under a
     // swap name are whole, and may be other programs' versions. Each is kept
-    // unless it holds `onDisk`, the bytes now at the target. Quietly: a failure
-    // leaves it for a later start.
-    void keepLeftovers(const Path& target, std::optional<std::string_view> onDisk, const Backups::Stamp& stamp);
+    // unless it holds `onDisk`, the bytes now at the target. A failure leaves it
+    // for a later start. Returns where each went that was kept anew.
+    std::vector<Kept> keepLeftovers(const Path& target, std::optional<std::string_view> onDisk,
+                                    const Backups::Stamp& stamp);
 
-    // Removes all but the newest Backups::overwritesKept copies. Failures are ignored.
-    void prune();
+    // Removes all but the newest Backups::overwritesKept copies (see
+    // Backups::overwrites), never one made at `now`. Failures are ignored.
+    void prune(const Backups::Stamp& now);
 
     // The sentence for the user on a version kept, once this run's file took its
     // place (`saved`), or when the save failed after all.
     static std::string keptText(const Kept& kept, bool saved);
+    // The sentence for the user on a version that could not be kept (`why`) and
+    // was left at `path` when this run's file took its place after all.
+    // The sentence for the user at the start on a leftover version kept.
+    static std::string leftoverText(const Kept& kept);
+    static std::string leftText(const std::string& why, const Path& path, bool saved);
 
 private:
     bool isOurs(FileOps::Displaced& displaced);

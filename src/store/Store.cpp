@@ -258,8 +258,9 @@ BudgetStore::BudgetStore(StoreOptions options)
             return copy && *copy != Backups::Copy::unreadable;
         });
         if (target)
-            others_.keepLeftovers(*target, onDisk, stamp);
-        others_.prune();
+            for (const auto& kept : others_.keepLeftovers(*target, onDisk, stamp))
+                report(OtherVersions::leftoverText(kept));
+        others_.prune(stamp);
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
@@ -462,6 +463,19 @@ std::string BudgetStore::write()
     others_.remember(placed.identity, bytes);
     if (kept)
         report(OtherVersions::keptText(*others_.kept(), !placed.notDurable));
+    if (placed.leftAside) {
+        // Not kept, and not put back either: it lies beside the budget file, where
+        // the next start keeps it.
+        std::string why;
+        try {
+            std::rethrow_exception(placed.unsettled);
+        } catch (const OtherVersions::NotKept& notKept) {
+            why = notKept.reason();
+        } catch (const std::exception& error) {
+            why = describe(error);
+        }
+        report(OtherVersions::leftText(why, *placed.leftAside, !placed.notDurable));
+    }
     // In place, but perhaps not for good: unsaved until a later save is synced.
     if (placed.notDurable)
         throw std::system_error(placed.notDurable);

@@ -150,8 +150,9 @@ private:
     // is the file this run read or wrote last, is kept in the backups first, and
     // problem() says where. The bytes written. Throws what encoding or writing
     // threw (OtherVersions::NotKept when another version could not be kept, so
-    // that nothing was written over it), or the failed sync of the folder once the
-    // file is in place.
+    // that nothing was written over it, unless it could not be put back either:
+    // problem() then says where it lies), or the failed sync of the folder once
+    // the file is in place.
     std::string write();
     // The words after "could not be saved: " for a failed save.
     std::string reasonOf(const std::exception& error) const;

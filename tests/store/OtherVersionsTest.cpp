@@ -54,7 +54,7 @@ protected:
     TheirVersions() { FileOps::makeFolders(disk.files(), folder, 0700); }
 
     std::unique_ptr<BudgetStore> open() { return std::make_unique<BudgetStore>(optionsFor(folder, &files)); }
-    std::vector<std::string> kept() { return Backups::overwrites(disk.names(backups)); }
+    std::vector<std::string> kept() { return Backups::overwrites(disk.names(backups), Backups::Stamp::at(march7())); }
 };
 
 // The worst moments: a version put in place just before this run's file swaps in,
@@ -167,6 +167,26 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
     EXPECT_EQ(names.front(), keptName(9));
 }
 
+// A clock set back after copies were kept under one that ran ahead: the version
+// kept now is the newest all the same, and neither its save nor the next start
+// prunes it.
+TEST_P(TheirVersions, AVersionKeptAfterTheClockWentBackIsNotPrunedAsTheOldest)
+{
+    const auto ahead = Backups::Stamp::at(march7() + std::chrono::days(30));
+    for (unsigned serial = 1; serial <= Backups::overwritesKept; ++serial)
+        disk.put(backups / Backups::fileName(Backups::Copy::beforeOverwrite, ahead, serial), "kept a month ahead");
+    auto store = open();
+    const std::string theirs = theirVersion("After the clock went back");
+    disk.put(budget, theirs);
+    store->change([](Budget& b) { b.name = "Mine"; });
+    EXPECT_EQ(store->problem(), keptText(keptName()));
+    EXPECT_EQ(disk.contents(backups / keptName()), theirs);
+    store.reset();
+    open();
+    EXPECT_EQ(disk.contents(backups / keptName()), theirs);
+    EXPECT_EQ(kept().size(), Backups::overwritesKept);
+}
+
 // Backups that cannot take the other version: nothing is written over it, the
 // change waits unsaved, and the message says why.
 TEST_P(TheirVersions, AVersionTheBackupsCannotTakeStaysAndTheMessageSaysWhy)
@@ -186,6 +206,39 @@ TEST_P(TheirVersions, AVersionTheBackupsCannotTakeStaysAndTheMessageSaysWhy)
     files.clear();
     EXPECT_EQ(store->saveAgain(), std::nullopt);
     EXPECT_EQ(disk.contents(backups / keptName()), theirs);
+}
+
+// Backups that cannot take it, and the two files cannot swap back either: this
+// run's file is in place after all, the other version lies beside it under its
+// swap name, and the message says so; the next start keeps that version.
+TEST_P(TheirVersions, AVersionThatCannotBeKeptNorSwappedBackIsSaidToLieBeside)
+{
+    auto store = open();
+    const std::string theirs = theirVersion("Theirs");
+    disk.put(budget, theirs);
+    files.failInto(Call::renameNoReplace, EACCES, backups);
+    files.failOn(Call::exchange, EIO, 2);
+    store->change([](Budget& b) { b.name = "Mine"; });
+    EXPECT_FALSE(store->unsaved());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store->budget()));
+    std::vector<std::string> names = disk.names(folder);
+    std::erase(names, "Backups");
+    std::erase(names, "budget.json");
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(disk.contents(folder / names[0]), theirs);
+    EXPECT_EQ(store->problem(), keptLead + "That version could not be kept in the backups folder (Permission "
+                                           "denied), so it was left beside the budget file as "
+                                    + (folder / names[0]).string()
+                                    + ", and the budget shown here was saved in its place.");
+
+    files.clear();
+    store->clearProblem();
+    store->change([](Budget& b) { b.name = "Mine again"; });
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    store.reset();
+    open();
+    EXPECT_EQ(disk.contents(backups / keptName()), theirs);
+    EXPECT_FALSE(disk.contents(folder / names[0]));
 }
 
 // Kept, but the save fails after all (here the rename, where no swap is had): the
@@ -249,7 +302,8 @@ TEST_P(TheirVersions, TheStartKeepsWhatASaveCutShortLeftAside)
     disk.put(folder / FileOps::swapName("budget.json", 4242, 2), *disk.contents(budget));
     disk.put(folder / ".budget.json.swap-4242", "a look-alike");
     auto store = open();
-    EXPECT_FALSE(store->problem());
+    EXPECT_EQ(store->problem(), "A save was cut short when Zentavo last ran. The file that lay at budget.json then "
+                                "was kept in the backups as " + keptName() + " (Settings \u2192 Automatic backups).");
     EXPECT_EQ(disk.contents(backups / keptName()), theirs);
     EXPECT_EQ(kept().size(), 1u);
     EXPECT_EQ(disk.names(folder), (std::vector<std::string>{".budget.json.swap-4242", "Backups", "budget.json"}));
