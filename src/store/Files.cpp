@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
@@ -285,6 +286,19 @@ public:
         sync(dir);
         close(dir);
     }
+
+    Lease lease(File& file) override
+    {
+        // A broken lease is told by a signal, SIGIO unless set otherwise, which
+        // would end the program: SIGURG is let pass unless handled.
+        if (::fcntl(file.fd(), F_SETSIG, SIGURG) != 0)
+            return Lease::unavailable;
+        if (::fcntl(file.fd(), F_SETLEASE, F_RDLCK) == 0)
+            return Lease::held;
+        return errno == EAGAIN ? Lease::writerOpen : Lease::unavailable;
+    }
+
+    bool leaseHeld(File& file) override { return ::fcntl(file.fd(), F_GETLEASE) == F_RDLCK; }
 };
 
 // One counter names every file this process makes beside another, so that no two
@@ -490,6 +504,35 @@ std::optional<FileIdentity> identityOr(Files& files, File& file)
     } catch (const std::system_error&) {
         return std::nullopt;
     }
+}
+
+// The file at a target about to be swapped out, as read just before: its
+// identity, and the file itself under a read lease where one can be had.
+struct Watched {
+    std::optional<FileIdentity> identity;
+    File file;
+    Lease lease = Lease::unavailable;
+};
+
+Watched watch(Files& files, const Path& target)
+{
+    Watched watched;
+    // Only a regular file is opened: opening a device may do something.
+    if (files.kind(target) == FileKind::regular) {
+        try {
+            watched.file = files.open(target, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+        } catch (const std::system_error&) {
+            // Not to be opened (its permissions, a link put there): read by its name.
+        }
+        if (watched.file.isOpen() && files.kind(watched.file) == FileKind::regular) {
+            watched.lease = files.lease(watched.file);
+            watched.identity = files.identity(watched.file);
+            return watched;
+        }
+        watched.file = {};
+    }
+    watched.identity = files.identity(target);
+    return watched;
 }
 
 // After a settle that failed, the displaced file at `swap` and the new one at
@@ -731,12 +774,17 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes,
     Placed placed;
     for (unsigned attempt = 0;; ++attempt) {
         // A swap moves the change time of what it swaps out on: the one before is
-        // read at the last moment.
+        // read at the last moment, under a lease that tells whether a program
+        // opens the file for writing between that reading and the swap.
         std::optional<FileIdentity> before;
+        bool written = false;
         try {
-            before = files.identity(target);
+            Watched watched = watch(files, target);
+            before = watched.identity;
             // One step: whatever lies at the target now comes out under the swap name.
             files.exchange(ready.path, target);
+            written = watched.lease == Lease::writerOpen
+                || (watched.lease == Lease::held && !files.leaseHeld(watched.file));
         } catch (const std::system_error& e) {
             if (unsupported(e)) {
                 replaceChecking(files, ready.path, target, settle);
@@ -764,6 +812,7 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes,
         try {
             Displaced displaced = displacedAt(files, ready.path, target, true);
             displaced.before = before;
+            displaced.written = written;
             if (settle(displaced) == Settled::dropped) {
                 displaced.file = {};
                 FileOps::removeQuietly(files, ready.path);

@@ -116,6 +116,13 @@ struct FileExtent {
     std::uint64_t end = 0;
 };
 
+// How asking for a read lease went (see Files::lease).
+enum class Lease {
+    held,        // no program may open the file for writing without breaking it
+    writerOpen,  // a program has the file open for writing now
+    unavailable, // the file system, or the file's owner, allows none
+};
+
 class Files {
 public:
     virtual ~Files() = default;
@@ -172,6 +179,12 @@ public:
     // The names in a folder, without "." and "..".
     virtual std::vector<std::string> list(const Path& folder) = 0;
     virtual void syncFolder(const Path& folder) = 0;
+    // A read lease on `file`, open for reading only: while it holds, no program
+    // has opened the file for writing or cut it short. It ends when the file closes.
+    virtual Lease lease(File& file) = 0;
+    // Whether the lease on `file` still holds: false once a program has opened
+    // the file for writing since it was taken (that program waits until it ends).
+    virtual bool leaseHeld(File& file) = 0;
 
     // The real POSIX calls.
     static Files& system();
@@ -244,6 +257,10 @@ struct Displaced {
     // device, inode, size and modification time are those. Nothing when there was
     // no swap (`identity` is then read before the rename, unmoved).
     std::optional<FileIdentity> before;
+    // A program had it open for writing when `before` was read, or opened it for
+    // writing before the swap: its bytes may have changed with no trace in its
+    // identity (a rewrite in place that sets the modification time back).
+    bool written = false;
 };
 
 // What became of a displaced file: left to be removed, or kept (see keep).

@@ -43,6 +43,9 @@ bool OtherVersions::isOurs(FileOps::Displaced& displaced)
     // has the change time that the swap moved on.
     if (displaced.before && !displaced.identity.sameWrite(*displaced.before))
         return false;
+    // Open for writing at the look or since: its identity cannot vouch for its bytes.
+    if (displaced.written)
+        return false;
     const FileIdentity& found = displaced.before ? *displaced.before : displaced.identity;
     // The change time moves with every write and no program can set it back: where
     // the times have fractions of a second, an equal identity is this run's file.

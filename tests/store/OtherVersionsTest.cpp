@@ -103,7 +103,7 @@ TEST_P(TheirVersions, WithoutASwapTheVersionFoundBeforeTheRenameIsKept)
 TEST_P(TheirVersions, AFailedStatusReadNeverMakesTheOwnFileAnotherVersion)
 {
     auto store = open();
-    files.failOn(Call::fileIdentity, EIO);
+    files.failOn(Call::fileIdentity, EIO, 2); // the first reads what is about to be swapped out
     store->change([](Budget& b) { b.name = "Mine"; });
     EXPECT_FALSE(store->problem());
     store->change([](Budget& b) { b.name = "Mine again"; });
@@ -357,6 +357,53 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithItsTimeSetBackIsKept)
     store.change([](Budget& b) { b.name = "Mine again"; });
     EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
     EXPECT_EQ(store.problem(), keptText(keptName()));
+}
+
+// A program that has budget.json open for writing when the save looks at it, or
+// opens it for writing between that look and the swap, may rewrite it in place
+// with its time set back in that moment: what came out is kept, though it may be
+// this run's own (a lease on the file tells; a file system without leases has
+// only the identity to go by).
+TEST(OtherVersionsOnDisk, AFileOpenedForWritingDuringTheSaveIsKept)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    store.change([](Budget& b) { b.name = "Mine"; });
+    const fs::path budget = folder / "budget.json";
+    {
+        File probe = Files::system().open(budget, O_RDONLY);
+        if (Files::system().lease(probe) != Lease::held)
+            GTEST_SKIP() << "no leases on this file system";
+    }
+
+    // Opened for writing just before the swap: the opener is told to wait.
+    std::string ours = readFile(budget);
+    int opened = 0, openError = 0;
+    files.before(Call::exchange, [&] {
+        opened = ::open(budget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        openError = errno;
+    });
+    store.change([](Budget& b) { b.name = "Mine again"; });
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(openError, EWOULDBLOCK);
+    EXPECT_EQ(readFile(folder / "Backups" / keptName()), ours);
+    EXPECT_EQ(store.problem(), keptText(keptName()));
+
+    // Open for writing all along.
+    store.clearProblem();
+    ours = readFile(budget);
+    const int writer = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    store.change([](Budget& b) { b.name = "Mine once more"; });
+    ::close(writer);
+    EXPECT_EQ(readFile(folder / "Backups" / keptName(2)), ours);
+    EXPECT_EQ(store.problem(), keptText(keptName(2)));
+
+    // Nobody writing: this run's own file goes.
+    store.clearProblem();
+    store.change([](Budget& b) { b.name = "Mine at last"; });
+    EXPECT_FALSE(store.problem());
 }
 
 // A 2 GiB version (sparse): moved into the backups in one step, no byte copied,

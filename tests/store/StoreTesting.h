@@ -208,6 +208,8 @@ public:
         real().syncFolder(folder);
         synced_.push_back(folder);
     }
+    Lease lease(File& file) override { return real().lease(file); }
+    bool leaseHeld(File& file) override { return real().leaseHeld(file); }
 
 private:
     Files& real() { return inner_; }
@@ -393,6 +395,8 @@ public:
     void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
     std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
     void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
+    Lease lease(File& file) override { return real().lease(file); }
+    bool leaseHeld(File& file) override { return real().leaseHeld(file); }
 
 private:
     static Files& real() { return Files::system(); }

@@ -303,6 +303,10 @@ public:
             fail(ENOTDIR);
     }
 
+    // No leases here, as on a file system that has none: the identity alone tells.
+    Lease lease(File&) override { return Lease::unavailable; }
+    bool leaseHeld(File&) override { return false; }
+
 private:
     // A file's bytes, shared by its hard links; `modified` counts writes, `changed`
     // writes and every other change (a rename, a link, its owner or mode).
