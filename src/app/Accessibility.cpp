@@ -43,6 +43,8 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    // The role readAsOne gave last: a note may be a notification only while it is news.
+    QAccessible::Role role() const override { return wholes().value(widget(), QAccessibleWidget::role()); }
     QString text(QAccessible::Text type) const override
     {
         const QString text = QAccessibleWidget::text(type);
@@ -82,6 +84,7 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
 }
 
 QAccessible::UpdateHandler previousHandler = nullptr;
+int focusQuieted = 0; // QuietFocus objects alive
 
 void retellEvent(QAccessibleEvent* event);
 
@@ -116,7 +119,7 @@ bool focusElsewhere(const QAccessibleEvent& event)
 // Qt tells of a view's cells; news of a view read row by row is told of its row.
 void retellEvent(QAccessibleEvent* event)
 {
-    if (focusElsewhere(*event))
+    if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
         return;
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
@@ -174,10 +177,19 @@ void setAccessibleLines(QWidget* widget, const QStringList& lines)
 void readAsOne(QWidget* widget, int role)
 {
     install();
+    if (!wholes().contains(widget))
+        QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     wholes().insert(widget, QAccessible::Role(role));
-    QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     takeOver<WholeAccessible>(widget);
 }
+
+QuietFocus::QuietFocus()
+{
+    install();
+    ++focusQuieted;
+}
+
+QuietFocus::~QuietFocus() { --focusQuieted; }
 
 void updateDescription(QWidget* widget, const QString& description)
 {

@@ -44,7 +44,8 @@ void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 void setAccessibleLines(QWidget* widget, const QStringList& lines);
 
 // Offers `widget` as one element of `role`, named by its accessible name (a
-// label without one by its text), with nothing of what it holds.
+// label without one by its text), with nothing of what it holds. Called again,
+// it gives the element its new role.
 void readAsOne(QWidget* widget, int role);
 
 // Gives `widget` the accessible description `description`; news of it goes out
@@ -53,6 +54,16 @@ void updateDescription(QWidget* widget, const QString& description);
 
 // Makes screen readers meet `field`'s date as its value (see AccessibleDateField.h).
 void readAsDateField(QDateEdit* field);
+
+// While one lives, no news of the focus goes out: for a moment in which the
+// keyboard passes through a place only to be put back where it was.
+class QuietFocus {
+public:
+    QuietFocus();
+    ~QuietFocus();
+    QuietFocus(const QuietFocus&) = delete;
+    QuietFocus& operator=(const QuietFocus&) = delete;
+};
 
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.

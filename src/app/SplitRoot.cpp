@@ -118,8 +118,13 @@ void SplitRoot::setSidebarWidth(int width)
 
 void SplitRoot::reloadSidebar()
 {
-    if (!model_->reload())
-        return;
+    {
+        // The keyboard leaving the old add-account button goes unheard; coming
+        // to the new one below is heard once.
+        const QuietFocus quiet;
+        if (!model_->reload())
+            return;
+    }
     if (model_->closedGroupIndex().isValid())
         sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
     placeAddButton();
@@ -132,8 +137,8 @@ void SplitRoot::reloadSidebar()
 void SplitRoot::rowsAboutToBeReplaced()
 {
     // A widget on a row (the add-account button) goes with its row. The
-    // window's keyboard (even under a sheet) leaves the button quietly, not for
-    // the next control, and comes back to the new button.
+    // window's keyboard (even under a sheet) leaves the button, not for the next
+    // control, and comes back to the new button (unheard: see reloadSidebar).
     QWidget* focus = window()->focusWidget();
     buttonKeepsKeyboard_ = focus && sidebar_->viewport()->isAncestorOf(focus);
     if (buttonKeepsKeyboard_)

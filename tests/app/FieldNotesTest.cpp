@@ -8,6 +8,7 @@
 #include "ui/budget/MarchBudget.h"
 
 #include "app/AddAccountSheetDialog.h"
+#include "app/NavigationStack.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
@@ -227,6 +228,15 @@ private slots:
         QCOMPARE(node->role(), QAccessible::Notification);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Saved."));
         QVERIFY(!node->state().invisible);
+
+        // Back from a page, the note shows again with the settings, as text that
+        // is no news: a screen reader does not say "Saved." once more.
+        child<QPushButton>(settings, "currencyLink")->click();
+        QTRY_VERIFY(!note->isVisible());
+        settings->pages()->pop();
+        QTRY_VERIFY(note->isVisible());
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Saved."));
+        QCOMPARE(node->role(), QAccessible::StaticText);
     }
 };
 

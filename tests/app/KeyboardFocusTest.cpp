@@ -372,9 +372,17 @@ private slots:
         kiosk.date = dayOf(2025, 3, 6);
         kiosk.payee = "Kiosk";
         kiosk.amount = -5'000;
+        // Meanwhile the keyboard never leaves the screen (for the sidebar, say).
+        QStringList outside;
+        const auto watch = connect(qApp, &QApplication::focusChanged, this, [&](QWidget*, QWidget* now) {
+            if (now && !screen->isAncestorOf(now) && now != screen)
+                outside << now->objectName();
+        });
         harness.store().change([&](Budget& budget) { budget.transactions.push_back(kiosk); });
         QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("uncategorisedWarning")));
         QTRY_COMPARE(QApplication::focusWidget(), arrow("nextMonth"));
+        disconnect(watch);
+        QCOMPARE(outside, QStringList());
         QCOMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing March 2025"));
         QCOMPARE(heardFocus(), QStringList());
     }

@@ -21,6 +21,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace zentavo {
 
 namespace {
@@ -143,18 +145,34 @@ void BudgetScreenWidget::redraw()
     const std::optional<Uuid> current = model_->category(list_->currentIndex());
     // The month switcher is made anew with the rows; the keyboard stays on its
     // control (the month arrow just pressed, which says the month shown).
-    const QWidget* focus = window()->focusWidget();
-    const QString onSwitcher = switcher_ && focus && switcher_->isAncestorOf(focus) ? focus->objectName() : QString();
+    QWidget* focus = window()->focusWidget();
+    if (!(switcher_ && focus && switcher_->isAncestorOf(focus)))
+        focus = nullptr;
+    const QString onSwitcher = focus ? focus->objectName() : QString();
     screen_.refresh();
     showHidden_->setChecked(screen_.showHidden);
-    if (model_->update(screen_)) {
-        list_->expandAll();
-        placeTopRows();
-        if (current)
-            list_->setCurrentIndex(model_->categoryIndex(*current));
-        if (auto* again = onSwitcher.isEmpty() ? nullptr : switcher_->findChild<QWidget*>(onSwitcher))
-            again->setFocus(Qt::OtherFocusReason);
+    bool remade = false;
+    {
+        // Meanwhile the keyboard waits on this screen, unheard: the switcher going
+        // with the old rows would pass it on to the next control (the sidebar),
+        // and a screen reader would say so.
+        std::optional<QuietFocus> quiet;
+        if (focus) {
+            quiet.emplace();
+            setFocus(Qt::OtherFocusReason);
+        }
+        if (model_->update(screen_)) {
+            remade = true;
+            list_->expandAll();
+            placeTopRows();
+            if (current)
+                list_->setCurrentIndex(model_->categoryIndex(*current));
+        } else if (focus) {
+            focus->setFocus(Qt::OtherFocusReason); // back where it was, as if it never left
+        }
     }
+    if (auto* again = remade && focus ? switcher_->findChild<QWidget*>(onSwitcher) : nullptr)
+        again->setFocus(Qt::OtherFocusReason);
     fitAmountColumns();
     if (switcher_)
         switcher_->setView(screen_.switcher());
