@@ -363,6 +363,17 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("previousMonth"));
         QCOMPARE(heardFocus(), QStringList());
 
+        // "Back to this month" hides once pressed; the keyboard goes to the arrow.
+        auto* back = screen->list()->findChild<QPushButton*>(QStringLiteral("backToThisMonth"));
+        QVERIFY(back && back->isVisible());
+        back->setFocus();
+        press(back, Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), march);
+        QTRY_COMPARE(QApplication::focusWidget(), arrow("previousMonth"));
+        QCOMPARE(description(QApplication::focusWidget()), QStringLiteral("Showing March 2025"));
+        press(arrow("previousMonth"), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
+
         // The rows made anew (a line now needs a category: a warning row comes
         // in) make a new switcher; the keyboard stays on its arrow.
         press(arrow("nextMonth"), Qt::Key_Return);

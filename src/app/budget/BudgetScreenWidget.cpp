@@ -167,12 +167,8 @@ void BudgetScreenWidget::redraw()
             placeTopRows();
             if (current)
                 list_->setCurrentIndex(model_->categoryIndex(*current));
-        } else if (focus) {
-            focus->setFocus(Qt::OtherFocusReason); // back where it was, as if it never left
         }
     }
-    if (auto* again = remade && focus ? switcher_->findChild<QWidget*>(onSwitcher) : nullptr)
-        again->setFocus(Qt::OtherFocusReason);
     fitAmountColumns();
     if (switcher_)
         switcher_->setView(screen_.switcher());
@@ -180,6 +176,16 @@ void BudgetScreenWidget::redraw()
         card_->setView(screen_.card());
     if (warning_)
         warning_->setView(qtext(screen_.uncategorisedWarning().value_or(std::string())));
+    // The keyboard comes back to its control, which is heard with the month it
+    // now says: a screen reader speaks what takes the focus, not a description
+    // that changes under it.
+    // "Back to this month" hides once pressed: the keyboard goes to the arrow.
+    if (focus) {
+        QWidget* again = remade ? switcher_->findChild<QWidget*>(onSwitcher) : focus;
+        if (!again || !again->isVisible())
+            again = switcher_->findChild<QWidget*>(QStringLiteral("previousMonth"));
+        (again ? again : static_cast<QWidget*>(list_))->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 int BudgetScreenWidget::amountColumnWidth(int column) const { return list_->header()->sectionSize(column); }
