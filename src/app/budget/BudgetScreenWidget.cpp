@@ -178,8 +178,8 @@ void BudgetScreenWidget::redraw()
         warning_->setView(qtext(screen_.uncategorisedWarning().value_or(std::string())));
     // The keyboard comes back to its control, which is heard with the month it
     // now says: a screen reader speaks what takes the focus, not a description
-    // that changes under it.
-    // "Back to this month" hides once pressed: the keyboard goes to the arrow.
+    // that changes under it. "Back to this month" hides once pressed: then the
+    // keyboard goes to the arrow.
     if (focus) {
         QWidget* again = remade ? switcher_->findChild<QWidget*>(onSwitcher) : focus;
         if (!again || !again->isVisible())
