@@ -14,10 +14,13 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDateEdit>
 #include <QHash>
 #include <QLabel>
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zentavo {
@@ -43,8 +46,6 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
-    // The role readAsOne gave last: a note may be a notification only while it is news.
-    QAccessible::Role role() const override { return wholes().value(widget(), QAccessibleWidget::role()); }
     QString text(QAccessible::Text type) const override
     {
         const QString text = QAccessibleWidget::text(type);
@@ -55,6 +56,84 @@ public:
     QAccessibleInterface* child(int) const override { return nullptr; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+};
+
+// Notifications, each with whether its next appearance is news (see announce()).
+QHash<const QWidget*, bool>& notes()
+{
+    static QHash<const QWidget*, bool> all;
+    return all;
+}
+
+// For each notification waiting for the keyboard to come back to its window, what waits.
+QHash<const QWidget*, QPointer<QObject>>& waitingNotes()
+{
+    static QHash<const QWidget*, QPointer<QObject>> all;
+    return all;
+}
+
+// Tells a notification once the keyboard is back in its window: first the
+// dialog over it (a file panel, an alert) goes, then the window is active again
+// (on a desktop that comes a moment later, with its news of the focus), and
+// only then is the note shown anew as news. It lives with its note.
+class NoteTeller : public QObject {
+public:
+    explicit NoteTeller(QWidget* note) : QObject(note), note_(note)
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != note->window()) {
+            modal_ = modal;
+            modal->installEventFilter(this);
+        } else {
+            settle();
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == modal_ && event->type() == QEvent::Hide) {
+            modal_->removeEventFilter(this);
+            modal_ = nullptr;
+            // After what closing the dialog does next (the keyboard given back).
+            QTimer::singleShot(0, this, &NoteTeller::settle);
+        }
+        return false;
+    }
+
+private:
+    bool keyboardBack() const
+    {
+        return QApplication::activeWindow() == note_->window() && !QApplication::activeModalWidget();
+    }
+
+    void settle()
+    {
+        if (keyboardBack()) {
+            tell();
+            return;
+        }
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && now->window() == note_->window())
+                QTimer::singleShot(0, this, &NoteTeller::tell); // after that news of the focus
+        });
+    }
+
+    void tell()
+    {
+        // Shown anew, even when it reads as before: screen readers speak a
+        // notification as it appears.
+        if (note_->isVisible()) {
+            note_->hide();
+            notes()[note_] = true;
+            note_->show();
+        }
+        waitingNotes().remove(note_);
+        deleteLater();
+    }
+
+    QWidget* note_;
+    QPointer<QWidget> modal_;
 };
 
 QSet<const QWidget*>& menuButtons()
@@ -121,6 +200,13 @@ void retellEvent(QAccessibleEvent* event)
 {
     if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
         return;
+    // A notification shown again with its page or window is no news.
+    if (event->type() == QAccessible::ObjectShow && event->object()->isWidgetType())
+        if (const auto note = notes().find(static_cast<const QWidget*>(event->object())); note != notes().end()) {
+            if (!*note)
+                return;
+            *note = false;
+        }
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view)) {
@@ -177,10 +263,25 @@ void setAccessibleLines(QWidget* widget, const QStringList& lines)
 void readAsOne(QWidget* widget, int role)
 {
     install();
-    if (!wholes().contains(widget))
-        QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     wholes().insert(widget, QAccessible::Role(role));
+    QObject::connect(widget, &QObject::destroyed, [widget] { wholes().remove(widget); });
     takeOver<WholeAccessible>(widget);
+}
+
+void readAsNotification(QWidget* note)
+{
+    readAsOne(note, QAccessible::Notification);
+    notes().insert(note, false);
+    QObject::connect(note, &QObject::destroyed, [note] {
+        notes().remove(note);
+        waitingNotes().remove(note);
+    });
+}
+
+void announce(QWidget* note)
+{
+    delete waitingNotes().take(note).data();
+    waitingNotes().insert(note, new NoteTeller(note));
 }
 
 QuietFocus::QuietFocus()

@@ -44,9 +44,17 @@ void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 void setAccessibleLines(QWidget* widget, const QStringList& lines);
 
 // Offers `widget` as one element of `role`, named by its accessible name (a
-// label without one by its text), with nothing of what it holds. Called again,
-// it gives the element its new role.
+// label without one by its text), with nothing of what it holds.
 void readAsOne(QWidget* widget, int role);
+
+// Offers `note` (a label) as a notification, which screen readers speak as it
+// appears; but only when announce() shows it: shown again with its page or its
+// window (back from another page, after the lock), it is no news.
+void readAsNotification(QWidget* note);
+// Shows `note`, visible already with its new text, anew as news, once the
+// keyboard is back in its window: news of the focus coming back there (from a
+// file panel or an alert) would cut it short.
+void announce(QWidget* note);
 
 // Gives `widget` the accessible description `description`; news of it goes out
 // only when it differs from the one the widget has.

@@ -25,12 +25,39 @@ NavigationStack::NavigationStack(QWidget* parent) : QWidget(parent)
 
 void NavigationStack::setRoot(QWidget* root) { pages_->insertWidget(0, root); }
 
+namespace {
+
+// Where the keyboard goes on a page: the widget the page gave it to, else the
+// first that Tab reaches.
+QWidget* firstFocus(QWidget* page)
+{
+    if (QWidget* chosen = page->focusWidget())
+        return chosen;
+    for (QWidget* next = page->nextInFocusChain(); next && next != page; next = next->nextInFocusChain())
+        if (page->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && !next->focusProxy()
+            && next->isVisibleTo(page) && next->isEnabled())
+            return next;
+    return nullptr;
+}
+
+} // namespace
+
 void NavigationStack::push(QWidget* screen)
 {
     QWidget* focus = QApplication::focusWidget();
-    openers_.append(focus && isAncestorOf(focus) ? focus : nullptr);
+    const bool follows = focus && isAncestorOf(focus);
+    openers_.append(follows ? focus : nullptr);
     pages_->addWidget(screen);
+    // As in pop: for a moment both pages are shown, so that the keyboard goes
+    // straight to the new page rather than being given up by the page it leaves
+    // (which Qt tells screen readers as a focus of its own, here the sidebar's).
+    auto* stack = static_cast<QStackedLayout*>(pages_->layout());
+    stack->setStackingMode(QStackedLayout::StackAll);
+    screen->show();
+    if (QWidget* first = follows ? firstFocus(screen) : nullptr)
+        first->setFocus(Qt::OtherFocusReason);
     pages_->setCurrentWidget(screen);
+    stack->setStackingMode(QStackedLayout::StackOne);
     back_->show();
 }
 

@@ -4,6 +4,7 @@
 // value, and a note that appears after an action told as it appears.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleNews.h"
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
@@ -31,7 +32,7 @@ using namespace zentavo::testing;
 
 namespace {
 
-// Counts the times a widget is shown: Qt tells screen readers of each.
+// Counts the times a widget is shown.
 class ShowCounter : public QObject {
 public:
     explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
@@ -69,7 +70,12 @@ class FieldNotesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { redirectSettings(); }
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+    }
 
     // The notes under the add-account sheet's balance, the category sheet's
     // assign field and the reconcile sheet's fields are read with them, and
@@ -201,7 +207,9 @@ private slots:
     }
 
     // "Saved." after a backup reaches a screen reader as a notification that
-    // appears, each time, also when it reads as before.
+    // appears, each time, also when it reads as before, and only once the
+    // keyboard is back on the window (news of the focus would cut it short).
+    // Shown again with the settings, back from a page, it is no news.
     void theBackupsSavedNoteIsToldAsItAppears()
     {
         AppHarness harness;
@@ -210,33 +218,51 @@ private slots:
         auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
         QVERIFY(settings);
         auto* note = child<QWidget>(settings, "settingsNote");
+        auto* backup = child<QPushButton>(settings, "backupButton");
+        // Offscreen Qt tells the layer nothing of its own: told here as Qt tells a
+        // screen reader of the note's appearance; whether the layer passes it on.
+        const auto toldOfShowing = [note] {
+            heard().clear();
+            QAccessibleEvent shown(note, QAccessible::ObjectShow);
+            tellAsQtDoes(shown);
+            return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow
+                && heard()[0].name == QStringLiteral("Saved.");
+        };
         ShowCounter counter(note);
         QTemporaryDir out;
         for (int time = 1; time <= 2; ++time) {
-            child<QPushButton>(settings, "backupButton")->click();
+            backup->setFocus();
+            backup->click();
             auto* dialog = qobject_cast<QFileDialog*>(settings->dialog());
             QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowActive(dialog)); // as when the user picks the file
             dialog->selectFile(out.filePath(QStringLiteral("backup %1.json").arg(time)));
             static_cast<QDialog*>(dialog)->accept();
-            QTRY_COMPARE(counter.shown, time);
+            const int shownBefore = counter.shown;
+            QVERIFY(note->isVisible());
+            QVERIFY(!toldOfShowing()); // the keyboard is not back yet
+            QTRY_VERIFY(counter.shown > shownBefore); // shown anew once it is
+            QCOMPARE(QApplication::focusWidget(), backup);
+            QVERIFY(toldOfShowing());
+            QVERIFY(!toldOfShowing()); // told once
         }
-        // A backup that is cancelled brings no news.
-        child<QPushButton>(settings, "backupButton")->click();
-        settings->dialog()->reject();
-        QCOMPARE(counter.shown, 2);
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(note);
         QCOMPARE(node->role(), QAccessible::Notification);
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Saved."));
-        QVERIFY(!node->state().invisible);
 
-        // Back from a page, the note shows again with the settings, as text that
-        // is no news: a screen reader does not say "Saved." once more.
+        // Back from a page, the note shows again with the settings, as no news.
+        heard().clear();
         child<QPushButton>(settings, "currencyLink")->click();
         QTRY_VERIFY(!note->isVisible());
         settings->pages()->pop();
         QTRY_VERIFY(note->isVisible());
-        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Saved."));
-        QCOMPARE(node->role(), QAccessible::StaticText);
+        QVERIFY(!toldOfShowing());
+
+        // A backup that is cancelled brings no news.
+        backup->click();
+        settings->dialog()->reject();
+        QCoreApplication::processEvents();
+        QVERIFY(!toldOfShowing());
     }
 };
 

@@ -149,6 +149,7 @@ void BudgetScreenWidget::redraw()
     if (!(switcher_ && focus && switcher_->isAncestorOf(focus)))
         focus = nullptr;
     const QString onSwitcher = focus ? focus->objectName() : QString();
+    const QString saidBefore = focus ? focus->accessibleDescription() : QString();
     screen_.refresh();
     showHidden_->setChecked(screen_.showHidden);
     bool remade = false;
@@ -178,13 +179,19 @@ void BudgetScreenWidget::redraw()
         warning_->setView(qtext(screen_.uncategorisedWarning().value_or(std::string())));
     // The keyboard comes back to its control, which is heard with the month it
     // now says: a screen reader speaks what takes the focus, not a description
-    // that changes under it. "Back to this month" hides once pressed: then the
-    // keyboard goes to the arrow.
+    // that changes under it. The same control saying the same month comes back
+    // unheard. "Back to this month" hides once pressed: then the keyboard goes
+    // to the arrow.
     if (focus) {
         QWidget* again = remade ? switcher_->findChild<QWidget*>(onSwitcher) : focus;
         if (!again || !again->isVisible())
             again = switcher_->findChild<QWidget*>(QStringLiteral("previousMonth"));
-        (again ? again : static_cast<QWidget*>(list_))->setFocus(Qt::OtherFocusReason);
+        if (!again)
+            again = list_;
+        std::optional<QuietFocus> quiet;
+        if (again == focus && again->accessibleDescription() == saidBefore)
+            quiet.emplace();
+        again->setFocus(Qt::OtherFocusReason);
     }
 }
 

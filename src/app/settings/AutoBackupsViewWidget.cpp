@@ -39,8 +39,8 @@ AutoBackupsViewWidget::AutoBackupsViewWidget(Bridge& bridge, QWidget* parent)
 
     note_ = styledLabel(QString(), TextStyle::callout, this, Brand::accent());
     note_->setObjectName(QStringLiteral("backupsNote"));
-    // Screen readers speak a notification as it appears.
-    readAsOne(note_, QAccessible::Notification);
+    // Screen readers speak it as it appears.
+    readAsNotification(note_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 16, 20, 16);
@@ -78,14 +78,13 @@ void AutoBackupsViewWidget::choose(const QModelIndex& index)
         return;
     confirmation_ = confirmDestructive(this, QStringLiteral("replaceWithCopy"), qtext(AutoBackupsView::question),
                                        QString(), qtext(AutoBackupsView::replaceButton), [this](bool confirmed) {
-                                           if (confirmed) {
+                                           if (confirmed)
                                                view_.replaceWithCopy();
-                                               // The outcome appears anew, even when it reads as before.
-                                               note_->hide();
-                                           } else {
+                                           else
                                                view_.cancel();
-                                           }
                                            reload();
+                                           if (confirmed)
+                                               announce(note_);
                                        });
 }
 

@@ -210,8 +210,8 @@ QWidget* SettingsScreenWidget::buildForm()
         files->addWidget(row);
     note_ = styledLabel(QString(), TextStyle::callout, page, Brand::accent());
     note_->setObjectName(QStringLiteral("settingsNote"));
-    // Screen readers speak a notification as it appears (see showOutcome()).
-    readAsOne(note_, QAccessible::StaticText);
+    // Screen readers speak it as it appears (see showOutcome()).
+    readAsNotification(note_);
     files->addWidget(note_);
     files->addWidget(
         footnote(QStringLiteral("A copy is also kept automatically each day (the last 14 days) inside the app."), page));
@@ -256,9 +256,6 @@ bool SettingsScreenWidget::eventFilter(QObject* watched, QEvent* event)
             refresh();
         } else if (event->type() == QEvent::Hide) {
             screen_.disappear();
-            // Shown again with the form (back from a page, after the lock), the
-            // note is no news: plain text, which screen readers do not speak unasked.
-            readAsOne(note_, QAccessible::StaticText);
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -287,11 +284,8 @@ void SettingsScreenWidget::refresh()
 
 void SettingsScreenWidget::showOutcome()
 {
-    // Shown anew, even when it reads as before: Qt tells screen readers of a
-    // notification as it appears, and they speak it.
-    note_->hide();
-    readAsOne(note_, QAccessible::Notification);
     refresh();
+    announce(note_);
 }
 
 void SettingsScreenWidget::showRulesWhenAsked()

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <memory>
+
 using namespace zentavo;
 using namespace zentavo::testing;
 
@@ -59,9 +61,15 @@ private slots:
                                Way{"currencyLink", false}}) {
             auto* link = child<QPushButton>(settings, way.link);
             link->setFocus(Qt::TabFocusReason);
+            // Opening it, the keyboard goes straight to the page: never given up,
+            // never through the sidebar.
+            auto opening = std::make_unique<FocusMoves>();
             QTest::keyClick(link, Qt::Key_Space);
             QTRY_COMPARE(pages->depth(), 2);
             QTRY_VERIFY(pages->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != link);
+            QVERIFY2(opening->names.size() == 1,
+                     qPrintable(QStringLiteral("%1: %2").arg(way.link, opening->names.join('|'))));
+            opening.reset();
 
             const FocusMoves moves;
             if (way.escape)
