@@ -207,6 +207,16 @@ void retellEvent(QAccessibleEvent* event)
                 return;
             *note = false;
         }
+    // The news of a list read row by row taking the keyboard is told of its
+    // current row, where the keyboard is; Qt tells of the list after the row.
+    if (event->type() == QAccessible::Focus && event->child() < 0)
+        if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
+            if (RowsTracker* tracker = RowsTracker::of(view))
+                if (QAccessibleInterface* row = tracker->nodeOf(view->currentIndex())) {
+                    QAccessibleEvent told(row, QAccessible::Focus);
+                    forward(&told);
+                    return;
+                }
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view)) {

@@ -420,6 +420,13 @@ private slots:
         QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
         QCOMPARE(QAccessible::queryAccessibleInterface(list)->focusChild()->text(QAccessible::Name),
                  heardFocus().value(0));
+
+        // The list's own news of taking the keyboard is told of that row too.
+        heard().clear();
+        QAccessibleEvent listFocus(list, QAccessible::Focus);
+        tellAsQtDoes(listFocus);
+        QCOMPARE(heardFocus().size(), 1);
+        QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
     }
 
     void aCalendarThatIsNotShownTellsNoFocus()
