@@ -156,6 +156,8 @@ void SplitRoot::placeAddButton()
     setTextColor(button, Brand::accent());
     connect(button, &QToolButton::clicked, this, &SplitRoot::addAccount);
     sidebar_->setIndexWidget(model_->addAccountIndex(), button);
+    // Tab reaches it right after the sidebar's rows, as made anew it would come last.
+    QWidget::setTabOrder(sidebar_, button);
 }
 
 void SplitRoot::addAccount()

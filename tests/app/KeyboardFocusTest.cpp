@@ -398,6 +398,44 @@ private slots:
         QCOMPARE(heardFocus(), QStringList());
     }
 
+    // Rows and their widgets made anew (the sidebar's after an account is added,
+    // the budget's when a warning row comes in) keep Tab in the order seen: the
+    // bar, the month switcher from left to right, the list; the sidebar's rows,
+    // then its "Add account".
+    void tabFollowsTheEyeAfterRowsAreMadeAnew()
+    {
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        screen->list()->findChild<QToolButton*>(QStringLiteral("previousMonth"))->click();
+        QTRY_COMPARE(harness.store().month(), (Month{2025, 2}));
+        Account account;
+        account.name = "Travel Card";
+        harness.store().change([&](Budget& budget) { budget.accounts.push_back(account); });
+        Transaction kiosk;
+        kiosk.accountID = harness.store().budget().accounts.front().id;
+        kiosk.date = dayOf(2025, 2, 6);
+        kiosk.payee = "Kiosk";
+        kiosk.amount = -5'000;
+        harness.store().change([&](Budget& budget) { budget.transactions.push_back(kiosk); });
+        QTRY_VERIFY(screen->findChild<QWidget*>(QStringLiteral("uncategorisedWarning")));
+        QTRY_VERIFY(harness.splitRoot()->sidebar()->model()->rowCount() > 0);
+
+        const auto tabsFrom = [](QWidget* start, int steps) {
+            start->setFocus(Qt::TabFocusReason);
+            QStringList names;
+            for (int step = 0; step < steps; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                names << (now->objectName().isEmpty() ? now->accessibleName() : now->objectName());
+            }
+            return names;
+        };
+        QCOMPARE(tabsFrom(screen->findChild<QWidget*>(QStringLiteral("budgetMenu")), 4),
+                 (QStringList{"previousMonth", "backToThisMonth", "nextMonth", "budgetList"}));
+        QCOMPARE(tabsFrom(harness.splitRoot()->sidebar(), 1), QStringList{"Add account"});
+    }
+
     void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
     {
         AppHarness harness;

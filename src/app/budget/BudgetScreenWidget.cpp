@@ -240,11 +240,31 @@ void BudgetScreenWidget::placeTopRows()
         warning_ = new WarningRowWidget;
         place(Kind::warning, warning_);
     }
+    EmptyStateWidget* empty = nullptr;
     if (model_->topIndex(Kind::emptyState).isValid()) {
-        auto* empty = new EmptyStateWidget;
+        empty = new EmptyStateWidget;
         connect(empty, &EmptyStateWidget::addAccount, this, &BudgetScreenWidget::addAccount);
         place(Kind::emptyState, empty);
     }
+
+    // Tab follows the eye: the bar's buttons, the top rows' controls from left
+    // to right and top to bottom, then the list. Widgets made anew would
+    // otherwise come last in the window's order.
+    QWidget* last = menu_;
+    const auto follow = [&last](QWidget* next) {
+        if (next) {
+            QWidget::setTabOrder(last, next);
+            last = next;
+        }
+    };
+    for (const char* name : {"previousMonth", "backToThisMonth", "nextMonth"})
+        follow(switcher->findChild<QWidget*>(QLatin1String(name)));
+    for (QWidget* row : {static_cast<QWidget*>(card_), static_cast<QWidget*>(warning_), static_cast<QWidget*>(empty)})
+        if (row)
+            for (QWidget* control : row->findChildren<QWidget*>())
+                if (control->focusPolicy() & Qt::TabFocus)
+                    follow(control);
+    follow(list_);
 }
 
 void BudgetScreenWidget::openCategory(const QModelIndex& index)
