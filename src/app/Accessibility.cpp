@@ -65,13 +65,6 @@ QHash<const QWidget*, bool>& notes()
     return all;
 }
 
-// For each notification waiting for the keyboard to come back to its window, what waits.
-QHash<const QWidget*, QPointer<QObject>>& waitingNotes()
-{
-    static QHash<const QWidget*, QPointer<QObject>> all;
-    return all;
-}
-
 // Tells a notification once the keyboard is back in its window: first the
 // dialog over it (a file panel, an alert) goes, then the window is active again
 // (on a desktop that comes a moment later, with its news of the focus), and
@@ -128,7 +121,6 @@ private:
             notes()[note_] = true;
             note_->show();
         }
-        waitingNotes().remove(note_);
         deleteLater();
     }
 
@@ -282,16 +274,17 @@ void readAsNotification(QWidget* note)
 {
     readAsOne(note, QAccessible::Notification);
     notes().insert(note, false);
-    QObject::connect(note, &QObject::destroyed, [note] {
-        notes().remove(note);
-        waitingNotes().remove(note);
-    });
+    QObject::connect(note, &QObject::destroyed, [note] { notes().remove(note); });
 }
 
 void announce(QWidget* note)
 {
-    delete waitingNotes().take(note).data();
-    waitingNotes().insert(note, new NoteTeller(note));
+    // One teller a note: a newer outcome takes the place of one still waiting.
+    const QObjectList children = note->children();
+    for (QObject* child : children)
+        if (dynamic_cast<NoteTeller*>(child))
+            delete child;
+    new NoteTeller(note);
 }
 
 QuietFocus::QuietFocus()

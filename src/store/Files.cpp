@@ -520,16 +520,15 @@ Watched watch(Files& files, const Path& target)
     // Only a regular file is opened: opening a device may do something.
     if (files.kind(target) == FileKind::regular) {
         try {
-            watched.file = files.open(target, O_RDONLY | O_NONBLOCK | O_NOFOLLOW);
+            watched.file = openRegular(files, target, O_NOFOLLOW);
         } catch (const std::system_error&) {
             // Not to be opened (its permissions, a link put there): read by its name.
         }
-        if (watched.file.isOpen() && files.kind(watched.file) == FileKind::regular) {
+        if (watched.file.isOpen()) {
             watched.lease = files.lease(watched.file);
             watched.identity = files.identity(watched.file);
             return watched;
         }
-        watched.file = {};
     }
     watched.identity = files.identity(target);
     return watched;
