@@ -1,7 +1,7 @@
 #include "PickedFiles.h"
 
 #include "core/Errors.h"
-#include "store/Files.h"
+#include "store/WholeFiles.h"
 
 #include <QFile>
 

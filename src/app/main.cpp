@@ -2,8 +2,8 @@
 #include "Brand.h"
 #include "MainWindow.h"
 #include "Platform.h"
+#include "LauncherEnvironment.h"
 #include "SingleInstance.h"
-#include "store/HugePages.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
 
     // glibc has read the heap's large pages from the environment; the programs
     // this one starts get the user's own settings back.
-    HugePages::restoreUserTunables();
+    LauncherEnvironment::restoreUserTunables();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zentavo"));
     QApplication::setOrganizationName(QStringLiteral("Zentavo"));

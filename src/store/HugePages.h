@@ -3,14 +3,11 @@
 // fresh memory costs a page fault per 4 kB page; a 2 MB huge page is faulted in
 // once. Together with large pages for the allocator's heap, which the program's
 // launchers ask of glibc from outside (GLIBC_TUNABLES=glibc.malloc.hugetlb=1 in
-// the desktop entry and scripts/run), the first painted frame of a large budget
+// the desktop entry and scripts/run; src/app/LauncherEnvironment.h), the first painted frame of a large budget
 // comes about twice as fast ("Speed tricks" in bench/README.md has the figures).
 #pragma once
 
 #include <cstddef>
-#include <optional>
-#include <string>
-#include <string_view>
 
 namespace zentavo::HugePages {
 
@@ -24,18 +21,5 @@ struct Mapping {
 // Throws std::bad_alloc when the memory cannot be had.
 Mapping map(std::size_t size);
 void unmap(const Mapping& mapping);
-
-// The heap's large pages are asked of glibc by the launchers: they add the entry
-// `heapTunable` at the end of GLIBC_TUNABLES, after whatever the user had there,
-// and set ZENTAVO_HEAP_PAGES to say so. glibc reads the variable once, as the
-// program starts; the programs this one starts (the browser or mail program a link
-// opens) are not meant to get it.
-inline constexpr std::string_view heapTunable = "glibc.malloc.hugetlb=1";
-// GLIBC_TUNABLES as the user had it: `tunables` without the launchers' last
-// entry; nothing when nothing else was there.
-std::optional<std::string> userTunables(std::string_view tunables);
-// Gives this process's environment back the user's GLIBC_TUNABLES, when a launcher
-// added to it. Call before any other thread or program is started.
-void restoreUserTunables();
 
 } // namespace zentavo::HugePages

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "Backups.h"
-#include "Files.h"
+#include "Swap.h"
 
 #include <cstddef>
 #include <optional>

@@ -3,6 +3,7 @@
 #include "AppHarness.h"
 #include "TestPam.h"
 
+#include "app/LauncherEnvironment.h"
 #include "app/SingleInstance.h"
 
 #include <QLineEdit>
@@ -32,6 +33,34 @@ class PlatformTest : public QObject {
 
 private slots:
     void initTestCase() { redirectSettings(); }
+
+    // The launchers' heap entry is taken back out of GLIBC_TUNABLES, and only where a
+    // launcher says it added it: the user's own entries stay as they were.
+    void programsStartedFromHereGetTheUsersTunablesBack()
+    {
+        using namespace LauncherEnvironment;
+        QCOMPARE(userTunables("glibc.malloc.hugetlb=1"), std::nullopt);
+        QCOMPARE(userTunables("glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"), "glibc.malloc.arena_max=2");
+        QCOMPARE(userTunables("glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=1"), "glibc.malloc.hugetlb=1");
+
+        const QByteArray before = qgetenv("GLIBC_TUNABLES");
+        qputenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1");
+        qputenv("ZENTAVO_HEAP_PAGES", "1");
+        restoreUserTunables();
+        QCOMPARE(qgetenv("GLIBC_TUNABLES"), QByteArray("glibc.malloc.arena_max=2"));
+        QVERIFY(!qEnvironmentVariableIsSet("ZENTAVO_HEAP_PAGES"));
+
+        // Started without a launcher: the user's own setting, even the same one, stays.
+        qputenv("GLIBC_TUNABLES", "glibc.malloc.hugetlb=1");
+        restoreUserTunables();
+        QCOMPARE(qgetenv("GLIBC_TUNABLES"), QByteArray("glibc.malloc.hugetlb=1"));
+
+        qputenv("ZENTAVO_HEAP_PAGES", "1");
+        restoreUserTunables();
+        QVERIFY(!qEnvironmentVariableIsSet("GLIBC_TUNABLES"));
+        if (!before.isNull())
+            qputenv("GLIBC_TUNABLES", before);
+    }
 
     void theLockPreferenceIsStoredAndReadBack()
     {

@@ -5,6 +5,7 @@
 
 #include "core/Codec.h"
 #include "store/Backups.h"
+#include "store/Swap.h"
 #include "support/MemoryFiles.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // file system that fails chosen calls.
 #pragma once
 
-#include "store/Files.h"
+#include "store/WholeFiles.h"
 #include "store/Store.h"
 #include "support/MemoryFiles.h"
 

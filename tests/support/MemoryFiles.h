@@ -8,7 +8,7 @@
 // /dev/null, so that a File closes itself as usual.
 #pragma once
 
-#include "store/Files.h"
+#include "store/WholeFiles.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 #include "AutoBackupsView.h"
 
 #include "core/Errors.h"
-#include "store/Files.h"
+#include "store/WholeFiles.h"
 #include "ui/ScreenContext.h"
 
 namespace zentavo {

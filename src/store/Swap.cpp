@@ -1,0 +1,286 @@
+#include "Swap.h"
+
+#include "FileSteps.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace zentavo {
+
+using namespace FileSteps;
+
+namespace {
+
+// Gives the new file the access of the one it replaces, as far as this process
+// may: a budget shared with a group stays shared. Best effort: a file system
+// without owners or modes (FAT) keeps the file owner-only, never fails the save.
+void shareLike(Files& files, File& file, const FileAccess& access)
+{
+    try {
+        files.changeOwner(file, access.owner, access.group);
+    } catch (const std::system_error&) {
+        try {
+            files.changeOwner(file, uid_t(-1), access.group);
+        } catch (const std::system_error&) {
+        }
+    }
+    try {
+        // Never a set-user or set-group bit on a budget.
+        files.changeMode(file, access.mode & 0777);
+    } catch (const std::system_error&) {
+    }
+}
+
+// The new file, written and synced, under a swap name beside the target.
+struct Ready {
+    Path path;
+    File file; // still open: its identity is read after it is in place
+};
+
+Ready writeReady(Files& files, const Path& target, std::string_view bytes)
+{
+    std::optional<FileAccess> access;
+    if (const auto kind = files.kind(target)) {
+        if (*kind != FileKind::regular)
+            throw FileOps::NotAFile(target, *kind);
+        access = files.access(target);
+    }
+    Temporary temp = openTemporary(files, target);
+    try {
+        if (access)
+            shareLike(files, temp.file, *access);
+        writeAll(files, temp.file, bytes);
+        files.sync(temp.file);
+        // Whole from here on: a kill leaves it for the next start to keep.
+        for (unsigned attempt = 0;; ++attempt) {
+            const Path ready = target.parent_path()
+                / FileOps::swapName(target.filename().string(), std::uint64_t(::getpid()), nextSerial());
+            try {
+                placeNoReplace(files, temp.path, ready);
+                return {ready, std::move(temp.file)};
+            } catch (const std::system_error& e) {
+                if (e.code() != std::errc::file_exists || attempt >= 16)
+                    throw;
+            }
+        }
+    } catch (...) {
+        FileOps::removeQuietly(files, temp.path);
+        throw;
+    }
+}
+
+// The file at `path`, for settling: only a regular file is handed over.
+FileOps::Displaced displacedAt(Files& files, const Path& path, const Path& target, bool aside)
+{
+    if (const auto kind = files.kind(path); kind && *kind != FileKind::regular)
+        throw FileOps::NotAFile(target, *kind);
+    File file = openRegular(files, path, O_NOFOLLOW);
+    const FileIdentity identity = files.identity(file);
+    return {path, std::move(file), identity, aside, std::nullopt};
+}
+
+std::optional<FileIdentity> identityOr(Files& files, File& file)
+{
+    try {
+        return files.identity(file);
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+// The file at a target about to be swapped out, as read just before: its
+// identity, and the file itself under a read lease where one can be had.
+struct Watched {
+    std::optional<FileIdentity> identity;
+    File file;
+    Lease lease = Lease::unavailable;
+};
+
+Watched watch(Files& files, const Path& target)
+{
+    Watched watched;
+    // Only a regular file is opened: opening a device may do something.
+    if (files.kind(target) == FileKind::regular) {
+        try {
+            watched.file = openRegular(files, target, O_NOFOLLOW);
+        } catch (const std::system_error&) {
+            // Not to be opened (its permissions, a link put there): read by its name.
+        }
+        if (watched.file.isOpen()) {
+            watched.lease = files.lease(watched.file);
+            watched.identity = files.identity(watched.file);
+            return watched;
+        }
+    }
+    watched.identity = files.identity(target);
+    return watched;
+}
+
+// After a settle that failed, the displaced file at `swap` and the new one at
+// `target` swap back. What comes out must be the new file (its inode, size and
+// times of writing; the swap changed its change time): then it goes. Anything
+// else, a version another program put in place in between, stays under the swap
+// name, where the next start keeps it. False when they could not swap back: the
+// new file stays in place and the displaced one under the swap name.
+bool putBack(Files& files, const Path& swap, const Path& target, const std::optional<FileIdentity>& ours)
+{
+    try {
+        files.exchange(swap, target);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    try {
+        File file = openRegular(files, swap, O_NOFOLLOW);
+        const FileIdentity found = files.identity(file);
+        if (ours && found.sameWrite(*ours))
+            FileOps::removeQuietly(files, swap);
+    } catch (const std::system_error&) {
+    }
+    return true;
+}
+
+// Where the file system cannot swap: the check comes right before the rename.
+void replaceChecking(Files& files, const Path& ready, const Path& target,
+                     const std::function<FileOps::Settled(FileOps::Displaced&)>& settle)
+{
+    try {
+        for (unsigned attempt = 0;; ++attempt) {
+            if (!files.kind(target)) {
+                try {
+                    placeNoReplace(files, ready, target);
+                    return;
+                } catch (const std::system_error& e) {
+                    // Something came to the target first: look at it.
+                    if (e.code() == std::errc::file_exists && attempt < 4)
+                        continue;
+                    throw;
+                }
+            }
+            FileOps::Displaced displaced = displacedAt(files, target, target, false);
+            settle(displaced);
+            files.rename(ready, target);
+            return;
+        }
+    } catch (...) {
+        FileOps::removeQuietly(files, ready);
+        throw;
+    }
+}
+
+} // namespace
+
+namespace FileOps {
+
+Placed replaceLooking(Files& files, const Path& target, std::string_view bytes,
+                      const std::function<Settled(Displaced&)>& settle)
+{
+    Ready ready = writeReady(files, target, bytes);
+    Placed placed;
+    for (unsigned attempt = 0;; ++attempt) {
+        // A swap moves the change time of what it swaps out on: the one before is
+        // read at the last moment, under a lease that tells whether a program
+        // opens the file for writing between that reading and the swap.
+        std::optional<FileIdentity> before;
+        bool written = false;
+        try {
+            Watched watched = watch(files, target);
+            before = watched.identity;
+            // One step: whatever lies at the target now comes out under the swap name.
+            files.exchange(ready.path, target);
+            written = watched.lease == Lease::writerOpen
+                || (watched.lease == Lease::held && !files.leaseHeld(watched.file));
+        } catch (const std::system_error& e) {
+            if (unsupported(e)) {
+                replaceChecking(files, ready.path, target, settle);
+                break;
+            }
+            if (e.code() == std::errc::no_such_file_or_directory) {
+                // Nothing at the target: the new file takes the name, unless
+                // something arrives first, which is then swapped out and looked at.
+                try {
+                    placeNoReplace(files, ready.path, target);
+                    break;
+                } catch (const std::system_error& again) {
+                    if (again.code() == std::errc::file_exists && attempt < 4)
+                        continue;
+                    FileOps::removeQuietly(files, ready.path);
+                    throw;
+                }
+            }
+            FileOps::removeQuietly(files, ready.path);
+            throw;
+        }
+        // The new file is in place; its identity comes from its own descriptor, so
+        // that a file put there a moment later is never taken for it.
+        placed.identity = identityOr(files, ready.file);
+        try {
+            Displaced displaced = displacedAt(files, ready.path, target, true);
+            displaced.before = before;
+            displaced.written = written;
+            if (settle(displaced) == Settled::dropped) {
+                displaced.file = {};
+                FileOps::removeQuietly(files, ready.path);
+            }
+        } catch (...) {
+            if (putBack(files, ready.path, target, placed.identity))
+                throw;
+            // The new file stays in place after all: what could not be settled is
+            // left beside it, under the swap name.
+            placed.leftAside = ready.path;
+            placed.unsettled = std::current_exception();
+        }
+        break;
+    }
+    if (!placed.identity)
+        placed.identity = identityOr(files, ready.file);
+    // Closing a file whose bytes are synced cannot lose them.
+    ready.file = {};
+    try {
+        files.syncFolder(target.parent_path());
+    } catch (const std::system_error& e) {
+        placed.notDurable = e.code();
+    }
+    return placed;
+}
+
+void keep(Files& files, Displaced& displaced, const Path& to, std::size_t limit)
+{
+    try {
+        if (displaced.aside)
+            placeNoReplace(files, displaced.path, to);
+        else
+            files.link(displaced.path, to);
+        syncFolderQuietly(files, to.parent_path());
+        return;
+    } catch (const std::system_error& e) {
+        // Another file system, or one without hard links (or that refuses a link to
+        // a file of someone else's): a copy instead.
+        if (!hasCode(e, {EXDEV, EPERM, EMLINK, ENOTSUP}))
+            throw;
+    }
+    if (displaced.identity.size > limit)
+        fail(EFBIG);
+    writeThrough(
+        files, to, [&](File& file) { copyInto(files, displaced.file, file); },
+        [&](const Path& temp) { placeNoReplace(files, temp, to); });
+    if (displaced.aside)
+        FileOps::removeQuietly(files, displaced.path);
+}
+
+std::string swapName(std::string_view target, std::uint64_t pid, std::uint64_t serial)
+{
+    return "." + std::string(target) + ".swap-" + std::to_string(pid) + "-" + std::to_string(serial);
+}
+
+std::optional<std::string> swapTarget(std::string_view name)
+{
+    return targetOf<2>(name, ".swap-", [](const std::string& target, const std::uint64_t (&n)[2]) {
+        return std::optional(swapName(target, n[0], n[1]));
+    });
+}
+
+} // namespace FileOps
+
+} // namespace zentavo
