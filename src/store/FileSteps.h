@@ -47,6 +47,11 @@ bool hasCode(const std::system_error& e, std::initializer_list<int> codes);
 // The file system cannot do what was asked (a rename flag, a swap).
 bool unsupported(const std::system_error& e);
 
+// Gives the new file the access of the one it replaces, as far as this process
+// may: a budget shared with a group stays shared. Best effort: a file system
+// without owners or modes (FAT) keeps the file owner-only, never fails the save.
+void shareLike(Files& files, File& file, const FileAccess& access);
+
 // Renames `from` to `to`, never replacing anything at `to` (EEXIST).
 void placeNoReplace(Files& files, const Path& from, const Path& to);
 

@@ -13,26 +13,6 @@ using namespace FileSteps;
 
 namespace {
 
-// Gives the new file the access of the one it replaces, as far as this process
-// may: a budget shared with a group stays shared. Best effort: a file system
-// without owners or modes (FAT) keeps the file owner-only, never fails the save.
-void shareLike(Files& files, File& file, const FileAccess& access)
-{
-    try {
-        files.changeOwner(file, access.owner, access.group);
-    } catch (const std::system_error&) {
-        try {
-            files.changeOwner(file, uid_t(-1), access.group);
-        } catch (const std::system_error&) {
-        }
-    }
-    try {
-        // Never a set-user or set-group bit on a budget.
-        files.changeMode(file, access.mode & 0777);
-    } catch (const std::system_error&) {
-    }
-}
-
 // The new file, written and synced, under a swap name beside the target.
 struct Ready {
     Path path;
