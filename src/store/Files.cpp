@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -290,6 +291,18 @@ public:
     }
 
     bool leaseHeld(File& file) override { return ::fcntl(file.fd(), F_GETLEASE) == F_RDLCK; }
+
+    bool lock(File& file, bool exclusive) override
+    {
+        for (;;) {
+            if (::flock(file.fd(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+                return true;
+            if (errno == EWOULDBLOCK)
+                return false;
+            if (errno != EINTR)
+                failFromErrno();
+        }
+    }
 };
 
 } // namespace

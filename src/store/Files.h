@@ -1,7 +1,8 @@
 // The store's only way to the file system. Every call it makes (stat, open, read,
 // write, seek, fsync, close, chown, chmod, rename, exchange, link, unlink, readlink,
 // mkdir, readdir, folder fsync) passes through `Files`, so a test can fail any
-// single one and check what is left on disk.
+// single one and check what is left on disk. Locks (flock) and leases pass
+// through it too.
 // Failures throw std::system_error carrying errno; its message is the system's
 // plain text ("No space left on device"), never a path.
 #pragma once
@@ -185,6 +186,10 @@ public:
     // Whether the lease on `file` still holds: false once a program has opened
     // the file for writing since it was taken (that program waits until it ends).
     virtual bool leaseHeld(File& file) = 0;
+    // An advisory lock on the whole file (flock), shared or exclusive, taken at once
+    // or not at all: false when another open file holds one that excludes it. A
+    // second call on the same file converts its lock. It ends when the file closes.
+    virtual bool lock(File& file, bool exclusive) = 0;
 
     // The real POSIX calls.
     static Files& system();

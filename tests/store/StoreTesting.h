@@ -210,6 +210,7 @@ public:
     }
     Lease lease(File& file) override { return real().lease(file); }
     bool leaseHeld(File& file) override { return real().leaseHeld(file); }
+    bool lock(File& file, bool exclusive) override { return real().lock(file, exclusive); }
 
 private:
     Files& real() { return inner_; }
@@ -397,6 +398,7 @@ public:
     void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
     Lease lease(File& file) override { return real().lease(file); }
     bool leaseHeld(File& file) override { return real().leaseHeld(file); }
+    bool lock(File& file, bool exclusive) override { return real().lock(file, exclusive); }
 
 private:
     static Files& real() { return Files::system(); }

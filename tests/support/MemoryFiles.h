@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -95,6 +96,10 @@ public:
         const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             fail(errno);
+        // The number may be that of a file closed without close() (a File that closed
+        // itself): none of that file's locks hold any longer.
+        for (auto& [inode, ignored] : locks_)
+            unlock(inode, fd);
         open_[fd] = Open{found->second, 0};
         return File(fd);
     }
@@ -195,7 +200,7 @@ public:
 
     void close(File& file) override
     {
-        opened(file);
+        unlock(opened(file).item.inode, file.fd());
         open_.erase(file.fd());
         ::close(file.release());
     }
@@ -307,6 +312,24 @@ public:
     Lease lease(File&) override { return Lease::unavailable; }
     bool leaseHeld(File&) override { return false; }
 
+    bool lock(File& file, bool exclusive) override
+    {
+        Open& open = opened(file);
+        Locks& locks = locks_[open.item.inode];
+        unlock(open.item.inode, file.fd());
+        // A File that closed itself without close() left its locks here: they are gone.
+        std::erase_if(locks.shared, [](int fd) { return ::fcntl(fd, F_GETFD) < 0; });
+        if (locks.exclusive >= 0 && ::fcntl(locks.exclusive, F_GETFD) < 0)
+            locks.exclusive = -1;
+        if (locks.exclusive >= 0 || (exclusive && !locks.shared.empty()))
+            return false;
+        if (exclusive)
+            locks.exclusive = file.fd();
+        else
+            locks.shared.insert(file.fd());
+        return true;
+    }
+
 private:
     // A file's bytes, shared by its hard links; `modified` counts writes, `changed`
     // writes and every other change (a rename, a link, its owner or mode).
@@ -325,6 +348,19 @@ private:
         Item item;
         std::size_t at = 0;
     };
+    // The locks held on an inode, by the descriptors of the files open on it.
+    struct Locks {
+        std::set<int> shared;
+        int exclusive = -1;
+    };
+    void unlock(std::uint64_t inode, int fd)
+    {
+        if (auto found = locks_.find(inode); found != locks_.end()) {
+            found->second.shared.erase(fd);
+            if (found->second.exclusive == fd)
+                found->second.exclusive = -1;
+        }
+    }
 
     Item newFile(std::string bytes)
     {
@@ -397,6 +433,7 @@ private:
 
     std::map<std::string, Item> items_;
     std::map<int, Open> open_;
+    std::map<std::uint64_t, Locks> locks_;
     std::uint64_t inodes_ = 1; // "/" is the first
     std::int64_t clock_ = 0;
 };
