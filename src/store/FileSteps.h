@@ -52,7 +52,9 @@ bool unsupported(const std::system_error& e);
 // without owners or modes (FAT) keeps the file owner-only, never fails the save.
 void shareLike(Files& files, File& file, const FileAccess& access);
 
-// Renames `from` to `to`, never replacing anything at `to` (EEXIST).
+// Renames `from` to `to`, never replacing anything at `to` (EEXIST). Where the
+// file system has neither rename flags nor hard links, it looks at `to` right
+// before a plain rename.
 void placeNoReplace(Files& files, const Path& from, const Path& to);
 
 // Writes a temporary file with `fill`, then puts it in place with `place`.

@@ -112,13 +112,27 @@ void placeNoReplace(Files& files, const Path& from, const Path& to)
 {
     try {
         files.renameNoReplace(from, to);
+        return;
     } catch (const std::system_error& e) {
         if (!unsupported(e))
             throw;
-        // File systems without renameat2 flags: a hard link never replaces either.
-        files.link(from, to);
-        files.unlink(from);
     }
+    // File systems without renameat2 flags: a hard link never replaces either.
+    try {
+        files.link(from, to);
+    } catch (const std::system_error& e) {
+        // Nor links (some FUSE mounts, virtual machines' shared folders; or a file
+        // of another account, where the system refuses links to it): a look, then
+        // a plain rename. That leaves a gap no call closes there: an item that
+        // arrives at `to` between the look and the rename is replaced by it.
+        if (!unsupported(e) && !hasCode(e, {EPERM}))
+            throw;
+        if (files.kind(to))
+            fail(EEXIST);
+        files.rename(from, to);
+        return;
+    }
+    files.unlink(from);
 }
 
 } // namespace FileSteps
