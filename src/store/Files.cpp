@@ -3,6 +3,7 @@
 #include "FileSteps.h"
 #include "HugePages.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -123,6 +125,62 @@ public:
     void changeMode(File& file, mode_t mode) override
     {
         if (::fchmod(file.fd(), mode) != 0)
+            failFromErrno();
+    }
+
+    std::vector<std::string> attributeNames(const Path& path) override
+    {
+        std::string names;
+        for (;;) {
+            // The size first; ERANGE when a name was added meanwhile: ask again.
+            const ssize_t size = ::listxattr(path.c_str(), nullptr, 0);
+            if (size < 0)
+                failFromErrno();
+            names.resize(std::size_t(size));
+            const ssize_t n = size == 0 ? 0 : ::listxattr(path.c_str(), names.data(), names.size());
+            if (n >= 0) {
+                names.resize(std::size_t(n));
+                break;
+            }
+            if (errno != ERANGE)
+                failFromErrno();
+        }
+        // Each name ends with a zero byte.
+        std::vector<std::string> list;
+        for (std::size_t at = 0; at < names.size();) {
+            const std::size_t end = std::min(names.find('\0', at), names.size());
+            if (end > at)
+                list.push_back(names.substr(at, end - at));
+            at = end + 1;
+        }
+        return list;
+    }
+
+    std::optional<std::string> attribute(const Path& path, const std::string& name) override
+    {
+        for (;;) {
+            const ssize_t size = ::getxattr(path.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0) {
+                if (errno == ENODATA)
+                    return std::nullopt;
+                failFromErrno();
+            }
+            std::string value(std::size_t(size), '\0');
+            const ssize_t n = size == 0 ? 0 : ::getxattr(path.c_str(), name.c_str(), value.data(), value.size());
+            if (n >= 0) {
+                value.resize(std::size_t(n));
+                return value;
+            }
+            if (errno == ENODATA)
+                return std::nullopt;
+            if (errno != ERANGE) // grown meanwhile: ask again
+                failFromErrno();
+        }
+    }
+
+    void setAttribute(File& file, const std::string& name, std::string_view value) override
+    {
+        if (::fsetxattr(file.fd(), name.c_str(), value.data(), value.size(), 0) != 0)
             failFromErrno();
     }
 
@@ -367,6 +425,12 @@ void FileBytes::resize(std::size_t size)
         throw std::length_error("FileBytes::resize beyond its room");
     size_ = size;
 }
+
+std::vector<std::string> Files::attributeNames(const Path&) { fail(ENOTSUP); }
+
+std::optional<std::string> Files::attribute(const Path&, const std::string&) { fail(ENOTSUP); }
+
+void Files::setAttribute(File&, const std::string&, std::string_view) { fail(ENOTSUP); }
 
 Files& Files::system()
 {

@@ -1,8 +1,8 @@
 // The store's only way to the file system. Every call it makes (stat, open, read,
-// write, seek, fsync, close, chown, chmod, rename, exchange, link, unlink, readlink,
-// mkdir, readdir, folder fsync) passes through `Files`, so a test can fail any
-// single one and check what is left on disk. Locks (flock) and leases pass
-// through it too.
+// write, seek, fsync, close, chown, chmod, extended attributes, rename, exchange,
+// link, unlink, readlink, mkdir, readdir, folder fsync) passes through `Files`, so
+// a test can fail any single one and check what is left on disk. Locks (flock)
+// and leases pass through it too.
 // Failures throw std::system_error carrying errno; its message is the system's
 // plain text ("No space left on device"), never a path.
 #pragma once
@@ -149,6 +149,19 @@ public:
     virtual void changeOwner(File& file, uid_t owner, gid_t group) = 0;
     // Gives an open file its permission bits (fchmod).
     virtual void changeMode(File& file, mode_t mode) = 0;
+    // The names of the extended attributes of the file at the path that this
+    // process may see, reached through symbolic links (listxattr). Its POSIX ACL
+    // is one of them: "system.posix_acl_access". Unless overridden, these three
+    // calls answer as a file system that keeps none: ENOTSUP.
+    virtual std::vector<std::string> attributeNames(const Path& path);
+    // The value of one, reached through symbolic links (getxattr); nothing when the
+    // file has none of that name (ENODATA).
+    virtual std::optional<std::string> attribute(const Path& path, const std::string& name);
+    // Gives an open file an extended attribute in place of any of that name
+    // (fsetxattr). Its ACL also sets its permission bits: the owner's, the group's
+    // from the ACL's mask (or its owning group's entry when it has no mask), and
+    // everyone else's.
+    virtual void setAttribute(File& file, const std::string& name, std::string_view value);
     // Up to `size` bytes; 0 at the end of the file.
     virtual std::size_t read(File& file, char* buffer, std::size_t size) = 0;
     // May write fewer bytes than asked.

@@ -4,7 +4,8 @@
 // run over it and over the real one alike (tests/store/FilesTest.cpp). Paths are
 // absolute and taken as written (no symbolic links, no holes); "/" is there from
 // the start. Its times count the writes and changes, each a fraction of a second.
-// Each open file holds a real descriptor of
+// Files keep extended attributes, and a POSIX ACL with the permission bits kept in
+// step with it as the system keeps them. Each open file holds a real descriptor of
 // /dev/null, so that a File closes itself as usual.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -144,6 +146,81 @@ public:
     {
         Content& content = contentOf(file);
         content.access.mode = mode;
+        // An ACL follows: its owner's and everyone's entries, and its mask (or,
+        // without one, the owning group's entry) take the new bits.
+        if (const auto acl = content.attributes.find(aclName); acl != content.attributes.end()) {
+            const bool masked = aclHas(acl->second, aclMask);
+            for (std::size_t at = 4; at < acl->second.size(); at += 8) {
+                const unsigned tag = aclField(acl->second, at, 2);
+                const int shift = tag == aclOwner                       ? 6
+                                : tag == (masked ? aclMask : aclGroup) ? 3
+                                : tag == aclOther                       ? 0
+                                                                        : -1;
+                if (shift >= 0) {
+                    acl->second[at + 2] = char((mode >> shift) & 7);
+                    acl->second[at + 3] = '\0';
+                }
+            }
+        }
+        content.changed = ++clock_;
+    }
+
+    std::vector<std::string> attributeNames(const Path& path) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            fail(ENOENT);
+        std::vector<std::string> names;
+        if (item->file)
+            for (const auto& [name, value] : item->file->attributes)
+                names.push_back(name);
+        return names;
+    }
+
+    std::optional<std::string> attribute(const Path& path, const std::string& name) override
+    {
+        const Item* item = find(path);
+        if (!item)
+            fail(ENOENT);
+        if (!item->file)
+            return std::nullopt;
+        const auto found = item->file->attributes.find(name);
+        if (found == item->file->attributes.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    void setAttribute(File& file, const std::string& name, std::string_view value) override
+    {
+        Content& content = contentOf(file);
+        if (name == aclName) {
+            // Its entries give the permission bits; an ACL that says no more than
+            // they do (the owner's, the owning group's and everyone's entries only)
+            // is not kept.
+            if (value.size() < 4 || (value.size() - 4) % 8 != 0 || aclField(value, 0, 4) != 2
+                || !aclHas(value, aclOwner) || !aclHas(value, aclGroup) || !aclHas(value, aclOther))
+                fail(EINVAL);
+            const bool masked = aclHas(value, aclMask);
+            mode_t bits = 0;
+            for (std::size_t at = 4; at < value.size(); at += 8) {
+                const unsigned tag = aclField(value, at, 2), rights = aclField(value, at + 2, 2) & 7;
+                if (tag == aclOwner)
+                    bits |= rights << 6;
+                else if (tag == (masked ? aclMask : aclGroup))
+                    bits |= rights << 3;
+                else if (tag == aclOther)
+                    bits |= rights;
+            }
+            content.access.mode = (content.access.mode & ~mode_t(0777)) | bits;
+            if (value.size() == 4 + 3 * 8)
+                content.attributes.erase(name);
+            else
+                content.attributes[name] = std::string(value);
+        } else if (name.starts_with("user.") || name.starts_with("trusted.") || name.starts_with("security.")) {
+            content.attributes[name] = std::string(value);
+        } else {
+            fail(ENOTSUP);
+        }
         content.changed = ++clock_;
     }
 
@@ -338,7 +415,28 @@ private:
         std::int64_t modified = 0;
         std::int64_t changed = 0;
         FileAccess access{0600, ::getuid(), ::getgid()};
+        std::map<std::string, std::string> attributes{};
     };
+
+    // An ACL's raw form (see Files::setAttribute): a 4-byte version, then 8-byte
+    // entries {u16 tag, u16 rights, u32 id}, little-endian.
+    static constexpr const char* aclName = "system.posix_acl_access";
+    static constexpr unsigned aclOwner = 0x01, aclGroup = 0x04, aclMask = 0x10, aclOther = 0x20;
+    static unsigned aclField(std::string_view acl, std::size_t at, std::size_t size)
+    {
+        unsigned value = 0;
+        for (std::size_t i = size; i-- > 0;)
+            value = value << 8 | std::uint8_t(acl[at + i]);
+        return value;
+    }
+    static bool aclHas(std::string_view acl, unsigned tag)
+    {
+        for (std::size_t at = 4; at + 8 <= acl.size(); at += 8)
+            if (aclField(acl, at, 2) == tag)
+                return true;
+        return false;
+    }
+
     // A folder has no content; hard links share their inode too.
     struct Item {
         std::shared_ptr<Content> file;
