@@ -47,10 +47,14 @@ bool hasCode(const std::system_error& e, std::initializer_list<int> codes);
 // The file system cannot do what was asked (a rename flag, a swap).
 bool unsupported(const std::system_error& e);
 
-// Gives the new file the access of the one it replaces, as far as this process
-// may: a budget shared with a group stays shared. Best effort: a file system
-// without owners or modes (FAT) keeps the file owner-only, never fails the save.
-void shareLike(Files& files, File& file, const FileAccess& access);
+// Gives the new file the access of the one at `like`, which it replaces, as far
+// as this process may: its owner, group and mode (`access`), its POSIX ACL and
+// its "user." extended attributes. A budget shared with a group, or with the
+// accounts its ACL names, stays shared. Set-id bits are dropped; when the group
+// cannot be kept, the group bits, and the ACL's entry for the owning group, grant
+// nothing. Best effort: what a file system or this process cannot give (no
+// owners, modes or attributes on FAT) is left out, and the save goes on.
+void shareLike(Files& files, File& file, const Path& like, const FileAccess& access);
 
 // Renames `from` to `to`, never replacing anything at `to` (EEXIST). Where the
 // file system has neither rename flags nor hard links, it looks at `to` right

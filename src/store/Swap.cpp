@@ -30,7 +30,7 @@ Ready writeReady(Files& files, const Path& target, std::string_view bytes)
     Temporary temp = openTemporary(files, target);
     try {
         if (access)
-            shareLike(files, temp.file, *access);
+            shareLike(files, temp.file, target, *access);
         writeAll(files, temp.file, bytes);
         files.sync(temp.file);
         // Whole from here on: a kill leaves it for the next start to keep.

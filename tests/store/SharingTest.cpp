@@ -1,6 +1,11 @@
-// The extended attributes and POSIX ACLs that a new budget file takes of the one
-// it replaces, over the real file system and the one in memory alike.
+// What the new budget file takes of the one it replaces: owner, group and mode as
+// far as this process may give them, the POSIX ACL and the user's own extended
+// attributes; never set-id bits, and never rights for a group other than the
+// file's own. Over the real file system and the one in memory alike.
 #include "StoreTesting.h"
+
+#include "core/Codec.h"
+#include "store/FileSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +72,46 @@ std::string sharedAcl(std::uint16_t owningGroupRights = 4, std::uint16_t maskRig
                   {mask, maskRights}, {others, 0}});
 }
 
+// The file system as an ordinary account in no group but its own sees it, even
+// when the tests run as root: giving a file another owner or another group fails
+// with EPERM, as chown does for such an account.
+class OutsideOtherGroups final : public FaultyFiles {
+public:
+    explicit OutsideOtherGroups(Files& inner) : FaultyFiles(inner), inner_(inner) {}
+
+    void changeOwner(File& file, uid_t owner, gid_t group) override
+    {
+        if ((owner != uid_t(-1) && owner != ::geteuid()) || (group != gid_t(-1) && group != ::getegid()))
+            throw std::system_error(EPERM, std::generic_category());
+        FaultyFiles::changeOwner(file, owner, group);
+    }
+    std::vector<std::string> attributeNames(const Path& path) override { return inner_.attributeNames(path); }
+    std::optional<std::string> attribute(const Path& path, const std::string& name) override
+    {
+        return inner_.attribute(path, name);
+    }
+    void setAttribute(File& file, const std::string& name, std::string_view value) override
+    {
+        inner_.setAttribute(file, name, value);
+    }
+
+private:
+    Files& inner_;
+};
+
+// A file system that keeps no extended attributes (FAT).
+class KeepsNoAttributes final : public FaultyFiles {
+public:
+    using FaultyFiles::FaultyFiles;
+
+    std::vector<std::string> attributeNames(const Path&) override { fail(); }
+    std::optional<std::string> attribute(const Path&, const std::string&) override { fail(); }
+    void setAttribute(File&, const std::string&, std::string_view) override { fail(); }
+
+private:
+    [[noreturn]] static void fail() { throw std::system_error(ENOTSUP, std::generic_category()); }
+};
+
 class Sharing : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
@@ -84,6 +129,19 @@ protected:
         fs::remove(probe);
     }
 
+    // A new file at `path` that holds `bytes`, with the mode, ACL and attributes given.
+    void make(const Path& path, const std::string& bytes, mode_t mode, const std::optional<std::string>& acl,
+              const std::map<std::string, std::string>& attributes = {})
+    {
+        disk.put(path, bytes);
+        File file = files.open(path, O_RDONLY);
+        files.changeMode(file, mode);
+        for (const auto& [name, value] : attributes)
+            files.setAttribute(file, name, value);
+        if (acl)
+            files.setAttribute(file, accessAcl, *acl);
+        files.close(file);
+    }
     // The file's attributes in the user's own namespace and its ACL, by name.
     std::map<std::string, std::string> attributesOf(const Path& path)
     {
@@ -136,6 +194,127 @@ TEST_P(Sharing, AttributesAreListedReadAndSetAndAnAclKeepsTheModeInStep)
         EXPECT_EQ(files.attribute(disk / "link", "user.tag"), "green");
         EXPECT_EQ(attributesOf(disk / "link"), attributesOf(path));
     }
+}
+
+// A budget shared through an ACL with another account and another group, and
+// tagged by a sync client, stays so after a save: the new file has the same ACL,
+// the same mode and the same user attributes.
+TEST_P(Sharing, ASaveKeepsTheAclAndTheUsersOwnAttributes)
+{
+    const Path folder = disk / "Zentavo", budget = folder / "budget.json";
+    const std::map<std::string, std::string> tags{{"user.sync.id", std::string("\0\x7f id", 5)}, {"user.colour", "red"}};
+    make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0640, sharedAcl(), tags);
+    // Another namespace's attribute (a backup tool's, which only root may set)
+    // is no business of the budget's.
+    File old = files.open(budget, O_RDONLY);
+    const bool trusted = errorOf([&] { files.setAttribute(old, "trusted.backup", "done"); }) == 0;
+    files.close(old);
+    ASSERT_EQ(attributesOf(budget).contains("trusted.backup"), trusted);
+    const auto before = files.identity(budget);
+
+    BudgetStore store(optionsFor(folder, &files));
+    store.change([](Budget& b) { b.name = "Shared"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_NE(files.identity(budget)->inode, before->inode); // a new file
+    EXPECT_EQ(files.access(budget)->mode, 0660u);
+    auto expected = tags;
+    expected[accessAcl] = sharedAcl();
+    EXPECT_EQ(attributesOf(budget), expected);
+}
+
+// Where the file's group cannot be kept (the saver is not in it), the new file
+// has the saver's group, which the old file's group rights were never meant for:
+// its group bits grant nothing, nor does the ACL's entry for the owning group.
+// The ACL's named accounts and groups keep theirs (and the group bits then show
+// its mask, as for any file with such an ACL). Set-id bits never stay.
+TEST_P(Sharing, RightsMeantForTheFilesGroupGoNowhereElse)
+{
+    struct Case {
+        const char* label;
+        mode_t mode;
+        bool ownGroup;
+        std::optional<std::string> acl;
+        mode_t expectedMode;
+        std::optional<std::string> expectedAcl;
+    };
+    const Case cases[] = {
+        {"its own group", 0660, true, std::nullopt, 0660, std::nullopt},
+        {"its own group, set-id bits", 06775, true, std::nullopt, 0775, std::nullopt},
+        {"another group", 0660, false, std::nullopt, 0600, std::nullopt},
+        {"another group, set-id bits, rights for everyone", 06774, false, std::nullopt, 0704, std::nullopt},
+        {"its own group, an ACL", 0640, true, sharedAcl(), 0660, sharedAcl()},
+        {"another group, an ACL", 0640, false, sharedAcl(), 0660, sharedAcl(0)},
+        {"another group, an ACL whose mask is read only", 0640, false, sharedAcl(6, 4), 0640, sharedAcl(0, 4)},
+    };
+    OutsideOtherGroups outside(files);
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Path old = disk / ("old-" + std::to_string(++made)), fresh = disk / ("new-" + std::to_string(made));
+        make(old, "old", c.mode & 0777, c.acl);
+        // As the save reads it: the mode shows the ACL's mask.
+        const FileAccess access{mode_t(files.access(old)->mode | (c.mode & 07000)), ::geteuid(),
+                                c.ownGroup ? ::getegid() : 4242};
+        File file = outside.open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        FileSteps::shareLike(outside, file, old, access);
+        outside.close(file);
+
+        const auto given = files.access(fresh);
+        EXPECT_EQ(given->mode, c.expectedMode);
+        EXPECT_EQ(given->group, ::getegid());
+        EXPECT_EQ(files.attribute(fresh, accessAcl), c.expectedAcl);
+    }
+}
+
+// The same through a whole save, for a budget of a group the saver is not in.
+TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroup)
+{
+    const Path folder = disk / "Zentavo", budget = folder / "budget.json";
+    make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0660, std::nullopt);
+    // Another group: any, in memory or as root; else one of this account's own,
+    // which the saver below acts as if it were not in.
+    std::optional<gid_t> theirs;
+    if (GetParam() == Kind::memory || ::geteuid() == 0) {
+        theirs = 4242;
+    } else if (const int count = ::getgroups(0, nullptr); count > 0) {
+        std::vector<gid_t> groups(std::size_t(count), 0);
+        ::getgroups(count, groups.data());
+        for (const gid_t group : groups)
+            if (group != ::getegid())
+                theirs = group;
+    }
+    if (!theirs)
+        GTEST_SKIP() << "this account is in no second group";
+    File file = files.open(budget, O_RDONLY);
+    files.changeOwner(file, uid_t(-1), *theirs);
+    files.close(file);
+    ASSERT_EQ(files.access(budget)->group, *theirs);
+
+    OutsideOtherGroups outside(files);
+    BudgetStore store(optionsFor(folder, &outside));
+    store.change([](Budget& b) { b.name = "Mine"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(files.access(budget), (FileAccess{0600, ::geteuid(), ::getegid()}));
+}
+
+// What the file system or the process cannot give is left out, and the save goes
+// on: no owner or group, no mode, no attributes at all (as on FAT).
+TEST_P(Sharing, WhatCannotBeGivenIsLeftOutAndTheSaveGoesOn)
+{
+    const Path folder = disk / "Zentavo", budget = folder / "budget.json";
+    make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0640, sharedAcl(), {{"user.colour", "red"}});
+    KeepsNoAttributes bare(files);
+    bare.failAlways(Call::changeOwner, EPERM);
+    bare.failAlways(Call::changeMode, EPERM);
+    BudgetStore store(optionsFor(folder, &bare));
+    store.change([](Budget& b) { b.name = "Saved"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(files.access(budget)->mode, 0600u);
+    EXPECT_EQ(attributesOf(budget), (std::map<std::string, std::string>{}));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFileSystems, Sharing, ::testing::Values(Kind::real, Kind::memory),
