@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace zentavo {
 namespace {
@@ -85,6 +86,7 @@ TEST_P(WithoutFlagsOrLinks, AStoreSavesKeepsAndCopiesAsAnywhereElse)
     EXPECT_FALSE(store.problem());
     EXPECT_FALSE(store.unsaved());
     EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    const std::string here = BudgetCodec::encode(store.budget());
 
     Budget theirs = store.budget();
     theirs.name = "From the other computer";
@@ -104,8 +106,15 @@ TEST_P(WithoutFlagsOrLinks, AStoreSavesKeepsAndCopiesAsAnywhereElse)
     EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(stored));
     EXPECT_EQ(disk.contents(backups / Backups::fileName(Backups::Copy::beforeRestore, Backups::Stamp::at(march7(60)))),
               before);
-    for (const auto& name : disk.names(folder))
-        EXPECT_FALSE(name.starts_with(".")) << name;
+    // Nothing is left beside the budget on the way: no file being written, and no
+    // version of the budget under another name.
+    const std::set<std::string> versions{BudgetCodec::encode(stored), here, BudgetCodec::encode(theirs), before};
+    for (const auto& name : disk.names(folder)) {
+        EXPECT_EQ(FileOps::temporaryTarget(name), std::nullopt) << name;
+        if (name != "budget.json" && files.kind(folder / name) == FileKind::regular) {
+            EXPECT_FALSE(versions.contains(disk.contents(folder / name).value_or(""))) << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFileSystems, WithoutFlagsOrLinks, ::testing::Values(Kind::real, Kind::memory),
