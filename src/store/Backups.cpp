@@ -25,6 +25,8 @@ std::string fileName(Copy copy, const Stamp& stamp, unsigned serial)
         return "before-start-over-" + seconds + ".json";
     case Copy::beforeOverwrite:
         return "before-overwrite-" + day + "-" + seconds + (serial > 1 ? "-" + std::to_string(serial) : "") + ".json";
+    case Copy::lastChange:
+        return "last-change-" + day + "-" + seconds + (serial > 1 ? "-" + std::to_string(serial) : "") + ".json";
     case Copy::unreadable:
         return "budget-unreadable-" + day + "-" + seconds + ".json";
     }
@@ -56,6 +58,7 @@ std::optional<Named> parse(std::string_view name)
                                 {Copy::beforeRestore, "before-restore-", true, true, false},
                                 {Copy::beforeStartOver, "before-start-over-", false, true, false},
                                 {Copy::beforeOverwrite, "before-overwrite-", true, true, true},
+                                {Copy::lastChange, "last-change-", true, true, true},
                                 {Copy::unreadable, "budget-unreadable-", true, true, false}};
     const std::string_view stem = name.substr(0, name.size() - suffix.size());
     for (const Shape& shape : shapes) {
@@ -115,13 +118,12 @@ std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::strin
     return names;
 }
 
-std::vector<std::string> overwrites(std::vector<std::string> names, const Stamp& now)
+std::vector<std::string> overwrites(std::vector<std::string> names)
 {
-    std::vector<std::pair<std::tuple<bool, std::int64_t, unsigned>, std::string>> found;
+    std::vector<std::pair<std::pair<unsigned, std::int64_t>, std::string>> found;
     for (auto& name : names)
         if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite)
-            found.push_back({{named->stamp.seconds <= now.seconds, named->stamp.seconds, named->serial},
-                             std::move(name)});
+            found.push_back({{named->serial, named->stamp.seconds}, std::move(name)});
     std::sort(found.begin(), found.end());
     std::vector<std::string> oldestFirst;
     for (auto& [order, name] : found)
@@ -129,12 +131,11 @@ std::vector<std::string> overwrites(std::vector<std::string> names, const Stamp&
     return oldestFirst;
 }
 
-unsigned nextOverwriteSerial(const std::vector<std::string>& names, const Stamp& stamp)
+unsigned nextSerial(const std::vector<std::string>& names, Copy copy)
 {
     unsigned highest = 0;
     for (const auto& name : names)
-        if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite
-            && named->stamp.seconds == stamp.seconds && named->stamp.day == stamp.day)
+        if (const auto named = parse(name); named && named->copy == copy)
             highest = std::max(highest, named->serial);
     return highest + 1;
 }

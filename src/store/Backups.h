@@ -35,12 +35,14 @@ enum class Copy {
     beforeOverwrite, // "before-overwrite-" day "-" seconds [ "-" serial ] ".json", in
                      // Backups: another program's budget.json, kept when this run's
                      // file took its place
+    lastChange,      // "last-change-" day "-" seconds [ "-" serial ] ".json", in Backups:
+                     // the new file of a save cut short before it took its place
     unreadable,      // "budget-unreadable-" day "-" seconds ".json", beside budget.json
 };
 
-// `serial` tells apart several copies of other programs' versions kept within one
-// second: the first has none in its name, the next ones "-2", "-3" and so on.
-// Other kinds of copy take no serial.
+// `serial` numbers the copies of other programs' versions in the order they were
+// kept, and the last changes likewise: the first has none in its name, the next
+// ones "-2", "-3" and so on. Other kinds of copy take no serial.
 std::string fileName(Copy copy, const Stamp& stamp, unsigned serial = 1);
 
 // The kind of copy whose name fileName gives exactly `name`; nothing for any other name.
@@ -55,16 +57,16 @@ bool isDailyName(std::string_view name);
 std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared,
                                       std::size_t kept = dailyKept);
 
-// The names of copies of other programs' versions among `names`, oldest first (by
-// their seconds, then their serial). A copy dated after `now` was made under a
-// clock that ran ahead, before any copy made since the clock went back: it counts
-// as older than every copy dated up to `now`.
-std::vector<std::string> overwrites(std::vector<std::string> names, const Stamp& now);
+// The names of copies of other programs' versions among `names`, oldest first: in
+// the order they were kept (by their serial), whatever the clock said then; copies
+// of one serial (kept by earlier versions, which numbered them per second) by
+// their seconds.
+std::vector<std::string> overwrites(std::vector<std::string> names);
 
-// The serial for the next copy of another program's version at `stamp`: one more
-// than the highest that any of `names` has at that stamp, so that a new copy is
-// always the newest of its second, even after older ones were pruned.
-unsigned nextOverwriteSerial(const std::vector<std::string>& names, const Stamp& stamp);
+// The serial for the next copy of the kind among `names`: one more than the
+// highest any has, so that a new copy is always the newest, even after older ones
+// were pruned.
+unsigned nextSerial(const std::vector<std::string>& names, Copy copy);
 
 // The names the list of copies shows: extension "json" in any letter case,
 // sorted by plain text comparison, descending.

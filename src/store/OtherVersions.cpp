@@ -1,16 +1,83 @@
 #include "OtherVersions.h"
 
+#include "FileSteps.h"
 #include "core/Errors.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <system_error>
 #include <vector>
 
 namespace zentavo {
 
+namespace {
+
+const std::string changedLead = "The budget file was changed by another program while Zentavo was open. ";
+const std::string inSettings = " (Settings \u2192 Automatic backups)";
+
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
+// How the user finds a kept file: by its name in the backups, by its path beside the budget.
+std::string whereKept(const OtherVersions::Kept& kept)
+{
+    return kept.how == OtherVersions::Kept::How::beside ? kept.path.string() : kept.name;
+}
+
+// The name of the account other than this one that owns the file at `path`, or its
+// number; nothing when this account owns it, or no one can tell.
+std::optional<std::string> otherOwnerOf(Files& files, const Path& path)
+{
+    try {
+        if (const auto access = files.access(path); access && access->owner != ::geteuid()) {
+            passwd entry{};
+            passwd* found = nullptr;
+            char buffer[4096];
+            if (::getpwuid_r(access->owner, &entry, buffer, sizeof buffer, &found) == 0 && found)
+                return found->pw_name;
+            return "number " + std::to_string(access->owner);
+        }
+    } catch (const std::system_error&) {
+    }
+    return std::nullopt;
+}
+
+// Where the budget file lies for a displaced file: its own path, or the target of
+// its swap name beside it.
+Path targetOf(const FileOps::Displaced& displaced)
+{
+    if (!displaced.aside)
+        return displaced.path;
+    if (const auto named = FileOps::swapNamed(displaced.path.filename().string()))
+        return displaced.path.parent_path() / named->target;
+    return displaced.path;
+}
+
+// The lock that the programs saving to `target` hold while they run, beside it.
+Path lockBeside(const Path& target) { return target.parent_path() / ("." + target.filename().string() + ".lock"); }
+
+} // namespace
+
 OtherVersions::NotKept::NotKept(const std::exception& cause)
-    : std::runtime_error("another program's version of the budget is in budget.json, and it could not be kept in "
-                         "the backups folder (" + describe(cause) + "), so nothing was saved over it"),
-      reason_(describe(cause))
+    : NotKept("another program's version of the budget is in budget.json, and it could not be kept in the backups "
+              "folder (" + describe(cause) + "), so nothing was saved over it",
+              describe(cause))
+{
+}
+
+OtherVersions::NotKept::NotKept(std::string text, std::string reason)
+    : std::runtime_error(std::move(text)), reason_(std::move(reason))
 {
 }
 
@@ -19,88 +86,134 @@ OtherVersions::OtherVersions(Files& files, Path backups, std::size_t limit)
 {
 }
 
+OtherVersions::~OtherVersions()
+{
+    // What is still written, or not this run's, stays for the next start.
+    for (Written& written : written_) {
+        try {
+            if (!stillWritten(written.file) && FileOps::holdsPrint(files_, written.file, written.ours)) {
+                written.file = {};
+                FileOps::removeQuietly(files_, written.path);
+            }
+        } catch (const std::system_error&) {
+        }
+    }
+    if (lock_.isOpen()) {
+        try {
+            files_.close(lock_);
+        } catch (const std::system_error&) {
+        }
+    }
+}
+
 void OtherVersions::remember(const std::optional<FileIdentity>& identity, std::string_view bytes)
 {
     known_ = identity;
-    if (!identity || identity->wholeSeconds())
-        knownBytes_ = std::string(bytes);
-    else
-        knownBytes_.reset();
+    print_ = Fingerprint::of(bytes);
+    size_ = bytes.size();
 }
 
 FileOps::Settled OtherVersions::settle(FileOps::Displaced& displaced, const Backups::Stamp& stamp)
 {
     kept_.reset();
-    if (isOurs(displaced))
-        return FileOps::Settled::dropped;
-    kept_ = keep(displaced, stamp);
+    const bool writing = FileOps::beingWritten(files_, displaced);
+    if (isOurs(displaced)) {
+        if (!writing)
+            return FileOps::Settled::dropped;
+        // This run's bytes, but a program may still write to it: it stays under its
+        // swap name, and is looked at again by the next save. (Still in place, where
+        // nothing could swap, it is kept like another version: the new file is
+        // renamed over it next.)
+        if (displaced.aside) {
+            written_.push_back({displaced.path, std::move(displaced.file), *print_});
+            return FileOps::Settled::kept;
+        }
+    }
+    kept_ = keep(displaced, stamp, writing);
     return kept_->how == Kept::How::already ? FileOps::Settled::dropped : FileOps::Settled::kept;
 }
 
 bool OtherVersions::isOurs(FileOps::Displaced& displaced)
 {
-    // What came out of a swap must be the file read just before it; that reading
-    // has the change time that the swap moved on.
-    if (displaced.before && !displaced.identity.sameWrite(*displaced.before))
+    if (!print_ || !displaced.file.isOpen() || displaced.identity.size != size_)
         return false;
-    // Open for writing at the look or since: its identity cannot vouch for its bytes.
-    if (displaced.written)
-        return false;
+    // Nothing about it changed since this run read or wrote it, down to its change
+    // time, which no program can set back: certainly this run's. Where the times are
+    // whole seconds two writes may look alike, and the bytes tell.
     const FileIdentity& found = displaced.before ? *displaced.before : displaced.identity;
-    // The change time moves with every write and no program can set it back: where
-    // the times have fractions of a second, an equal identity is this run's file.
-    if (known_ && !known_->wholeSeconds())
-        return found == *known_;
-    // Otherwise two writes within one second may look alike: the bytes tell.
-    if (!knownBytes_ || displaced.identity.size != knownBytes_->size())
-        return false;
+    if (known_ && !known_->wholeSeconds() && found == *known_
+        && (!displaced.before || displaced.identity.sameWrite(*displaced.before)))
+        return true;
+    // Touched (its access, a link, an attribute, a program that opened it for
+    // writing): the bytes tell.
     try {
-        return FileOps::holds(files_, displaced.file, *knownBytes_);
+        return FileOps::holdsPrint(files_, displaced.file, *print_);
     } catch (const std::system_error&) {
         return false; // unsure: kept
     }
 }
 
-OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Backups::Stamp& stamp)
+OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Backups::Stamp& stamp, bool writing)
 {
+    const Path from = targetOf(displaced);
+    // Nothing of this run's was there, or it lay on another disk (one mounted over
+    // the folder since): a budget this run never saw.
+    const bool appeared = !print_ || (known_ && displaced.identity.device != known_->device);
+    // Why it could not be kept; another account's file that may not be read is said as such.
+    const auto notKept = [&](const std::exception& cause) {
+        if (displaced.file.isOpen())
+            return NotKept(cause);
+        const auto owner = otherOwnerOf(files_, displaced.path);
+        return NotKept("budget.json now holds a file " + (owner ? "of another account (" + *owner + ")" : std::string("")) +
+                           (owner ? ", which" : "that") + " Zentavo may not read and could not keep in the backups "
+                           "folder (" + describe(cause) + "), so nothing was saved over it",
+                       describe(cause));
+    };
     std::vector<std::string> kept;
     try {
         FileOps::makeFolders(files_, backups_, 0700);
-        kept = Backups::overwrites(files_.list(backups_), stamp);
+        kept = Backups::overwrites(files_.list(backups_));
     } catch (const std::system_error& error) {
-        throw NotKept(error);
+        throw notKept(error);
     }
-    // A sync tool that brings the same version back again keeps it once.
-    if (!kept.empty() && sameAs(displaced, backups_ / kept.back()))
-        return {Kept::How::already, kept.back(), backups_ / kept.back()};
-    try {
-        Kept result = keepIn(displaced, backups_, stamp, limit_);
-        prune(stamp);
+    const auto made = [&](Kept result) {
+        result.from = from;
+        result.appeared = appeared;
         return result;
-    } catch (const std::system_error& error) {
-        if (error.code() != std::errc::file_too_large)
-            throw NotKept(error);
-    }
-    // Too large to copy across file systems: it stays where it is, under a name the
-    // user can find, beside the budget file.
+    };
+    // A sync tool that brings the same version back again keeps it once. A file
+    // still being written is kept whatever it holds now.
+    if (!writing && displaced.file.isOpen() && !kept.empty() && sameAs(displaced, backups_ / kept.back()))
+        return made({Kept::How::already, kept.back(), backups_ / kept.back(), {}, false});
     try {
-        Kept result = keepIn(displaced, displaced.path.parent_path(), stamp, limit_);
+        Kept result = keepIn(displaced, backups_, Backups::Copy::beforeOverwrite, stamp, !writing);
+        prune();
+        return made(std::move(result));
+    } catch (const std::system_error& error) {
+        if (error.code() != std::errc::file_too_large && error.code() != std::errc::cross_device_link)
+            throw notKept(error);
+    }
+    // Too large to copy across file systems, or not to be copied (still written, or
+    // not to be read): it stays where it is, under a name the user can find, beside
+    // the budget file.
+    try {
+        Kept result = keepIn(displaced, displaced.path.parent_path(), Backups::Copy::beforeOverwrite, stamp, false);
         result.how = Kept::How::beside;
-        return result;
+        return made(std::move(result));
     } catch (const std::system_error& error) {
-        throw NotKept(error);
+        throw notKept(error);
     }
 }
 
-OtherVersions::Kept OtherVersions::keepIn(FileOps::Displaced& displaced, const Path& folder,
-                                          const Backups::Stamp& stamp, std::size_t limit)
+OtherVersions::Kept OtherVersions::keepIn(FileOps::Displaced& displaced, const Path& folder, const Backups::Copy copy,
+                                          const Backups::Stamp& stamp, bool mayCopy)
 {
-    // After the newest of the second: a name freed by pruning is not taken again.
-    for (unsigned serial = Backups::nextOverwriteSerial(files_.list(folder), stamp);; ++serial) {
-        const std::string name = Backups::fileName(Backups::Copy::beforeOverwrite, stamp, serial);
+    // After the newest kept: a name freed by pruning is not taken again.
+    for (unsigned serial = Backups::nextSerial(files_.list(folder), copy);; ++serial) {
+        const std::string name = Backups::fileName(copy, stamp, serial);
         try {
-            FileOps::keep(files_, displaced, folder / name, limit);
-            return {Kept::How::inBackups, name, folder / name};
+            FileOps::keep(files_, displaced, folder / name, limit_, mayCopy);
+            return {Kept::How::inBackups, name, folder / name, {}, false};
         } catch (const std::system_error& error) {
             // Two versions within one second each keep their own name.
             if (error.code() != std::errc::file_exists || serial >= 100'000)
@@ -119,11 +232,146 @@ bool OtherVersions::sameAs(FileOps::Displaced& displaced, const Path& copy)
     }
 }
 
-void OtherVersions::prune(const Backups::Stamp& now)
+bool OtherVersions::stillWritten(File& file)
+{
+    // A read lease is refused while any program has the file open for writing.
+    return files_.lease(file) == Lease::writerOpen;
+}
+
+std::vector<OtherVersions::Kept> OtherVersions::settleWritten(const Backups::Stamp& stamp)
+{
+    std::vector<Kept> keptNow;
+    for (auto written = written_.begin(); written != written_.end();) {
+        try {
+            // A file of its own for the look, so that the lease it takes ends with the
+            // look: a program that opens the file meanwhile waits only that long.
+            File probe = FileOps::openToRead(files_, written->path);
+            const Lease lease = files_.lease(probe);
+            if (lease == Lease::writerOpen) {
+                ++written;
+                continue;
+            }
+            const bool ours = FileOps::holdsPrint(files_, probe, written->ours);
+            if (lease == Lease::held && !files_.leaseHeld(probe)) {
+                ++written; // opened for writing during the look
+                continue;
+            }
+            if (ours) {
+                probe = {};
+                written->file = {};
+                FileOps::removeQuietly(files_, written->path);
+            } else {
+                FileOps::Displaced displaced{written->path, std::move(probe), files_.identity(written->file), true,
+                                             std::nullopt, {}, Lease::unavailable};
+                Kept kept = keep(displaced, stamp, false);
+                if (kept.how == Kept::How::already)
+                    FileOps::removeQuietly(files_, written->path);
+                keptNow.push_back(std::move(kept));
+            }
+            written = written_.erase(written);
+        } catch (const std::exception&) {
+            // Looked at again by the next save, or kept by the next start.
+            ++written;
+        }
+    }
+    return keptNow;
+}
+
+bool OtherVersions::join(const Path& target, const std::function<void()>& whileAlone)
+{
+    const Path path = lockBeside(target);
+    try {
+        try {
+            lock_ = files_.open(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+            // As shared as the budget file, so that everyone who saves to it can use it.
+            if (const auto access = files_.access(target))
+                FileSteps::shareLike(files_, lock_, target, *access);
+        } catch (const std::system_error& error) {
+            if (error.code() != std::errc::file_exists)
+                throw;
+            lock_ = files_.open(path, O_RDONLY | O_NOFOLLOW, 0);
+        }
+        const bool alone = files_.lock(lock_, true);
+        if (alone)
+            whileAlone();
+        files_.lock(lock_, false);
+        return alone;
+    } catch (const std::system_error& error) {
+        // A file system without locks: as far as anyone can tell, this run is alone.
+        if (!lock_.isOpen() || !FileSteps::hasCode(error, {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}))
+            return false;
+        whileAlone();
+        return true;
+    }
+}
+
+OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::optional<std::string_view> onDisk,
+                                                      const Backups::Stamp& stamp)
+{
+    Leftovers found;
+    std::vector<std::string> names;
+    try {
+        names = files_.list(target.parent_path());
+        FileOps::makeFolders(files_, backups_, 0700);
+    } catch (const std::system_error&) {
+        return found;
+    }
+    for (const auto& name : names) {
+        const auto named = FileOps::swapNamed(name);
+        if (!named || named->target != target.filename().string())
+            continue;
+        const Path path = target.parent_path() / name;
+        try {
+            if (files_.kind(path) != FileKind::regular)
+                continue;
+            FileOps::Displaced displaced{path, {}, {}, true, std::nullopt, {}, Lease::unavailable};
+            try {
+                displaced.file = FileOps::openToRead(files_, path);
+                displaced.identity = files_.identity(displaced.file);
+            } catch (const std::system_error& error) {
+                if (!FileSteps::hasCode(error, {EACCES, EPERM}))
+                    throw;
+                displaced.identity = files_.identity(path).value();
+            }
+            // The new file of a save cut short before it took its place still has the
+            // inode its name gives.
+            const bool lastChange = named->inode && *named->inode == displaced.identity.inode;
+            bool drop = false;
+            const bool writing = displaced.file.isOpen() && stillWritten(displaced.file);
+            if (displaced.file.isOpen() && !writing) {
+                drop = (onDisk && displaced.identity.size == onDisk->size()
+                        && FileOps::holds(files_, displaced.file, *onDisk))
+                    || (!lastChange && named->ours && FileOps::holdsPrint(files_, displaced.file, *named->ours));
+            }
+            if (drop) {
+                displaced.file = {};
+                FileOps::removeQuietly(files_, path);
+                continue;
+            }
+            if (lastChange) {
+                Kept kept = keepIn(displaced, backups_, Backups::Copy::lastChange, stamp, !writing);
+                kept.from = target;
+                found.lastChanges.push_back(std::move(kept));
+                continue;
+            }
+            Kept kept = keep(displaced, stamp, writing);
+            if (kept.how == Kept::How::already) {
+                displaced.file = {};
+                FileOps::removeQuietly(files_, path);
+            }
+            found.others.push_back(std::move(kept));
+        } catch (const std::exception&) {
+            // Stays for a later start.
+        }
+    }
+    return found;
+}
+
+void OtherVersions::prune()
 {
     std::vector<std::string> names;
     try {
-        names = Backups::overwrites(files_.list(backups_), now);
+        names = Backups::overwrites(files_.list(backups_));
     } catch (const std::system_error&) {
         return;
     }
@@ -140,76 +388,72 @@ void OtherVersions::prune(const Backups::Stamp& now)
     }
 }
 
-std::vector<OtherVersions::Kept> OtherVersions::keepLeftovers(const Path& target,
-                                                             std::optional<std::string_view> onDisk,
-                                                             const Backups::Stamp& stamp)
-{
-    std::vector<Kept> keptNow;
-    std::vector<std::string> names;
-    try {
-        names = files_.list(target.parent_path());
-    } catch (const std::system_error&) {
-        return keptNow;
-    }
-    for (const auto& name : names) {
-        if (FileOps::swapTarget(name) != target.filename().string())
-            continue;
-        const Path path = target.parent_path() / name;
-        try {
-            File file = FileOps::openToRead(files_, path);
-            FileOps::Displaced displaced{path, std::move(file), {}, true, std::nullopt};
-            displaced.identity = files_.identity(displaced.file);
-            const bool onDiskAlready = onDisk && displaced.identity.size == onDisk->size()
-                && FileOps::holds(files_, displaced.file, *onDisk);
-            std::optional<Kept> kept;
-            if (!onDiskAlready)
-                kept = keep(displaced, stamp);
-            if (!kept || kept->how == Kept::How::already) {
-                displaced.file = {};
-                FileOps::removeQuietly(files_, path);
-            } else {
-                keptNow.push_back(std::move(*kept));
-            }
-        } catch (const std::exception&) {
-            // Stays for a later start.
-        }
-    }
-    return keptNow;
-}
-
 std::string OtherVersions::keptText(const Kept& kept, bool saved)
 {
-    std::string text = "The budget file was changed by another program while Zentavo was open. ";
+    std::string text;
+    if (kept.appeared) {
+        text = "A budget Zentavo had not seen appeared at " + kept.from.string() + ". ";
+        switch (kept.how) {
+        case Kept::How::inBackups:
+        case Kept::How::already:
+            text += "It was kept in the backups as " + kept.name
+                + " and can be restored in Settings \u2192 Automatic backups";
+            break;
+        case Kept::How::beside:
+            text += "It could not be moved into the backups, so it was kept beside the budget file as "
+                + kept.path.string();
+            break;
+        }
+        return text + (saved ? "; the budget shown here was saved in its place." : ".");
+    }
+    text = changedLead;
     switch (kept.how) {
     case Kept::How::inBackups:
-        text += "That version was kept in the backups as " + kept.name + " (Settings \u2192 Automatic backups)";
+        text += "That version was kept in the backups as " + kept.name + inSettings;
         break;
     case Kept::How::already:
-        text += "That version was kept in the backups already, as " + kept.name
-            + " (Settings \u2192 Automatic backups)";
+        text += "That version was kept in the backups already, as " + kept.name + inSettings;
         break;
     case Kept::How::beside:
-        text += "That version is too large to copy into the backups, so it was kept beside the budget file as "
+        text += "That version could not be moved into the backups, so it was kept beside the budget file as "
             + kept.path.string();
         break;
     }
     return text + (saved ? ", and the budget shown here was saved in its place." : ".");
 }
 
-std::string OtherVersions::leftoverText(const Kept& kept)
-{
-    std::string text = "A save was cut short when Zentavo last ran. The file that lay at budget.json then ";
-    if (kept.how == Kept::How::beside)
-        return text + "is too large to copy into the backups, so it was kept beside the budget file as "
-            + kept.path.string() + ".";
-    return text + "was kept in the backups as " + kept.name + " (Settings \u2192 Automatic backups).";
-}
-
 std::string OtherVersions::leftText(const std::string& why, const Path& path, bool saved)
 {
-    return "The budget file was changed by another program while Zentavo was open. That version could not be "
-           "kept in the backups folder (" + why + "), so it was left beside the budget file as " + path.string()
+    return changedLead + "That version could not be kept in the backups folder (" + why
+        + "), so it was left beside the budget file as " + path.string()
         + (saved ? ", and the budget shown here was saved in its place." : ".");
+}
+
+std::string OtherVersions::leftoversText(const Leftovers& leftovers)
+{
+    std::vector<std::string> lines;
+    if (!leftovers.lastChanges.empty()) {
+        std::vector<std::string> names;
+        for (const Kept& kept : leftovers.lastChanges)
+            names.push_back(whereKept(kept));
+        lines.push_back("Zentavo stopped while saving when it last ran: the last change made then did not reach "
+                        "the budget file, so the budget shown here does not have it. That change was kept in the "
+                        "backups as " + listed(names) + inSettings + ".");
+    }
+    if (!leftovers.others.empty()) {
+        std::vector<std::string> names;
+        for (const Kept& kept : leftovers.others)
+            names.push_back(whereKept(kept));
+        const bool one = names.size() == 1;
+        lines.push_back(std::string(one ? "Another program's version of the budget, which a save had set aside"
+                                        : "Other programs' versions of the budget, which saves had set aside")
+                        + " when Zentavo last ran, " + (one ? "was" : "were") + " kept as " + listed(names)
+                        + inSettings + ".");
+    }
+    std::string text;
+    for (const auto& line : lines)
+        text += (text.empty() ? "" : "\n\n") + line;
+    return text;
 }
 
 } // namespace zentavo

@@ -75,6 +75,20 @@ std::string leadsNowhereText(const std::string& pointsTo)
           "or remove the link, then open Zentavo again.";
 }
 
+std::string awaitedText(const Path& target)
+{
+    return "Your saved budget could not be found: budget.json leads to " + target.string()
+        + ", which is not there, and its folder is empty, as a disk or a synced folder is before it is connected. "
+          "Nothing will be saved there: connect the disk or folder, then open Zentavo again. To begin a new budget "
+          "there instead, choose Start over in Settings.";
+}
+
+std::string startedThereText(const Path& target)
+{
+    return "budget.json leads to " + target.string() + ", where there was no budget yet, so a new budget was started "
+           "there.";
+}
+
 std::string moveFailedText()
 {
     return "The saved budget could not be read, so nothing will be saved over it. Please write to "
@@ -110,7 +124,23 @@ struct Loaded {
     std::optional<std::string> problem;
     FileBytes bytes; // of the decoded file
     std::optional<FileIdentity> identity; // of the decoded file
+    // "budget.json" links to a file that is not there, in a folder that holds
+    // nothing: a disk or a synced folder not connected yet. Nothing is written
+    // there unless the user starts over.
+    bool awaited = false;
 };
+
+// Whether a folder holds nothing but what saves to `target` leave beside it.
+bool holdsNothingBut(Files& files, const Path& folder, const std::string& target)
+{
+    for (const auto& name : files.list(folder)) {
+        const auto swap = FileOps::swapNamed(name);
+        const auto temporary = FileOps::temporaryTarget(name);
+        if (!(swap && swap->target == target) && temporary != target && name != "." + target + ".lock")
+            return false;
+    }
+    return true;
+}
 
 Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
@@ -131,12 +161,18 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
         target = FileOps::followLinks(files, path);
         const auto kind = files.kind(target);
         if (!kind) {
-            // A link to a file not made yet, in a folder that is there: the starter
-            // budget is written through the link. With no folder there (a disk not
-            // connected) it leads nowhere.
-            if (FileOps::isFolder(files, target.parent_path()))
-                return {};
-            return refuse(leadsNowhereText(pointsTo()));
+            // A link to a file not made yet. With no folder there it leads nowhere.
+            // An empty folder may be a disk or a synced folder not connected yet,
+            // where the real budget comes back: nothing is written there. A folder
+            // that holds other files gets the starter budget through the link.
+            if (!FileOps::isFolder(files, target.parent_path()))
+                return refuse(leadsNowhereText(pointsTo()));
+            if (holdsNothingBut(files, target.parent_path(), target.filename().string())) {
+                Loaded awaited = refuse(awaitedText(target));
+                awaited.awaited = true;
+                return awaited;
+            }
+            return {std::nullopt, true, startedThereText(target), {}, {}};
         }
         if (*kind != FileKind::regular)
             return refuse(cannotOpenNotAFileText(path, target, *kind));
@@ -230,6 +266,7 @@ BudgetStore::BudgetStore(StoreOptions options)
     budget_ = std::move(budget);
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
+    awaited_ = loaded.awaited;
     if (loaded.identity)
         others_.remember(loaded.identity, loaded.bytes.view());
 
@@ -246,21 +283,26 @@ BudgetStore::BudgetStore(StoreOptions options)
             target = FileOps::followLinks(files_, budgetPath());
         } catch (const std::system_error&) {
         }
-        // This run owns the folder now: what earlier, interrupted saves left goes,
-        // but for whole files put aside by a swap, which may be another program's
-        // version: those are kept.
-        removeLeftovers(files_, folder_, [](const std::string& name) { return name == fileName; });
-        if (target && target->parent_path() != folder_)
-            removeLeftovers(files_, target->parent_path(),
-                            [&](const std::string& name) { return name == target->filename().string(); });
+        // This run owns the data folder: what earlier, interrupted writes left in it
+        // goes. Beside the budget file itself, only once no other program saving to
+        // it runs: then the temporary files go, and the whole files that saves cut
+        // short left there, which may be other programs' versions, are kept.
         removeLeftovers(files_, backupsPath(), [](const std::string& name) {
             const auto copy = Backups::copyNamed(name);
             return copy && *copy != Backups::Copy::unreadable;
         });
-        if (target)
-            for (const auto& kept : others_.keepLeftovers(*target, onDisk, stamp))
-                report(OtherVersions::leftoverText(kept));
-        others_.prune(stamp);
+        if (target) {
+            const std::string name = target->filename().string();
+            if (target->parent_path() != folder_)
+                removeLeftovers(files_, folder_, [](const std::string& found) { return found == fileName; });
+            others_.join(*target, [&] {
+                removeLeftovers(files_, target->parent_path(), [&](const std::string& found) { return found == name; });
+                if (const auto text = OtherVersions::leftoversText(others_.keepLeftovers(*target, onDisk, stamp));
+                    !text.empty())
+                    report(text);
+            });
+        }
+        others_.prune();
         const int posted = budget_.postDue(stamp.day);
         bool missing = false;
         try {
@@ -446,10 +488,13 @@ std::string BudgetStore::write()
     // link's target, beside it, and the link stays.
     const Path target = FileOps::followLinks(files_, budgetPath());
     const auto stamp = Backups::Stamp::at(now());
+    // Files that programs were still writing when earlier saves set them aside.
+    for (const auto& kept : others_.settleWritten(stamp))
+        report(OtherVersions::keptText(kept, true));
     bool kept = false;
     FileOps::Placed placed;
     try {
-        placed = FileOps::replaceLooking(files_, target, bytes, [&](FileOps::Displaced& displaced) {
+        placed = FileOps::replaceLooking(files_, target, bytes, others_.ours(), [&](FileOps::Displaced& displaced) {
             const auto settled = others_.settle(displaced, stamp);
             kept = others_.kept().has_value();
             return settled;
@@ -550,6 +595,18 @@ bool BudgetStore::restore(std::string_view bytes)
 
 void BudgetStore::startOver(const std::string& currency)
 {
+    if (awaited_) {
+        // The budget file's link leads to a folder where none has come: the user
+        // begins a new budget there, and from now on it is saved.
+        awaited_ = false;
+        persist_ = true;
+        try {
+            others_.join(FileOps::followLinks(files_, budgetPath()), [] {});
+        } catch (const std::system_error&) {
+        }
+        commit(Budget::starter(currency));
+        return;
+    }
     try {
         const std::string bytes = BudgetCodec::encode(budget_);
         if (persist_) {

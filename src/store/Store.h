@@ -125,6 +125,8 @@ public:
     // Replaces the budget with a starter budget in `currency`, first keeping the
     // current budget in the backups. When that copy fails (as for a restore), only problem() changes;
     // a failed write of the new budget is said in problem() as for any change.
+    // Where the budget file's link leads to an empty folder (a disk not connected),
+    // so that this run saves nothing, the new budget is the first saved there.
     void startOver(const std::string& currency);
 
     // Every ".json" item in the backups, newest names first; empty when unreadable.
@@ -185,6 +187,9 @@ private:
     std::unique_ptr<BudgetEngine> engineCache_;
     std::map<Month, MonthSummary> summaryCache_;
     bool persist_ = false;
+    // The budget file's link leads to an empty folder (see the start): nothing is
+    // written until the user starts over.
+    bool awaited_ = false;
     bool unsaved_ = false;
     std::size_t maxFileBytes_;
     std::filesystem::path folder_;

@@ -167,26 +167,26 @@ TEST_P(FileSystems, AReplaceHandsOverWhatItDisplacedAndPutsItBackWhenItCannotBeK
         };
 
         // Nothing there: the new file takes the name and nothing is handed over.
-        const auto placed = FileOps::replaceLooking(faulty, target, "first", handOver(FileOps::Settled::dropped));
+        const auto placed = FileOps::replaceLooking(faulty, target, "first", std::nullopt, handOver(FileOps::Settled::dropped));
         EXPECT_EQ(handed.count, 0);
         EXPECT_EQ(disk.contents(target), "first");
         ASSERT_TRUE(placed.identity);
         EXPECT_TRUE(files.identity(target)->sameWrite(*placed.identity));
 
-        FileOps::replaceLooking(faulty, target, "second", handOver(FileOps::Settled::dropped));
+        FileOps::replaceLooking(faulty, target, "second", std::nullopt, handOver(FileOps::Settled::dropped));
         EXPECT_EQ(handed.count, 1);
         EXPECT_EQ(handed.bytes, "first");
         EXPECT_EQ(handed.aside, swaps);
         EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"budget.json"}));
 
-        FileOps::replaceLooking(faulty, target, "third", [&](FileOps::Displaced& displaced) {
-            FileOps::keep(faulty, displaced, folder / "kept.json", 100);
+        FileOps::replaceLooking(faulty, target, "third", std::nullopt, [&](FileOps::Displaced& displaced) {
+            FileOps::keep(faulty, displaced, folder / "kept.json", 100, true);
             return FileOps::Settled::kept;
         });
         EXPECT_EQ(disk.contents(folder / "kept.json"), "second");
         EXPECT_EQ(disk.contents(target), "third");
 
-        EXPECT_THROW(FileOps::replaceLooking(faulty, target, "fourth",
+        EXPECT_THROW(FileOps::replaceLooking(faulty, target, "fourth", std::nullopt,
                                              [](FileOps::Displaced&) -> FileOps::Settled {
                                                  throw std::runtime_error("cannot keep it");
                                              }),
@@ -203,7 +203,7 @@ TEST_P(FileSystems, WhatComesOutOfASwapBackIsRemovedOnlyWhenItIsTheNewFile)
 {
     const Path target = disk / "budget.json";
     disk.put(target, "theirs");
-    EXPECT_THROW(FileOps::replaceLooking(files, target, "mine",
+    EXPECT_THROW(FileOps::replaceLooking(files, target, "mine", std::nullopt,
                                          [&](FileOps::Displaced&) -> FileOps::Settled {
                                              disk.put(target, "a third version");
                                              throw std::runtime_error("cannot keep it");
@@ -212,7 +212,8 @@ TEST_P(FileSystems, WhatComesOutOfASwapBackIsRemovedOnlyWhenItIsTheNewFile)
     EXPECT_EQ(disk.contents(target), "theirs");
     const auto names = disk.names(disk.root());
     ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(FileOps::swapTarget(names[0]), "budget.json");
+    ASSERT_TRUE(FileOps::swapNamed(names[0]));
+    EXPECT_EQ(FileOps::swapNamed(names[0])->target, "budget.json");
     EXPECT_EQ(disk.contents(disk / names[0]), "a third version");
 }
 
@@ -344,9 +345,10 @@ TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
         EXPECT_EQ(fs::read_symlink(data / "budget.json"), pointsTo);
         EXPECT_EQ(readFile(synced / "budget.json"), BudgetCodec::encode(store.budget()));
         EXPECT_EQ(BudgetStore(optionsFor(data)).budget().name, "Changed here");
-        for (const auto& folder : {data, synced})
-            for (const auto& name : namesIn(folder))
-                EXPECT_FALSE(name.starts_with(".")) << name;
+        // Nothing of the saves is left but the lock the running programs share, beside the file.
+        EXPECT_EQ(namesIn(data), (std::vector<std::string>{"Backups", "budget.json"}));
+        for (const auto& name : namesIn(synced))
+            EXPECT_TRUE(!name.starts_with(".") || name == ".budget.json.lock") << name;
     }
 }
 

@@ -54,7 +54,7 @@ protected:
     TheirVersions() { FileOps::makeFolders(disk.files(), folder, 0700); }
 
     std::unique_ptr<BudgetStore> open() { return std::make_unique<BudgetStore>(optionsFor(folder, &files)); }
-    std::vector<std::string> kept() { return Backups::overwrites(disk.names(backups), Backups::Stamp::at(march7())); }
+    std::vector<std::string> kept() { return Backups::overwrites(disk.names(backups)); }
 };
 
 // The worst moments: a version put in place just before this run's file swaps in,
@@ -103,7 +103,7 @@ TEST_P(TheirVersions, WithoutASwapTheVersionFoundBeforeTheRenameIsKept)
 TEST_P(TheirVersions, AFailedStatusReadNeverMakesTheOwnFileAnotherVersion)
 {
     auto store = open();
-    files.failOn(Call::fileIdentity, EIO, 2); // the first reads what is about to be swapped out
+    files.failOn(Call::fileIdentity, EIO, 3); // the first names the new file, the second reads what is about to be swapped out
     store->change([](Budget& b) { b.name = "Mine"; });
     EXPECT_FALSE(store->problem());
     store->change([](Budget& b) { b.name = "Mine again"; });
@@ -167,24 +167,36 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
     EXPECT_EQ(names.front(), keptName(9));
 }
 
-// A clock set back after copies were kept under one that ran ahead: the version
-// kept now is the newest all the same, and neither its save nor the next start
-// prunes it.
-TEST_P(TheirVersions, AVersionKeptAfterTheClockWentBackIsNotPrunedAsTheOldest)
+// Versions are pruned in the order they were kept, whatever the clock said: one
+// kept under a clock a month ahead, and one kept after it went back, are the
+// newest two, and the start prunes neither.
+TEST_P(TheirVersions, VersionsArePrunedInTheOrderTheyWereKeptWhateverTheClock)
 {
-    const auto ahead = Backups::Stamp::at(march7() + std::chrono::days(30));
-    for (unsigned serial = 1; serial <= Backups::overwritesKept; ++serial)
-        disk.put(backups / Backups::fileName(Backups::Copy::beforeOverwrite, ahead, serial), "kept a month ahead");
-    auto store = open();
+    for (unsigned serial = 1; serial < Backups::overwritesKept; ++serial)
+        disk.put(backups / keptName(serial), "kept in order");
+    const auto ahead = march7() + std::chrono::days(30);
+    auto store = std::make_unique<BudgetStore>(optionsFor(folder, &files, ahead));
+    disk.put(budget, theirVersion("Under a clock ahead"));
+    store->change([](Budget& b) { b.name = "Mine"; });
+    const std::string aheadName =
+        Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(ahead), Backups::overwritesKept);
+    EXPECT_EQ(disk.contents(backups / aheadName), theirVersion("Under a clock ahead"));
+    store.reset();
+
+    store = open();
     const std::string theirs = theirVersion("After the clock went back");
     disk.put(budget, theirs);
-    store->change([](Budget& b) { b.name = "Mine"; });
-    EXPECT_EQ(store->problem(), keptText(keptName()));
-    EXPECT_EQ(disk.contents(backups / keptName()), theirs);
+    store->change([](Budget& b) { b.name = "Mine again"; });
+    const std::string now = keptName(Backups::overwritesKept + 1);
+    EXPECT_EQ(store->problem(), keptText(now));
     store.reset();
     open();
-    EXPECT_EQ(disk.contents(backups / keptName()), theirs);
-    EXPECT_EQ(kept().size(), Backups::overwritesKept);
+    const auto names = kept();
+    ASSERT_EQ(names.size(), Backups::overwritesKept);
+    EXPECT_EQ(names.front(), keptName(2));
+    EXPECT_EQ(names[names.size() - 2], aheadName);
+    EXPECT_EQ(names.back(), now);
+    EXPECT_EQ(disk.contents(backups / now), theirs);
 }
 
 // Backups that cannot take the other version: nothing is written over it, the
@@ -201,7 +213,7 @@ TEST_P(TheirVersions, AVersionTheBackupsCannotTakeStaysAndTheMessageSaysWhy)
                                 "nothing was saved over it");
     EXPECT_TRUE(store->unsaved());
     EXPECT_EQ(disk.contents(budget), theirs);
-    EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"Backups", "budget.json"}));
+    EXPECT_EQ(disk.names(folder), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
 
     files.clear();
     EXPECT_EQ(store->saveAgain(), std::nullopt);
@@ -224,6 +236,7 @@ TEST_P(TheirVersions, AVersionThatCannotBeKeptNorSwappedBackIsSaidToLieBeside)
     std::vector<std::string> names = disk.names(folder);
     std::erase(names, "Backups");
     std::erase(names, "budget.json");
+    std::erase(names, ".budget.json.lock");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(disk.contents(folder / names[0]), theirs);
     EXPECT_EQ(store->problem(), keptLead + "That version could not be kept in the backups folder (Permission "
@@ -298,15 +311,17 @@ TEST_P(TheirVersions, TheStartKeepsWhatASaveCutShortLeftAside)
 {
     open().reset();
     const std::string theirs = theirVersion("Left aside");
-    disk.put(folder / FileOps::swapName("budget.json", 4242, 1), theirs);
-    disk.put(folder / FileOps::swapName("budget.json", 4242, 2), *disk.contents(budget));
+    // Names as earlier versions gave them, which say nothing of the file under them.
+    disk.put(folder / ".budget.json.swap-4242-1", theirs);
+    disk.put(folder / ".budget.json.swap-4242-2", *disk.contents(budget));
     disk.put(folder / ".budget.json.swap-4242", "a look-alike");
     auto store = open();
-    EXPECT_EQ(store->problem(), "A save was cut short when Zentavo last ran. The file that lay at budget.json then "
-                                "was kept in the backups as " + keptName() + " (Settings \u2192 Automatic backups).");
+    EXPECT_EQ(store->problem(), "Another program's version of the budget, which a save had set aside when Zentavo "
+                                "last ran, was kept as " + keptName() + " (Settings \u2192 Automatic backups).");
     EXPECT_EQ(disk.contents(backups / keptName()), theirs);
     EXPECT_EQ(kept().size(), 1u);
-    EXPECT_EQ(disk.names(folder), (std::vector<std::string>{".budget.json.swap-4242", "Backups", "budget.json"}));
+    EXPECT_EQ(disk.names(folder),
+              (std::vector<std::string>{".budget.json.lock", ".budget.json.swap-4242", "Backups", "budget.json"}));
 }
 
 // budget.json replaced by a folder while running: the save says what it is.
@@ -359,53 +374,6 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithItsTimeSetBackIsKept)
     EXPECT_EQ(store.problem(), keptText(keptName()));
 }
 
-// A program that has budget.json open for writing when the save looks at it, or
-// opens it for writing between that look and the swap, may rewrite it in place
-// with its time set back in that moment: what came out is kept, though it may be
-// this run's own (a lease on the file tells; a file system without leases has
-// only the identity to go by).
-TEST(OtherVersionsOnDisk, AFileOpenedForWritingDuringTheSaveIsKept)
-{
-    TempFolder folder;
-    FaultyFiles files;
-    BudgetStore store(optionsFor(folder.path(), &files));
-    store.change([](Budget& b) { b.name = "Mine"; });
-    const fs::path budget = folder / "budget.json";
-    {
-        File probe = Files::system().open(budget, O_RDONLY);
-        if (Files::system().lease(probe) != Lease::held)
-            GTEST_SKIP() << "no leases on this file system";
-    }
-
-    // Opened for writing just before the swap: the opener is told to wait.
-    std::string ours = readFile(budget);
-    int opened = 0, openError = 0;
-    files.before(Call::exchange, [&] {
-        opened = ::open(budget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        openError = errno;
-    });
-    store.change([](Budget& b) { b.name = "Mine again"; });
-    EXPECT_EQ(opened, -1);
-    EXPECT_EQ(openError, EWOULDBLOCK);
-    EXPECT_EQ(readFile(folder / "Backups" / keptName()), ours);
-    EXPECT_EQ(store.problem(), keptText(keptName()));
-
-    // Open for writing all along.
-    store.clearProblem();
-    ours = readFile(budget);
-    const int writer = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    store.change([](Budget& b) { b.name = "Mine once more"; });
-    ::close(writer);
-    EXPECT_EQ(readFile(folder / "Backups" / keptName(2)), ours);
-    EXPECT_EQ(store.problem(), keptText(keptName(2)));
-
-    // Nobody writing: this run's own file goes.
-    store.clearProblem();
-    store.change([](Budget& b) { b.name = "Mine at last"; });
-    EXPECT_FALSE(store.problem());
-}
-
 // A 2 GiB version (sparse): moved into the backups in one step, no byte copied,
 // no room taken. Across file systems a version with holes is copied with its holes,
 // and one over the read limit is not copied at all: it stays beside budget.json
@@ -449,7 +417,7 @@ TEST(OtherVersionsOnDisk, AHugeVersionIsMovedNotCopiedAndAcrossDisksKeptBeside)
     store.change([](Budget& b) { b.name = "Mine once more"; });
     const fs::path beside = folder / keptName();
     EXPECT_EQ(fs::file_size(beside), std::uintmax_t(2) << 30);
-    EXPECT_EQ(store.problem(), keptLead + "That version is too large to copy into the backups, so it was kept "
+    EXPECT_EQ(store.problem(), keptLead + "That version could not be moved into the backups, so it was kept "
                                           "beside the budget file as " + beside.string()
                                    + ", and the budget shown here was saved in its place.");
     EXPECT_EQ(readFile(budget), BudgetCodec::encode(store.budget()));
@@ -532,7 +500,7 @@ TEST(OtherVersionsOnDisk, AKillAtAnyStepNeverLosesTheOtherVersion)
                 return true;
         if (swapNamesToo)
             for (const auto& name : namesIn(folder.path()))
-                if (FileOps::swapTarget(name) && readFile(folder / name) == theirs)
+                if (FileOps::swapNamed(name) && readFile(folder / name) == theirs)
                     return true;
         return false;
     };

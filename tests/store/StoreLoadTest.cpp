@@ -71,7 +71,7 @@ TEST(StoreLoad, FirstStartWritesTheStarterBudgetAndTodaysCopyOwnerOnly)
     EXPECT_EQ(modeOf(folder / "Backups" / "budget-2025-03-07.json"), 0600u);
     EXPECT_EQ(modeOf(folder / "Backups"), 0700u);
     // No temporary file is left behind.
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
 }
 
 TEST(StoreLoad, ADataFolderReachedThroughASymbolicLinkGetsItsDailyCopies)
@@ -184,7 +184,7 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         EXPECT_EQ(store.problem(), movedAsideText);
         EXPECT_TRUE(readFile(folder / movedAside) == bytes);
         EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
-        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", movedAside, "budget.json"}));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", movedAside, "budget.json"}));
     }
 }
 
@@ -357,7 +357,9 @@ std::string leadsNowhereText(const std::string& pointsTo)
 
 // What lies at budget.json is no budget file: the start says what it is, or where
 // a link leads nowhere, writes nothing and leaves it as it is. A link to a file not
-// made yet, in a folder that is there, is a budget not made yet.
+// made yet in a folder that holds nothing may lead to a disk or a synced folder not
+// connected yet: nothing is written there either. In a folder that holds other
+// files it is a budget not made yet, which the start makes and says so.
 TEST(StoreLoad, WhatIsNoBudgetFileIsSaidAndLeftAlone)
 {
     struct Case {
@@ -377,9 +379,16 @@ TEST(StoreLoad, WhatIsNoBudgetFileIsSaidAndLeftAlone)
         {"a link into a missing folder",
          [](const fs::path& folder) { fs::create_symlink("/nonexistent-zentavo-disk/budget.json", folder / "budget.json"); },
          leadsNowhereText("/nonexistent-zentavo-disk/budget.json")},
-        {"a link to a file not made yet",
+        {"a link to a file not there, in an empty folder",
          [](const fs::path& folder) {
              fs::create_directory(folder / "synced");
+             fs::create_symlink("synced/budget.json", folder / "budget.json");
+         },
+         "Your saved budget could not be found: budget.json leads to "},
+        {"a link to a file not made yet, beside other files",
+         [](const fs::path& folder) {
+             fs::create_directory(folder / "synced");
+             writeFile(folder / "synced/notes.txt", "notes");
              fs::create_symlink("synced/budget.json", folder / "budget.json");
          },
          ""},
@@ -391,15 +400,20 @@ TEST(StoreLoad, WhatIsNoBudgetFileIsSaidAndLeftAlone)
         const auto before = namesIn(folder.path());
         BudgetStore store(optionsFor(folder.path()));
         if (c.problem.empty()) {
-            EXPECT_FALSE(store.problem());
+            EXPECT_EQ(store.problem(), "budget.json leads to " + (folder / "synced/budget.json").string()
+                                           + ", where there was no budget yet, so a new budget was started there.");
             EXPECT_TRUE(store.persist());
             EXPECT_TRUE(fs::is_symlink(folder / "budget.json"));
             EXPECT_EQ(readFile(folder / "synced/budget.json"), BudgetCodec::encode(store.budget()));
             continue;
         }
-        EXPECT_EQ(store.problem(), c.problem);
+        ASSERT_TRUE(store.problem());
+        EXPECT_TRUE(store.problem()->starts_with(c.problem)) << *store.problem();
         EXPECT_FALSE(store.persist());
         EXPECT_EQ(namesIn(folder.path()), before);
+        if (fs::is_directory(folder / "synced")) {
+            EXPECT_TRUE(namesIn(folder / "synced").empty());
+        }
     }
 }
 

@@ -84,14 +84,17 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     // Every round's saver starts from the file as the test put it back, the way
     // this one does: a store that kept running would take the round before's file
     // for another program's and keep a copy of it first.
-    BudgetStore store(optionsFor(folder.path(), &files));
+    // It is gone before the rounds begin: a store still running would keep each
+    // round's start from taking up what the round before left.
+    auto store = std::make_unique<BudgetStore>(optionsFor(folder.path(), &files));
     files.arm();
-    store.change([](Budget& b) { b.name = "Before"; });
+    store->change([](Budget& b) { b.name = "Before"; });
     const int steps = files.calls;
     const int rename = files.renameAt;
     ASSERT_GT(rename, 10); // many writes before the rename
     const std::string before = readFile(folder / "budget.json");
-    const std::string after = normalizedBytes(store.budget(), "After");
+    const std::string after = normalizedBytes(store->budget(), "After");
+    store.reset();
     int interrupted = 0;
 
     for (int step = 1; step <= steps; ++step) {
@@ -116,7 +119,7 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     BudgetStore reopened(optionsFor(folder.path()));
     EXPECT_FALSE(reopened.problem());
     // The next start removes them.
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
 }
 
 TEST(StoreReliability, AFileSizeLimitKeepsTheFileAndTheChangeShown)
@@ -135,7 +138,7 @@ TEST(StoreReliability, AFileSizeLimitKeepsTheFileAndTheChangeShown)
 
     EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
 }
 
 // The address space the process uses now, in bytes.

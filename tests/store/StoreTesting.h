@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -104,6 +105,9 @@ public:
     // Every rename or link of that kind from elsewhere into `folder` fails, as
     // when the folder lies on another file system (EXDEV) or may not be written.
     void failInto(Call call, int error, const Path& folder) { into_[call] = {error, folder}; }
+    // Opens for reading only that `refused` picks fail with EACCES, as for a file of
+    // another account that this one may not read; null: none.
+    std::function<bool(const Path&)> refusedReading;
     // Runs `hook` once, just before the `nth` call of that kind from now on.
     void before(Call call, std::function<void()> hook, int nth = 1)
     {
@@ -132,7 +136,10 @@ public:
     std::optional<FileKind> kind(const Path& path) override { return step(Call::kind, path), real().kind(path); }
     File open(const Path& path, int flags, mode_t mode) override
     {
-        return step(Call::open, path), done(Call::open, real().open(path, flags, mode));
+        step(Call::open, path);
+        if ((flags & O_ACCMODE) == O_RDONLY && refusedReading && refusedReading(path))
+            throw std::system_error(EACCES, std::generic_category());
+        return done(Call::open, real().open(path, flags, mode));
     }
     FileKind kind(File& file) override { return step(Call::fileKind), real().kind(file); }
     std::uint64_t size(File& file) override { return step(Call::size), real().size(file); }
@@ -211,6 +218,15 @@ public:
     Lease lease(File& file) override { return real().lease(file); }
     bool leaseHeld(File& file) override { return real().leaseHeld(file); }
     bool lock(File& file, bool exclusive) override { return real().lock(file, exclusive); }
+    std::vector<std::string> attributeNames(const Path& path) override { return real().attributeNames(path); }
+    std::optional<std::string> attribute(const Path& path, const std::string& name) override
+    {
+        return real().attribute(path, name);
+    }
+    void setAttribute(File& file, const std::string& name, std::string_view value) override
+    {
+        real().setAttribute(file, name, value);
+    }
 
 private:
     Files& real() { return inner_; }
@@ -340,6 +356,9 @@ public:
     static constexpr std::size_t chunk = 4096;
     int calls = 0;    // since arm()
     int renameAt = 0; // the number of the last rename or swap onto "budget.json"
+    // Runs just before the call of that number after arm(), as another program would.
+    std::function<void()> atStep;
+    int atStepNumber = 0;
 
     StoppingFiles() = default;
     StoppingFiles(int stopAt, int told) : stopAt_(stopAt), told_(told) {}
@@ -399,12 +418,24 @@ public:
     Lease lease(File& file) override { return real().lease(file); }
     bool leaseHeld(File& file) override { return real().leaseHeld(file); }
     bool lock(File& file, bool exclusive) override { return real().lock(file, exclusive); }
+    std::vector<std::string> attributeNames(const Path& path) override { return real().attributeNames(path); }
+    std::optional<std::string> attribute(const Path& path, const std::string& name) override
+    {
+        return real().attribute(path, name);
+    }
+    void setAttribute(File& file, const std::string& name, std::string_view value) override
+    {
+        real().setAttribute(file, name, value);
+    }
 
 private:
     static Files& real() { return Files::system(); }
     void step()
     {
-        if (++calls != stopAt_ || !armed_)
+        ++calls;
+        if (armed_ && calls == atStepNumber && atStep)
+            atStep();
+        if (calls != stopAt_ || !armed_)
             return;
         [[maybe_unused]] auto written = ::write(told_, "s", 1);
         for (;;)

@@ -1,0 +1,376 @@
+// Whether what a save swaps out is this run's own is decided by its bytes: sync
+// tools, taggers and backup tools touch a file without changing it, and a program
+// may hold it open for writing and write nothing. A budget file shared by two
+// accounts, linked to a disk that comes and goes, or cut short in a save keeps
+// every version and says only what is true.
+#include "StoreTesting.h"
+
+#include "core/Codec.h"
+#include "store/Backups.h"
+#include "store/Fingerprint.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace zentavo {
+namespace {
+
+using namespace testing;
+
+const std::string inSettings = " (Settings \u2192 Automatic backups)";
+
+std::string keptName(unsigned serial = 1)
+{
+    return Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(march7()), serial);
+}
+
+std::string keptText(const std::string& name)
+{
+    return "The budget file was changed by another program while Zentavo was open. That version was kept in the "
+           "backups as " + name + inSettings + ", and the budget shown here was saved in its place.";
+}
+
+std::string theirVersion(const std::string& name)
+{
+    Budget budget = Budget::starter("EUR");
+    budget.name = name;
+    return BudgetCodec::encode(budget);
+}
+
+// Puts another program's version in place the way sync tools do: a new file renamed over it.
+void putTheirs(const fs::path& budget, const std::string& bytes)
+{
+    writeFile(budget.parent_path() / "incoming", bytes);
+    fs::rename(budget.parent_path() / "incoming", budget);
+}
+
+// What lies beside budget.json that the saves made and did not take back.
+std::vector<std::string> leftBeside(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& name : namesIn(folder))
+        if (name != "budget.json" && name != "Backups" && name != ".budget.json.lock" && name != "linked")
+            names.push_back(name);
+    return names;
+}
+
+bool leasesHere(const fs::path& file)
+{
+    File probe = Files::system().open(file, O_RDONLY);
+    return Files::system().lease(probe) == Lease::held;
+}
+
+TEST(Fingerprints, AreTwoXxh64HashesTakenInOnePassHoweverTheBytesCome)
+{
+    // XXH64's own check values for the first of the two.
+    EXPECT_EQ(Fingerprint::of("").first, 0xEF46DB3751D8E999ULL);
+    EXPECT_EQ(Fingerprint::of("a").first, 0xD24EC4F1A98C6E5BULL);
+    EXPECT_EQ(Fingerprint::of("abc").first, 0x44BC2CF5AD770999ULL);
+    std::string bytes(1000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7);
+    const Fingerprint whole = Fingerprint::of(bytes);
+    for (const std::size_t piece : {std::size_t(1), std::size_t(13), std::size_t(32), std::size_t(999)}) {
+        FingerprintTaker taker;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            taker.add(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(taker.finish(), whole) << piece;
+    }
+    bytes[500] ^= 1;
+    EXPECT_NE(Fingerprint::of(bytes), whole);
+    EXPECT_EQ(Fingerprint::parse(whole.text()), whole);
+    EXPECT_EQ(Fingerprint::parse(whole.text().substr(1)), std::nullopt);
+}
+
+// Touches that change no byte (the same mode again, a second hard link, an
+// extended attribute, the access time set back after reading, a program that
+// opens the file for writing and closes it): none is another version, so none is
+// said or kept, and a real version kept before them survives twenty of them.
+TEST(SharedFile, TouchesThatChangeNoByteAreNoOtherVersion)
+{
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    struct Touch {
+        const char* label;
+        std::function<void()> touch;
+    };
+    const Touch touches[] = {
+        {"the same mode again", [&] { ::chmod(budget.c_str(), 0600); }},
+        {"a second hard link",
+         [&] {
+             fs::remove(folder / "linked");
+             fs::create_hard_link(budget, folder / "linked");
+         }},
+        {"an extended attribute", [&] { ::setxattr(budget.c_str(), "user.tag", "red", 3, 0); }},
+        {"the access time set back",
+         [&] {
+             struct stat info {};
+             ::stat(budget.c_str(), &info);
+             (void)readFile(budget);
+             const timespec times[2] = {info.st_atim, {0, UTIME_OMIT}};
+             ::utimensat(AT_FDCWD, budget.c_str(), times, 0);
+         }},
+        {"opened for writing and closed", [&] { ::close(::open(budget.c_str(), O_WRONLY | O_CLOEXEC)); }},
+    };
+    BudgetStore store(optionsFor(folder.path()));
+    store.change([](Budget& b) { b.name = "Mine"; });
+    const std::string theirs = theirVersion("Theirs");
+    putTheirs(budget, theirs);
+    store.change([](Budget& b) { b.name = "Mine again"; });
+    EXPECT_EQ(store.problem(), keptText(keptName()));
+    store.clearProblem();
+
+    for (int round = 0; round < 20; ++round) {
+        const Touch& touch = touches[round % std::size(touches)];
+        SCOPED_TRACE(touch.label);
+        touch.touch();
+        store.change([round](Budget& b) { b.name = "Mine " + std::to_string(round); });
+        EXPECT_FALSE(store.problem()) << *store.problem();
+    }
+    EXPECT_EQ(Backups::overwrites(namesIn(folder / "Backups")), std::vector<std::string>{keptName()});
+    EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(readFile(budget), BudgetCodec::encode(store.budget()));
+}
+
+// A program that opens budget.json for writing and writes nothing, whether just
+// before the swap or all along: no alert and no copy. What came out stays beside
+// the budget file while the program may write to it, and goes at a later save once
+// it let go. What it writes there meanwhile is kept, whole.
+TEST(SharedFile, AProgramHoldingTheFileForWritingIsHeardOnlyWhenItWrites)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    store.change([](Budget& b) { b.name = "Mine"; });
+    const fs::path budget = folder / "budget.json";
+    if (!leasesHere(budget))
+        GTEST_SKIP() << "no leases on this file system";
+
+    // Opened for writing just before the swap: the opener is told to wait, and goes.
+    int opened = 0, openError = 0;
+    files.before(Call::exchange, [&] {
+        opened = ::open(budget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        openError = errno;
+    });
+    store.change([](Budget& b) { b.name = "Mine again"; });
+    EXPECT_EQ(opened, -1);
+    EXPECT_EQ(openError, EWOULDBLOCK);
+    EXPECT_FALSE(store.problem());
+    store.change([](Budget& b) { b.name = "Mine a third time"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+
+    // Open for writing all along, and let go only after the next save.
+    int writer = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    store.change([](Budget& b) { b.name = "Mine while it is held"; });
+    EXPECT_EQ(leftBeside(folder.path()).size(), 1u);
+    store.change([](Budget& b) { b.name = "Mine while it is still held"; });
+    ::close(writer);
+    store.change([](Budget& b) { b.name = "Mine once it is let go"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+
+    // Held, and written after the save set it aside: kept with what was written.
+    writer = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
+    store.change([](Budget& b) { b.name = "Mine before it is written"; });
+    const std::string theirs = theirVersion("Written while held");
+    ASSERT_EQ(::ftruncate(writer, 0), 0);
+    ASSERT_EQ(::write(writer, theirs.data(), theirs.size()), ssize_t(theirs.size()));
+    ::close(writer);
+    store.change([](Budget& b) { b.name = "Mine after it was written"; });
+    EXPECT_EQ(store.problem(), keptText(keptName()));
+    EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+}
+
+// Another program's version, still being written, where the backups lie on
+// another disk: it is neither copied nor removed, but kept beside the budget file,
+// and what its program writes after the save is in it.
+TEST(SharedFile, AVersionStillBeingWrittenAcrossDisksIsKeptWhole)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    const fs::path budget = folder / "budget.json", backups = folder / "Backups";
+    if (!leasesHere(budget))
+        GTEST_SKIP() << "no leases on this file system";
+    files.failInto(Call::renameNoReplace, EXDEV, backups);
+    files.failInto(Call::link, EXDEV, backups);
+    const std::string first = theirVersion("Being written");
+    putTheirs(budget, first);
+    const int writer = ::open(budget.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    store.change([](Budget& b) { b.name = "Mine"; });
+    const fs::path beside = folder / keptName();
+    EXPECT_EQ(store.problem(), "The budget file was changed by another program while Zentavo was open. That version "
+                               "could not be moved into the backups, so it was kept beside the budget file as "
+                                   + beside.string() + ", and the budget shown here was saved in its place.");
+    ASSERT_EQ(::write(writer, "\n", 1), 1);
+    ::close(writer);
+    EXPECT_EQ(readFile(beside), first + "\n");
+    EXPECT_EQ(readFile(budget), BudgetCodec::encode(store.budget()));
+}
+
+// Another account's file, which this one may not read, put in place of
+// budget.json: it is kept by a move, unread, and the change is saved. Where it
+// cannot be kept either, nothing is saved over it and the message says why.
+TEST(SharedFile, AFileThatMayNotBeReadIsKeptUnread)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    const fs::path budget = folder / "budget.json", backups = folder / "Backups";
+    const std::string theirs = "another account's budget";
+    putTheirs(budget, theirs);
+    files.refusedReading = [&](const Path& path) { return path.parent_path() == folder.path(); };
+    store.change([](Budget& b) { b.name = "Mine"; });
+    EXPECT_EQ(store.problem(), keptText(keptName()));
+    EXPECT_EQ(readFile(backups / keptName()), theirs);
+    EXPECT_FALSE(store.unsaved());
+
+    store.clearProblem();
+    putTheirs(budget, theirs + " again");
+    files.failAlways(Call::list, EACCES);
+    store.change([](Budget& b) { b.name = "Mine again"; });
+    EXPECT_EQ(store.problem(), "The budget could not be saved: budget.json now holds a file that Zentavo may not read "
+                               "and could not keep in the backups folder (Permission denied), so nothing was saved "
+                               "over it");
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_EQ(readFile(budget), theirs + " again");
+}
+
+// budget.json links to a file on a disk that is not connected; its folder is
+// there, empty. The start says so and writes nothing there. The disk coming back
+// while Zentavo runs loses nothing; starting over makes a new budget there and
+// keeps the one that came back, introduced as a budget not seen before.
+TEST(SharedFile, ADiskNotConnectedAtTheStartLosesNothingWhenItComesBack)
+{
+    TempFolder top;
+    const fs::path data = top / "Zentavo", disk = top / "disk";
+    fs::create_directories(data);
+    fs::create_directories(disk);
+    fs::create_symlink(disk / "budget.json", data / "budget.json");
+    BudgetStore store(optionsFor(data));
+    EXPECT_FALSE(store.persist());
+    EXPECT_EQ(store.problem(), "Your saved budget could not be found: budget.json leads to "
+                                   + (disk / "budget.json").string()
+                                   + ", which is not there, and its folder is empty, as a disk or a synced folder is "
+                                     "before it is connected. Nothing will be saved there: connect the disk or folder, "
+                                     "then open Zentavo again. To begin a new budget there instead, choose Start over "
+                                     "in Settings.");
+    EXPECT_TRUE(namesIn(disk).empty());
+
+    Budget real = Budget::starter("EUR");
+    real.name = "The real one";
+    const std::string bytes = BudgetCodec::encode(real);
+    writeFile(disk / "budget.json", bytes);
+    store.clearProblem();
+    store.change([](Budget& b) { b.name = "Shown meanwhile"; });
+    EXPECT_EQ(readFile(disk / "budget.json"), bytes);
+    EXPECT_FALSE(store.problem());
+
+    store.startOver("EUR");
+    EXPECT_TRUE(store.persist());
+    EXPECT_EQ(readFile(disk / "budget.json"), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(readFile(data / "Backups" / keptName()), bytes);
+    EXPECT_EQ(store.problem(), "A budget Zentavo had not seen appeared at " + (disk / "budget.json").string()
+                                   + ". It was kept in the backups as " + keptName()
+                                   + " and can be restored in Settings \u2192 Automatic backups; the budget shown "
+                                     "here was saved in its place.");
+}
+
+// A save killed after its new file was whole but before it took its place: the
+// next start keeps that change in the backups and says the budget shown lacks it.
+// Killed right after the swap: what came out is this run's own older file, which
+// goes quietly.
+TEST(SharedFile, TheStartSaysTrulyWhatACutShortSaveLeft)
+{
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    int swapAt = 0;
+    {
+        StoppingFiles counting;
+        BudgetStore store(optionsFor(folder.path(), &counting));
+        counting.arm();
+        store.change([](Budget& b) { b.name = "Counted"; });
+        swapAt = counting.renameAt;
+    }
+    const std::string saved = readFile(budget);
+    ASSERT_TRUE(killedAt(swapAt, [&](StoppingFiles& files) {
+        BudgetStore saver(optionsFor(folder.path(), &files));
+        files.arm();
+        saver.change([](Budget& b) { b.name = "The last change"; });
+    }));
+    ASSERT_EQ(readFile(budget), saved);
+    auto store = std::make_unique<BudgetStore>(optionsFor(folder.path()));
+    const std::string lastChange = Backups::fileName(Backups::Copy::lastChange, Backups::Stamp::at(march7()));
+    EXPECT_EQ(store->problem(), "Zentavo stopped while saving when it last ran: the last change made then did not "
+                                "reach the budget file, so the budget shown here does not have it. That change was "
+                                "kept in the backups as " + lastChange + inSettings + ".");
+    EXPECT_EQ(BudgetCodec::decode(readFile(folder / "Backups" / lastChange)).name, "The last change");
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+    store.reset();
+
+    ASSERT_TRUE(killedAt(swapAt + 1, [&](StoppingFiles& files) {
+        BudgetStore saver(optionsFor(folder.path(), &files));
+        files.arm();
+        saver.change([](Budget& b) { b.name = "Swapped in"; });
+    }));
+    EXPECT_EQ(leftBeside(folder.path()).size(), 1u);
+    store = std::make_unique<BudgetStore>(optionsFor(folder.path()));
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    EXPECT_EQ(store->budget().name, "Swapped in");
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+}
+
+// Two accounts share one budget file through links from their own data folders.
+// One's start, at every step of the other's save, takes nothing of that save: the
+// save succeeds and leaves nothing behind, and the start keeps no copy of it.
+TEST(SharedFile, AStartNeverTakesUpAnotherProgramsSaveInProgress)
+{
+    TempFolder top;
+    const fs::path shared = top / "shared", first = top / "first", second = top / "second";
+    for (const auto& folder : {shared, first, second})
+        fs::create_directories(folder);
+    writeFile(shared / "budget.json", BudgetCodec::encode(Budget::starter("EUR")));
+    fs::create_symlink(shared / "budget.json", first / "budget.json");
+    fs::create_symlink(shared / "budget.json", second / "budget.json");
+
+    int steps = 0;
+    {
+        StoppingFiles counting;
+        BudgetStore saver(optionsFor(first, &counting));
+        counting.arm();
+        saver.change([](Budget& b) { b.name = "Counted"; });
+        steps = counting.calls;
+    }
+    ASSERT_GT(steps, 10);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        StoppingFiles files;
+        BudgetStore saver(optionsFor(first, &files));
+        std::optional<std::string> startProblem;
+        files.atStepNumber = step;
+        files.atStep = [&] { startProblem = BudgetStore(optionsFor(second)).problem(); };
+        files.arm();
+        saver.change([step](Budget& b) { b.name = "Saved at step " + std::to_string(step); });
+        EXPECT_FALSE(saver.problem()) << *saver.problem();
+        EXPECT_FALSE(startProblem) << *startProblem;
+        EXPECT_EQ(readFile(shared / "budget.json"), BudgetCodec::encode(saver.budget()));
+        EXPECT_EQ(leftBeside(shared), std::vector<std::string>{});
+        for (const auto& name : namesIn(second / "Backups"))
+            EXPECT_TRUE(Backups::isDailyName(name)) << name;
+    }
+}
+
+} // namespace
+} // namespace zentavo
