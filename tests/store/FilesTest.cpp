@@ -21,16 +21,6 @@ namespace {
 
 using namespace testing;
 
-// The error a call fails with; 0 when it does not fail.
-template <class Call> int errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::system_error& error) {
-        return error.code().value();
-    }
-    return 0;
-}
 
 class FileSystems : public ::testing::TestWithParam<Kind> {
 protected:

@@ -19,29 +19,6 @@ namespace {
 
 using namespace testing;
 
-const std::string keptLead = "The budget file was changed by another program while Zentavo was open. ";
-
-std::string keptText(const std::string& name)
-{
-    return keptLead + "That version was kept in the backups as " + name
-        + " (Settings \u2192 Automatic backups), and the budget shown here was saved in its place.";
-}
-
-// The name of the nth version kept within the test's one second.
-std::string keptName(unsigned serial = 1)
-{
-    return Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(march7()), serial);
-}
-
-// A budget as another computer would have written it; the same name, the same bytes.
-std::string theirVersion(const std::string& name)
-{
-    static const Budget theirs = Budget::starter("EUR");
-    Budget budget = theirs;
-    budget.name = name;
-    return BudgetCodec::encode(budget);
-}
-
 // The data folder on either file system, its store's file calls watched.
 class TheirVersions : public ::testing::TestWithParam<Kind> {
 protected:

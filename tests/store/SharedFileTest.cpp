@@ -24,24 +24,6 @@ using namespace testing;
 
 const std::string inSettings = " (Settings \u2192 Automatic backups)";
 
-std::string keptName(unsigned serial = 1)
-{
-    return Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(march7()), serial);
-}
-
-std::string keptText(const std::string& name)
-{
-    return "The budget file was changed by another program while Zentavo was open. That version was kept in the "
-           "backups as " + name + inSettings + ", and the budget shown here was saved in its place.";
-}
-
-std::string theirVersion(const std::string& name)
-{
-    Budget budget = Budget::starter("EUR");
-    budget.name = name;
-    return BudgetCodec::encode(budget);
-}
-
 // Puts another program's version in place the way sync tools do: a new file renamed over it.
 void putTheirs(const fs::path& budget, const std::string& bytes)
 {

@@ -19,16 +19,6 @@ namespace {
 
 using namespace testing;
 
-// The error a call fails with; 0 when it does not fail.
-template <class Call> int errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const std::system_error& error) {
-        return error.code().value();
-    }
-    return 0;
-}
 
 const std::string accessAcl = "system.posix_acl_access";
 

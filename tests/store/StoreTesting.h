@@ -2,6 +2,8 @@
 // file system that fails chosen calls.
 #pragma once
 
+#include "core/Codec.h"
+#include "store/Backups.h"
 #include "store/WholeFiles.h"
 #include "store/Store.h"
 #include "support/MemoryFiles.h"
@@ -487,6 +489,43 @@ inline StoreOptions optionsFor(const fs::path& folder, Files* files = nullptr,
     options.clock = [moment] { return moment; };
     options.files = files;
     return options;
+}
+
+// The code of the system error that `call` throws; 0 when it throws none.
+template <class Call> int errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const std::system_error& error) {
+        return error.code().value();
+    }
+    return 0;
+}
+
+// ---- Other programs' versions of the budget file
+
+inline const std::string keptLead = "The budget file was changed by another program while Zentavo was open. ";
+
+// The name of the nth version kept at the tests' moment.
+inline std::string keptName(unsigned serial = 1)
+{
+    return Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(march7()), serial);
+}
+
+// What the store says of a version kept under `name`, once its own file is in place.
+inline std::string keptText(const std::string& name)
+{
+    return keptLead + "That version was kept in the backups as " + name
+        + " (Settings \u2192 Automatic backups), and the budget shown here was saved in its place.";
+}
+
+// A budget as another computer would have written it; the same name, the same bytes.
+inline std::string theirVersion(const std::string& name)
+{
+    static const Budget theirs = Budget::starter("EUR");
+    Budget budget = theirs;
+    budget.name = name;
+    return BudgetCodec::encode(budget);
 }
 
 } // namespace zentavo::testing
