@@ -10,6 +10,7 @@
 #include "AccessibleDateField.h"
 #include "AccessibleLines.h"
 #include "AccessibleMenuButton.h"
+#include "AccessibleNodes.h"
 #include "AccessibleRows.h"
 
 #include <QAccessible>
@@ -242,6 +243,8 @@ void install()
 }
 
 } // namespace
+
+void accessible::tell(QAccessibleEvent* event) { forward(event); }
 
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button)
 {
