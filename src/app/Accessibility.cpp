@@ -304,6 +304,12 @@ void updateDescription(QWidget* widget, const QString& description)
         widget->setAccessibleDescription(description);
 }
 
+void updateName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
+}
+
 void readAsDateField(QDateEdit* field)
 {
     install();

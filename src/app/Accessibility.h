@@ -56,9 +56,10 @@ void readAsNotification(QWidget* note);
 // file panel or an alert) would cut it short.
 void announce(QWidget* note);
 
-// Gives `widget` the accessible description `description`; news of it goes out
-// only when it differs from the one the widget has.
+// Gives `widget` the accessible description `description`, or name `name`;
+// news of it goes out only when it differs from the one the widget has.
 void updateDescription(QWidget* widget, const QString& description);
+void updateName(QWidget* widget, const QString& name);
 
 // Makes screen readers meet `field`'s date as its value (see AccessibleDateField.h).
 void readAsDateField(QDateEdit* field);
