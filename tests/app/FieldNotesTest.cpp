@@ -13,6 +13,7 @@
 #include "app/budget/CategorySheetDialog.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
+#include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "app/SegmentedControl.h"
@@ -21,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +134,62 @@ private slots:
             QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
         }
         reconcile->reject();
+    }
+
+    // So are the editor's note under Repeat, the import sheet's notes beside
+    // its file button (the file read, a failure, the guidance) and under its
+    // columns (read where the keyboard comes to them), and the settings' notes
+    // under Currency and Start over.
+    void theNotesBesideRepeatTheImportAndTheSettingsAreTheirDescriptions()
+    {
+        AppHarness harness;
+        TransactionEditorDialog* editor = newTransaction(harness);
+        QVERIFY(editor);
+        auto* repeat = child<QComboBox>(editor, "repeatPicker");
+        QCOMPARE(descriptionOf(repeat), QString());
+        repeat->setCurrentIndex(repeat->findText(QStringLiteral("Every month")));
+        emit repeat->activated(repeat->currentIndex());
+        QCOMPARE(descriptionOf(repeat), QStringLiteral("Written into the account today, then on each date as it comes."));
+        child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
+        QCOMPARE(descriptionOf(repeat),
+                 QStringLiteral("A split is saved once, on its date. Choose Category or Transfer to repeat it."));
+        editor->reject();
+
+        const QString guidance = QStringLiteral(
+            "Download the statement from your bank's website as CSV. Columns are found by their names (date, "
+            "description, amount, or debit and credit). Nothing leaves this device.");
+        // Two imports of a line each: the second finds the columns the first remembered.
+        QTemporaryDir folder;
+        for (const auto& [line, columns] :
+             {std::pair{"2025-03-02,Corner shop,-12.50",
+                        QStringLiteral("The columns are remembered for the next import into this account.")},
+              std::pair{"2025-03-06,Cinema,-9.00",
+                        QStringLiteral("These columns were remembered from the last import into this account.")}}) {
+            auto* sheet = ImportViewDialog::present(harness.app->bridge(), &harness.window(),
+                                                    harness.store().budget().accounts.front());
+            auto* choose = child<QPushButton>(sheet, "chooseCSV");
+            QCOMPARE(descriptionOf(choose), guidance);
+            sheet->openFile(folder.filePath(QStringLiteral("missing.csv")));
+            QCOMPARE(descriptionOf(choose),
+                     QStringLiteral("The file could not be read: No such file or directory ") + guidance);
+            QFile statement(folder.filePath(QStringLiteral("march.csv")));
+            QVERIFY(statement.open(QIODevice::WriteOnly));
+            statement.write(QByteArray("Date,Description,Amount\n") + line);
+            statement.close();
+            sheet->openFile(statement.fileName());
+            QCOMPARE(descriptionOf(choose), QStringLiteral("march.csv"));
+            QCOMPARE(descriptionOf(child<QComboBox>(sheet, "dateColumn")), columns);
+            child<QPushButton>(sheet, "doImport")->click();
+            QTRY_VERIFY(!harness.openSheet<ImportViewDialog>("importSheet"));
+        }
+
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        QCOMPARE(descriptionOf(child<QPushButton>(settings, "currencyLink")),
+                 QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live "
+                                "exchange rates."));
+        QCOMPARE(descriptionOf(child<QPushButton>(settings, "startOverButton")),
+                 QStringLiteral("The current budget is copied to the app's backups first."));
     }
 
     // Each field of a split's part says which part it is, and the numbers

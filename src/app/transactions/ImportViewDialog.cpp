@@ -413,6 +413,11 @@ void ImportViewDialog::refresh()
     error_->setText(qtext(view_.error()));
     error_->setVisible(!view_.error().empty());
     hint_->setVisible(!view_.loaded());
+    QStringList beside;
+    for (const QLabel* note : {fileName_, error_, hint_})
+        if (!note->isHidden())
+            beside << note->text();
+    updateDescription(chooseButton_, beside.join(QLatin1Char(' ')));
     columns_->setVisible(view_.loaded());
     previewBox_->setVisible(view_.loaded());
     if (view_.loaded())
@@ -448,6 +453,8 @@ void ImportViewDialog::refreshControls()
     ambiguity_->setText(warning);
     ambiguity_->setVisible(!warning.isEmpty());
     columnsFooter_->setText(qtext(view_.columnsFooter()));
+    // Read where the keyboard comes to the columns.
+    updateDescription(dateColumn_, columnsFooter_->text());
 
     previewBox_->setTitle(qtext(view_.previewHeader()));
     noRows_->setVisible(view_.rows().empty());

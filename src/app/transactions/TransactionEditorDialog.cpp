@@ -567,6 +567,7 @@ void TransactionEditorDialog::refreshSchedule()
     setDate(lastDate_, editor_.endDate());
     third_->setRowVisible(scheduleNote_, editor_.showsEnd());
     scheduleNote_->setText(qtext(editor_.scheduleNote()));
+    updateDescription(repeat_, editor_.showsEnd() ? scheduleNote_->text() : QString());
 }
 
 // ---- Focus, saving and deleting ---------------------------------------------------------
