@@ -107,9 +107,12 @@ private:
             tell();
             return;
         }
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && now->window() == note_->window())
-                QTimer::singleShot(0, this, &NoteTeller::tell); // after that news of the focus
+        // Told once, however often the focus moves before it is.
+        waiting_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || now->window() != note_->window())
+                return;
+            disconnect(waiting_);
+            QTimer::singleShot(0, this, &NoteTeller::tell); // after that news of the focus
         });
     }
 
@@ -127,6 +130,7 @@ private:
 
     QWidget* note_;
     QPointer<QWidget> modal_;
+    QMetaObject::Connection waiting_;
 };
 
 QSet<const QWidget*>& menuButtons()

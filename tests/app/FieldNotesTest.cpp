@@ -8,6 +8,7 @@
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/Accessibility.h"
 #include "app/AddAccountSheetDialog.h"
 #include "app/NavigationStack.h"
 #include "app/budget/CategorySheetDialog.h"
@@ -24,6 +25,7 @@
 #include <QDateEdit>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -321,6 +323,46 @@ private slots:
         settings->dialog()->reject();
         QCoreApplication::processEvents();
         QVERIFY(!toldOfShowing());
+    }
+
+    // A note waiting for the keyboard to come back to its window is told once,
+    // even when the focus moves on at once from where it lands.
+    void aWaitingNoteIsToldOnceHoweverOftenTheFocusMovesFirst()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        child<QPushButton>(settings, "backupButton")->setFocus();
+        auto* restore = child<QPushButton>(settings, "restoreButton");
+        auto* note = child<QLabel>(settings, "settingsNote");
+        note->setText(QStringLiteral("Saved."));
+        note->show();
+
+        // Another window has the keyboard when the note is to be told.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        ShowCounter counter(note);
+        announce(note);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.shown, 0);
+
+        // Back in the window, the keyboard lands on Back up and goes straight on to Restore.
+        const QMetaObject::Connection onwards =
+            connect(qApp, &QApplication::focusChanged, restore, [restore](QWidget*, QWidget* now) {
+                if (now && now != restore)
+                    restore->setFocus();
+            });
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), restore);
+        disconnect(onwards);
+        QTRY_COMPARE(counter.shown, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.shown, 1);
     }
 };
 
