@@ -2,7 +2,8 @@
 // press the focused button and Shift+F10 opens a context menu everywhere, a
 // window is active again with the keyboard on its next control after a file
 // panel, the focus is told of only where the keyboard is, the budget's Home
-// reaches the To-assign card, and a month switch says the month it brought.
+// reaches the To-assign card, a month switch says the month it brought, and an
+// import line's Space and Return flip its tick and say so.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
