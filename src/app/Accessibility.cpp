@@ -10,6 +10,7 @@
 #include "AccessibleDateField.h"
 #include "AccessibleLines.h"
 #include "AccessibleMenuButton.h"
+#include "AccessibleNodes.h"
 #include "AccessibleRows.h"
 
 #include <QAccessible>
@@ -106,9 +107,12 @@ private:
             tell();
             return;
         }
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && now->window() == note_->window())
-                QTimer::singleShot(0, this, &NoteTeller::tell); // after that news of the focus
+        // Told once, however often the focus moves before it is.
+        waiting_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (!now || now->window() != note_->window())
+                return;
+            disconnect(waiting_);
+            QTimer::singleShot(0, this, &NoteTeller::tell); // after that news of the focus
         });
     }
 
@@ -126,6 +130,7 @@ private:
 
     QWidget* note_;
     QPointer<QWidget> modal_;
+    QMetaObject::Connection waiting_;
 };
 
 QSet<const QWidget*>& menuButtons()
@@ -243,6 +248,8 @@ void install()
 
 } // namespace
 
+void accessible::tell(QAccessibleEvent* event) { forward(event); }
+
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button)
 {
     install();
@@ -299,6 +306,12 @@ void updateDescription(QWidget* widget, const QString& description)
 {
     if (widget->accessibleDescription() != description)
         widget->setAccessibleDescription(description);
+}
+
+void updateName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name)
+        widget->setAccessibleName(name);
 }
 
 void readAsDateField(QDateEdit* field)

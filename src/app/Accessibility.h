@@ -12,7 +12,8 @@
 //   "Press", which does what a click does; a row its model does not enable
 //   (a heading the keyboard passes by) takes no focus and offers no action;
 // - widgets on the row's other columns, and a button its delegate paints, are
-//   that item's children.
+//   that item's children;
+// - a row that is checked or not (a tick, a check mark) says so as it changes.
 // A painted widget (a chart) can carry lines of text that screen readers find
 // as its children, and a widget made of several labels can be read as one
 // element named by its accessible name. A tool button whose menu opens at once
@@ -56,9 +57,10 @@ void readAsNotification(QWidget* note);
 // file panel or an alert) would cut it short.
 void announce(QWidget* note);
 
-// Gives `widget` the accessible description `description`; news of it goes out
-// only when it differs from the one the widget has.
+// Gives `widget` the accessible description `description`, or name `name`;
+// news of it goes out only when it differs from the one the widget has.
 void updateDescription(QWidget* widget, const QString& description);
+void updateName(QWidget* widget, const QString& name);
 
 // Makes screen readers meet `field`'s date as its value (see AccessibleDateField.h).
 void readAsDateField(QDateEdit* field);

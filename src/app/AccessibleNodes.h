@@ -26,6 +26,10 @@ inline void forgetNode(QAccessible::Id id)
         QAccessible::deleteAccessibleInterface(id);
 }
 
+// Passes on news that the layer makes itself (a row's new checked state), the
+// way Qt's own news goes on from the layer.
+void tell(QAccessibleEvent* event);
+
 // A node for a piece that a widget paints (a row's button, a chart's line, a
 // calendar's day): it has no object and no children of its own, its text is
 // not for a screen reader to change, and it shows in its host widget's window,

@@ -5,6 +5,8 @@
 #include <QListView>
 #include <QTreeView>
 
+#include <utility>
+
 namespace zentavo::accessible {
 
 namespace {
@@ -18,9 +20,19 @@ QHash<const QAbstractItemView*, RowsTracker*>& trackers()
 // One row on show that holds no widget of its own.
 class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    RowAccessible(RowsTracker* tracker, const QModelIndex& index) : tracker_(tracker), index_(index) {}
+    RowAccessible(RowsTracker* tracker, const QModelIndex& index)
+        : tracker_(tracker), index_(index), checked_(state().checked)
+    {
+    }
 
     const QPersistentModelIndex& index() const { return index_; }
+
+    // Whether the row's checked state changed since it was last asked.
+    bool checkChanged()
+    {
+        const bool checked = state().checked;
+        return std::exchange(checked_, checked) != checked;
+    }
 
     bool isValid() const override { return tracker_ && index_.isValid(); }
     QObject* object() const override { return nullptr; }
@@ -188,6 +200,7 @@ private:
 
     QPointer<RowsTracker> tracker_;
     QPersistentModelIndex index_;
+    bool checked_;
 };
 
 // A button the delegate paints on a row (PaintedRowButton): a child of the
@@ -390,7 +403,23 @@ void RowsTracker::hook()
                       << connect(model_, &QAbstractItemModel::rowsInserted, this, changed)
                       << connect(model_, &QAbstractItemModel::rowsRemoved, this, changed)
                       << connect(model_, &QAbstractItemModel::rowsMoved, this, changed)
-                      << connect(model_, &QAbstractItemModel::layoutChanged, this, changed);
+                      << connect(model_, &QAbstractItemModel::layoutChanged, this, changed)
+                      << connect(model_, &QAbstractItemModel::dataChanged, this, &RowsTracker::tellChecks);
+}
+
+void RowsTracker::tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles)
+{
+    if (!roles.isEmpty() && !roles.contains(Qt::CheckStateRole) && !roles.contains(AccessibleCheckedRole))
+        return;
+    // Only a row whose node was made can have been read.
+    for (int row = first.row(); row <= last.row(); ++row)
+        if (auto* node = dynamic_cast<RowAccessible*>(nodes_.find(rowKey(first.siblingAtRow(row))));
+            node && node->checkChanged()) {
+            QAccessible::State checked;
+            checked.checked = true;
+            QAccessibleStateChangeEvent news(node, checked);
+            tell(&news);
+        }
 }
 
 void RowsTracker::stale(bool reset)

@@ -79,6 +79,9 @@ private:
     const std::vector<QPersistentModelIndex>& rows();
     void hook();
     void stale(bool reset);
+    // Tells of each row between `first` and `last` whose checked state is no
+    // longer the one its node last read.
+    void tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles);
     void forgetAll();
     void rebuild();
 

@@ -2,6 +2,7 @@
 
 #include "Accessibility.h"
 #include "Brand.h"
+#include "DesktopKeys.h"
 #include "TextStyles.h"
 #include "core/Day.h"
 
@@ -198,11 +199,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || modifiers != Qt::NoModifier)
+        if (event->type() != QEvent::KeyPress || !isReturn(*static_cast<QKeyEvent*>(event)))
             return QObject::eventFilter(watched, event);
         if (button_ && button_->isEnabled())
             button_->click();

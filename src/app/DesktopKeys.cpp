@@ -9,13 +9,13 @@
 
 namespace zentavo {
 
-namespace {
-
 bool isReturn(const QKeyEvent& key)
 {
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
+
+namespace {
 
 // The button Return presses when it has the keyboard; null for a widget that
 // is none, or whose Return is left to Qt.

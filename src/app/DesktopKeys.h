@@ -11,7 +11,13 @@
 
 #include <QObject>
 
+class QKeyEvent;
+
 namespace zentavo {
+
+// Return or Enter (the keypad's too) with no other modifier: the keys that
+// press a button, here and wherever a control answers Return itself.
+bool isReturn(const QKeyEvent& key);
 
 class DesktopKeys : public QObject {
     Q_OBJECT

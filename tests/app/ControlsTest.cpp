@@ -2,6 +2,7 @@
 #include "AppTest.h"
 #include "app/Brand.h"
 #include "app/Controls.h"
+#include "app/DesktopKeys.h"
 #include "app/PickedFiles.h"
 #include "app/SegmentedControl.h"
 #include "core/Day.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QTemporaryDir>
@@ -104,6 +106,45 @@ private slots:
         QCOMPARE(field.accessibleName(), QStringLiteral("Balance today"));
         field.setText(QStringLiteral("anything at all"));
         QCOMPARE(field.text(), QStringLiteral("anything at all"));
+    }
+
+    void returnAloneOrEnterPressesAButtonAndAFieldsButtonAlike_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("presses");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("the keypad's Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+        QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
+    }
+
+    // The keys that press the focused button outside a dialog are those that
+    // press a field's own button.
+    void returnAloneOrEnterPressesAButtonAndAFieldsButtonAlike()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, presses);
+        DesktopKeys keys;
+        QWidget window;
+        auto* button = new QPushButton(QStringLiteral("Next month"), &window);
+        auto* field = new QLineEdit(&window);
+        auto* save = new QPushButton(QStringLiteral("Save"), &window);
+        returnClicks(field, save);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* widget : std::initializer_list<QWidget*>{button, field, save})
+            layout->addWidget(widget);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy buttonPressed(button, &QPushButton::clicked);
+        QSignalSpy savePressed(save, &QPushButton::clicked);
+
+        QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(savePressed.size(), presses ? 1 : 0);
+        QTest::keyClick(button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(buttonPressed.size(), presses ? 1 : 0);
     }
 
     void tabReachesTheChosenSegmentAndTheArrowsChooseFromTheStart()

@@ -1,18 +1,20 @@
 // What a screen reader is given beside a field, read through the accessibility
 // layer as assistive technology reads it: the notes under fields as their
 // descriptions, the parts of a split told apart, a date field's date as its
-// value, and a note that appears after an action told as it appears.
+// value, and a note that appears after an action told once, as it appears.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
 #include "AccessibleTree.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/Accessibility.h"
 #include "app/AddAccountSheetDialog.h"
 #include "app/NavigationStack.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
+#include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "app/SegmentedControl.h"
@@ -21,7 +23,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -132,6 +136,62 @@ private slots:
             QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
         }
         reconcile->reject();
+    }
+
+    // So are the editor's note under Repeat, the import sheet's notes beside
+    // its file button (the file read, a failure, the guidance) and under its
+    // columns (read where the keyboard comes to them), and the settings' notes
+    // under Currency and Start over.
+    void theNotesBesideRepeatTheImportAndTheSettingsAreTheirDescriptions()
+    {
+        AppHarness harness;
+        TransactionEditorDialog* editor = newTransaction(harness);
+        QVERIFY(editor);
+        auto* repeat = child<QComboBox>(editor, "repeatPicker");
+        QCOMPARE(descriptionOf(repeat), QString());
+        repeat->setCurrentIndex(repeat->findText(QStringLiteral("Every month")));
+        emit repeat->activated(repeat->currentIndex());
+        QCOMPARE(descriptionOf(repeat), QStringLiteral("Written into the account today, then on each date as it comes."));
+        child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
+        QCOMPARE(descriptionOf(repeat),
+                 QStringLiteral("A split is saved once, on its date. Choose Category or Transfer to repeat it."));
+        editor->reject();
+
+        const QString guidance = QStringLiteral(
+            "Download the statement from your bank's website as CSV. Columns are found by their names (date, "
+            "description, amount, or debit and credit). Nothing leaves this device.");
+        // Two imports of a line each: the second finds the columns the first remembered.
+        QTemporaryDir folder;
+        for (const auto& [line, columns] :
+             {std::pair{"2025-03-02,Corner shop,-12.50",
+                        QStringLiteral("The columns are remembered for the next import into this account.")},
+              std::pair{"2025-03-06,Cinema,-9.00",
+                        QStringLiteral("These columns were remembered from the last import into this account.")}}) {
+            auto* sheet = ImportViewDialog::present(harness.app->bridge(), &harness.window(),
+                                                    harness.store().budget().accounts.front());
+            auto* choose = child<QPushButton>(sheet, "chooseCSV");
+            QCOMPARE(descriptionOf(choose), guidance);
+            sheet->openFile(folder.filePath(QStringLiteral("missing.csv")));
+            QCOMPARE(descriptionOf(choose),
+                     QStringLiteral("The file could not be read: No such file or directory ") + guidance);
+            QFile statement(folder.filePath(QStringLiteral("march.csv")));
+            QVERIFY(statement.open(QIODevice::WriteOnly));
+            statement.write(QByteArray("Date,Description,Amount\n") + line);
+            statement.close();
+            sheet->openFile(statement.fileName());
+            QCOMPARE(descriptionOf(choose), QStringLiteral("march.csv"));
+            QCOMPARE(descriptionOf(child<QComboBox>(sheet, "dateColumn")), columns);
+            child<QPushButton>(sheet, "doImport")->click();
+            QTRY_VERIFY(!harness.openSheet<ImportViewDialog>("importSheet"));
+        }
+
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        QCOMPARE(descriptionOf(child<QPushButton>(settings, "currencyLink")),
+                 QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live "
+                                "exchange rates."));
+        QCOMPARE(descriptionOf(child<QPushButton>(settings, "startOverButton")),
+                 QStringLiteral("The current budget is copied to the app's backups first."));
     }
 
     // Each field of a split's part says which part it is, and the numbers
@@ -263,6 +323,46 @@ private slots:
         settings->dialog()->reject();
         QCoreApplication::processEvents();
         QVERIFY(!toldOfShowing());
+    }
+
+    // A note waiting for the keyboard to come back to its window is told once,
+    // even when the focus moves on at once from where it lands.
+    void aWaitingNoteIsToldOnceHoweverOftenTheFocusMovesFirst()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        child<QPushButton>(settings, "backupButton")->setFocus();
+        auto* restore = child<QPushButton>(settings, "restoreButton");
+        auto* note = child<QLabel>(settings, "settingsNote");
+        note->setText(QStringLiteral("Saved."));
+        note->show();
+
+        // Another window has the keyboard when the note is to be told.
+        QWidget elsewhere;
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+        ShowCounter counter(note);
+        announce(note);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.shown, 0);
+
+        // Back in the window, the keyboard lands on Back up and goes straight on to Restore.
+        const QMetaObject::Connection onwards =
+            connect(qApp, &QApplication::focusChanged, restore, [restore](QWidget*, QWidget* now) {
+                if (now && now != restore)
+                    restore->setFocus();
+            });
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), restore);
+        disconnect(onwards);
+        QTRY_COMPARE(counter.shown, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.shown, 1);
     }
 };
 

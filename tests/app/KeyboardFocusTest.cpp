@@ -2,7 +2,8 @@
 // press the focused button and Shift+F10 opens a context menu everywhere, a
 // window is active again with the keyboard on its next control after a file
 // panel, the focus is told of only where the keyboard is, the budget's Home
-// reaches the To-assign card, and a month switch says the month it brought.
+// reaches the To-assign card, a month switch says the month it brought, and an
+// import line's Space and Return flip its tick and say so.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -27,9 +28,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace zentavo;
@@ -340,6 +343,56 @@ private slots:
         QTRY_VERIFY(!cover->isVisible());
         QCOMPARE(QApplication::activeWindow(), sheet);
         QCOMPARE(heardFocus(), QStringList());
+    }
+
+    // Space and Return on a line of the import sheet's preview flip its tick:
+    // the line reads as a check box, is told of as its checked state changes,
+    // and Return never finishes the sheet (importing every line at once).
+    void spaceAndReturnFlipAnImportLineAndTellItsCheckedState()
+    {
+        AppHarness harness;
+        QVERIFY(show(harness, Section::account));
+        auto* sheet = ImportViewDialog::present(harness.app->bridge(), &harness.window(),
+                                                harness.store().budget().accounts.front());
+        QVERIFY(sheetWithTheKeyboard("importSheet"));
+        QTemporaryDir folder;
+        QFile statement(folder.filePath(QStringLiteral("march.csv")));
+        QVERIFY(statement.open(QIODevice::WriteOnly));
+        statement.write("Date,Description,Amount\n2025-03-02,Corner shop,-12.50\n2025-03-06,Cinema,-9.00\n");
+        statement.close();
+        sheet->openFile(statement.fileName());
+        QListView* list = sheet->preview();
+        QTRY_VERIFY(list->isVisible());
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(sheet->model()->index(1));
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(list)->child(1);
+        QVERIFY(line);
+        QCOMPARE(line->role(), QAccessible::CheckBox);
+        QVERIFY(line->state().checkable);
+        QVERIFY(line->state().checked);
+        const QString name = line->text(QAccessible::Name);
+        QVERIFY(name.startsWith(QStringLiteral("Cinema")));
+        const auto told = [] {
+            QStringList names;
+            for (const Heard& news : heard())
+                if (news.type == QAccessible::StateChanged)
+                    names << news.name;
+            return names;
+        };
+        const std::size_t lines = harness.store().budget().transactions.size();
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Space, Qt::NoModifier},
+                                             std::pair{Qt::Key_Return, Qt::NoModifier},
+                                             std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            const bool was = line->state().checked;
+            heard().clear();
+            QTest::keyClick(list, key, modifiers);
+            QCOMPARE(line->state().checked, !was);
+            QCOMPARE(told(), QStringList{name});
+            QCOMPARE(child<QPushButton>(sheet, "doImport")->text(),
+                     was ? QStringLiteral("Import 1") : QStringLiteral("Import 2"));
+        }
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(harness.store().budget().transactions.size(), lines);
     }
 
     void aMonthSwitchSaysTheMonthThroughTheArrowThatHasTheKeyboard()

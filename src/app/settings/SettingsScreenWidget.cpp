@@ -165,9 +165,11 @@ QWidget* SettingsScreenWidget::buildForm()
     currencyDetail_ = currency->detail();
     connect(currency_, &QPushButton::clicked, this, &SettingsScreenWidget::openCurrency);
     budget->addWidget(currency_);
-    budget->addWidget(footnote(
+    QLabel* oneCurrency = footnote(
         QStringLiteral("One currency for the whole budget. Amounts are not converted; there are no live exchange rates."),
-        page));
+        page);
+    currency_->setAccessibleDescription(oneCurrency->text());
+    budget->addWidget(oneCurrency);
 
     // Privacy and lock
     QVBoxLayout* privacy = section(column, QStringLiteral("Privacy and lock"), page);
@@ -242,7 +244,9 @@ QWidget* SettingsScreenWidget::buildForm()
     setTextColor(startOver, Brand::negative());
     connect(startOver, &QPushButton::clicked, this, &SettingsScreenWidget::askStartOver);
     over->addWidget(startOver);
-    column->addWidget(footnote(QStringLiteral("The current budget is copied to the app's backups first."), page));
+    QLabel* copiedFirst = footnote(QStringLiteral("The current budget is copied to the app's backups first."), page);
+    startOver->setAccessibleDescription(copiedFirst->text());
+    column->addWidget(copiedFirst);
     column->addStretch(1);
     return form_;
 }

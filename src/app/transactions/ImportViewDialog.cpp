@@ -5,11 +5,13 @@
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/DesktopKeys.h"
 #include "app/PickedFiles.h"
 #include "app/Platform.h"
 #include "app/TextStyles.h"
 #include "core/Errors.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPainter>
@@ -107,6 +110,8 @@ QVariant ImportRowsModel::data(const QModelIndex& index, int role) const
         return qtext(ImportView::payee(*line));
     case Qt::CheckStateRole:
         return line->include ? Qt::Checked : Qt::Unchecked;
+    case AccessibleRoleRole: // read with its tick: "check box, not checked"
+        return QAccessible::CheckBox;
     case Qt::AccessibleTextRole: {
         QStringList words{qtext(ImportView::payee(*line)), qtext(view_.date(*line))};
         if (line->duplicate)
@@ -283,6 +288,7 @@ ImportViewDialog::ImportViewDialog(Bridge& bridge, QWidget* parent, const Accoun
     list_->setUniformItemSizes(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->installEventFilter(this);
     duplicates_ = noteLabel(previewBox_, QStringLiteral("duplicateNote"), TextStyle::footnote);
     skipped_ = noteLabel(previewBox_, QStringLiteral("skippedNote"), TextStyle::footnote);
     auto* imported = noteLabel(previewBox_, QStringLiteral("importedNote"), TextStyle::footnote);
@@ -349,6 +355,18 @@ void ImportViewDialog::showEvent(QShowEvent* event)
     change([this] { view_.appear(); });
 }
 
+bool ImportViewDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != list_ || event->type() != QEvent::KeyPress || !isReturn(*static_cast<QKeyEvent*>(event)))
+        return Sheet::eventFilter(watched, event);
+    const QModelIndex line = list_->currentIndex();
+    // As with Space, a key held down flips the line once.
+    if (line.isValid() && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+        model_->setData(line, line.data(Qt::CheckStateRole).toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked,
+                        Qt::CheckStateRole);
+    return true;
+}
+
 void ImportViewDialog::choose()
 {
     if (chooser_)
@@ -395,6 +413,11 @@ void ImportViewDialog::refresh()
     error_->setText(qtext(view_.error()));
     error_->setVisible(!view_.error().empty());
     hint_->setVisible(!view_.loaded());
+    QStringList beside;
+    for (const QLabel* note : {fileName_, error_, hint_})
+        if (!note->isHidden())
+            beside << note->text();
+    updateDescription(chooseButton_, beside.join(QLatin1Char(' ')));
     columns_->setVisible(view_.loaded());
     previewBox_->setVisible(view_.loaded());
     if (view_.loaded())
@@ -430,6 +453,8 @@ void ImportViewDialog::refreshControls()
     ambiguity_->setText(warning);
     ambiguity_->setVisible(!warning.isEmpty());
     columnsFooter_->setText(qtext(view_.columnsFooter()));
+    // Read where the keyboard comes to the columns.
+    updateDescription(dateColumn_, columnsFooter_->text());
 
     previewBox_->setTitle(qtext(view_.previewHeader()));
     noRows_->setVisible(view_.rows().empty());

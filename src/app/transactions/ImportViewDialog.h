@@ -77,6 +77,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Return on a line flips its tick, as Space does, and never finishes the sheet.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void choose();

@@ -2,6 +2,7 @@
 
 #include "CategoryPickerWidget.h"
 #include "EditorControls.h"
+#include "app/Accessibility.h"
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
@@ -360,7 +361,7 @@ void TransactionEditorDialog::refresh()
     const QString title = qtext(editor_.title());
     heading_->setText(title);
     setWindowTitle(title);
-    setAccessibleName(title);
+    updateName(this, title);
 
     direction_->setCurrent(editor_.outflow() ? 0 : 1);
     setText(amount_, editor_.amountText());
@@ -370,8 +371,8 @@ void TransactionEditorDialog::refresh()
         suggestions << qtext(payee);
     suggestions_->setSuggestions(suggestions);
     suggestions_->setVisible(!suggestions.isEmpty());
-    payee_->setAccessibleDescription(suggestions.isEmpty() ? QString()
-                                                           : QStringLiteral("Press Down to choose a suggested payee."));
+    updateDescription(payee_, suggestions.isEmpty() ? QString()
+                                                    : QStringLiteral("Press Down to choose a suggested payee."));
 
     refreshAccounts();
     refreshKind();
@@ -383,7 +384,7 @@ void TransactionEditorDialog::refresh()
 
     deleteSection_->setVisible(editor_.canDelete());
     delete_->setText(qtext(editor_.deleteTitle()));
-    delete_->setAccessibleName(delete_->text());
+    updateName(delete_, delete_->text());
     saveButton_->setEnabled(!problem);
 }
 
@@ -435,7 +436,7 @@ void TransactionEditorDialog::refreshKind()
     second_->setRowVisible(transfer_, kind == Kind::transfer);
     const QString transferTitle = qtext(editor_.transferTitle());
     transferLabel_->setText(transferTitle);
-    transfer_->setAccessibleName(transferTitle);
+    updateName(transfer_, transferTitle);
     if (kind == Kind::transfer)
         fillAccounts(transfer_, editor_.transferRows(), editor_.transferTo());
     const std::optional<std::string> note = editor_.paymentNote();
@@ -465,9 +466,8 @@ void TransactionEditorDialog::refreshParts()
         leftToSplit_->clear();
     }
     // The title and its amount are read as one.
-    leftToSplit_->setAccessibleName(leftToSplit_->text().isEmpty()
-                                        ? QStringLiteral("Left to split")
-                                        : QStringLiteral("Left to split: ") + leftToSplit_->text());
+    updateName(leftToSplit_, leftToSplit_->text().isEmpty() ? QStringLiteral("Left to split")
+                                                            : QStringLiteral("Left to split: ") + leftToSplit_->text());
 }
 
 void TransactionEditorDialog::rebuildParts()
@@ -545,7 +545,7 @@ void TransactionEditorDialog::refreshSchedule()
 {
     const QString dateTitle = qtext(editor_.dateTitle());
     dateLabel_->setText(dateTitle);
-    date_->setAccessibleName(dateTitle);
+    updateName(date_, dateTitle);
     setDate(date_, editor_.date());
     setText(memo_, editor_.memo());
 
@@ -567,6 +567,7 @@ void TransactionEditorDialog::refreshSchedule()
     setDate(lastDate_, editor_.endDate());
     third_->setRowVisible(scheduleNote_, editor_.showsEnd());
     scheduleNote_->setText(qtext(editor_.scheduleNote()));
+    updateDescription(repeat_, editor_.showsEnd() ? scheduleNote_->text() : QString());
 }
 
 // ---- Focus, saving and deleting ---------------------------------------------------------
