@@ -302,6 +302,12 @@ public:
         }
     }
 
+    void makeLink(const Path& target, const Path& at) override
+    {
+        if (::symlink(target.c_str(), at.c_str()) != 0)
+            failFromErrno();
+    }
+
     void makeFolder(const Path& path, mode_t mode) override
     {
         if (::mkdir(path.c_str(), mode) != 0)

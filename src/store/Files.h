@@ -188,6 +188,9 @@ public:
     virtual void unlink(const Path& path) = 0;
     // What a symbolic link points to, as written in it; EINVAL when the path is no link.
     virtual Path readLink(const Path& path) = 0;
+    // Makes a symbolic link at `at` that points to `target`, as written; EEXIST when
+    // anything is there.
+    virtual void makeLink(const Path& target, const Path& at) = 0;
     // One folder; EEXIST when anything is there.
     virtual void makeFolder(const Path& path, mode_t mode) = 0;
     // The names in a folder, without "." and "..".

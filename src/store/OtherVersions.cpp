@@ -7,7 +7,9 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 namespace zentavo {
@@ -63,9 +65,6 @@ Path targetOf(const FileOps::Displaced& displaced)
         return displaced.path.parent_path() / named->target;
     return displaced.path;
 }
-
-// The lock that the programs saving to `target` hold while they run, beside it.
-Path lockBeside(const Path& target) { return target.parent_path() / ("." + target.filename().string() + ".lock"); }
 
 } // namespace
 
@@ -279,26 +278,27 @@ std::vector<OtherVersions::Kept> OtherVersions::settleWritten(const Backups::Sta
 
 bool OtherVersions::join(const Path& target, const std::function<void()>& whileAlone)
 {
-    const Path path = lockBeside(target);
+    // The lock is the folder the budget file lies in: everyone who may save there
+    // may open it, and there is no file of the lock's own to make or share.
     try {
-        try {
-            lock_ = files_.open(path, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
-            // As shared as the budget file, so that everyone who saves to it can use it.
-            if (const auto access = files_.access(target))
-                FileSteps::shareLike(files_, lock_, target, *access);
-        } catch (const std::system_error& error) {
-            if (error.code() != std::errc::file_exists)
-                throw;
-            lock_ = files_.open(path, O_RDONLY | O_NOFOLLOW, 0);
-        }
-        const bool alone = files_.lock(lock_, true);
-        if (alone)
+        lock_ = files_.open(target.parent_path(), O_RDONLY | O_DIRECTORY, 0);
+    } catch (const std::system_error&) {
+        return false;
+    }
+    try {
+        if (files_.lock(lock_, true)) {
             whileAlone();
-        files_.lock(lock_, false);
-        return alone;
+            files_.lock(lock_, false);
+            return true;
+        }
+        // Another program runs. Should it be starting itself, alone with the folder
+        // for a moment, this run waits until it is done, a few seconds at most.
+        for (int tries = 0; tries < 500 && !files_.lock(lock_, false); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return false;
     } catch (const std::system_error& error) {
         // A file system without locks: as far as anyone can tell, this run is alone.
-        if (!lock_.isOpen() || !FileSteps::hasCode(error, {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}))
+        if (!FileSteps::hasCode(error, {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}))
             return false;
         whileAlone();
         return true;
@@ -322,7 +322,10 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::o
             continue;
         const Path path = target.parent_path() / name;
         try {
-            if (files_.kind(path) != FileKind::regular)
+            // Only this account's: another account's save is its own to take up, at
+            // its own next start, into its own backups.
+            const auto access = files_.access(path);
+            if (files_.kind(path) != FileKind::regular || !access || access->owner != ::geteuid())
                 continue;
             FileOps::Displaced displaced{path, {}, {}, true, std::nullopt, {}, Lease::unavailable};
             try {
@@ -338,10 +341,19 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::o
             const bool lastChange = named->inode && *named->inode == displaced.identity.inode;
             bool drop = false;
             const bool writing = displaced.file.isOpen() && stillWritten(displaced.file);
-            if (displaced.file.isOpen() && !writing) {
-                drop = (onDisk && displaced.identity.size == onDisk->size()
-                        && FileOps::holds(files_, displaced.file, *onDisk))
-                    || (!lastChange && named->ours && FileOps::holdsPrint(files_, displaced.file, *named->ours));
+            if (displaced.file.isOpen()) {
+                const bool ours =
+                    !lastChange && named->ours && FileOps::holdsPrint(files_, displaced.file, *named->ours);
+                if (ours && writing) {
+                    // Its run's own bytes, which a program still holds: looked at
+                    // again by this run's saves, as if this run had set it aside.
+                    written_.push_back({path, std::move(displaced.file), *named->ours});
+                    continue;
+                }
+                drop = !writing
+                    && (ours
+                        || (onDisk && displaced.identity.size == onDisk->size()
+                            && FileOps::holds(files_, displaced.file, *onDisk)));
             }
             if (drop) {
                 displaced.file = {};
@@ -349,9 +361,7 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::o
                 continue;
             }
             if (lastChange) {
-                Kept kept = keepIn(displaced, backups_, Backups::Copy::lastChange, stamp, !writing);
-                kept.from = target;
-                found.lastChanges.push_back(std::move(kept));
+                found.lastChanges.push_back(keepLastChange(displaced, target, stamp, writing));
                 continue;
             }
             Kept kept = keep(displaced, stamp, writing);
@@ -365,6 +375,26 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::o
         }
     }
     return found;
+}
+
+OtherVersions::Kept OtherVersions::keepLastChange(FileOps::Displaced& displaced, const Path& target,
+                                                  const Backups::Stamp& stamp, bool writing)
+{
+    Kept kept;
+    try {
+        kept = keepIn(displaced, backups_, Backups::Copy::lastChange, stamp, !writing);
+    } catch (const std::system_error&) {
+        // Not into the backups: beside the budget file under a name the user finds,
+        // or, failing that, where it lies. Either way the start says where.
+        try {
+            kept = keepIn(displaced, target.parent_path(), Backups::Copy::lastChange, stamp, false);
+        } catch (const std::system_error&) {
+            kept = {Kept::How::beside, displaced.path.filename().string(), displaced.path, {}, false};
+        }
+        kept.how = Kept::How::beside;
+    }
+    kept.from = target;
+    return kept;
 }
 
 void OtherVersions::prune()
@@ -431,28 +461,31 @@ std::string OtherVersions::leftText(const std::string& why, const Path& path, bo
 
 std::string OtherVersions::leftoversText(const Leftovers& leftovers)
 {
-    std::vector<std::string> lines;
-    if (!leftovers.lastChanges.empty()) {
-        std::vector<std::string> names;
-        for (const Kept& kept : leftovers.lastChanges)
-            names.push_back(whereKept(kept));
-        lines.push_back("Zentavo stopped while saving when it last ran: the last change made then did not reach "
-                        "the budget file, so the budget shown here does not have it. That change was kept in the "
-                        "backups as " + listed(names) + inSettings + ".");
-    }
-    if (!leftovers.others.empty()) {
-        std::vector<std::string> names;
-        for (const Kept& kept : leftovers.others)
-            names.push_back(whereKept(kept));
-        const bool one = names.size() == 1;
-        lines.push_back(std::string(one ? "Another program's version of the budget, which a save had set aside"
-                                        : "Other programs' versions of the budget, which saves had set aside")
-                        + " when Zentavo last ran, " + (one ? "was" : "were") + " kept as " + listed(names)
-                        + inSettings + ".");
-    }
+    // "in the backups as A and B (Settings → Automatic backups)", "beside the budget
+    // file as P", or both.
+    const auto where = [](const std::vector<Kept>& kept) {
+        std::vector<std::string> inBackups, beside;
+        for (const Kept& one : kept)
+            (one.how == Kept::How::beside ? beside : inBackups).push_back(whereKept(one));
+        std::string text;
+        if (!inBackups.empty())
+            text = "in the backups as " + listed(inBackups) + inSettings;
+        if (!beside.empty())
+            text += (text.empty() ? "" : ", and ") + std::string("beside the budget file as ") + listed(beside);
+        return text;
+    };
     std::string text;
-    for (const auto& line : lines)
-        text += (text.empty() ? "" : "\n\n") + line;
+    const auto add = [&](const std::string& line) { text += (text.empty() ? "" : "\n\n") + line; };
+    if (!leftovers.lastChanges.empty())
+        add("Zentavo stopped while saving when it last ran: the last change made then did not reach the budget "
+            "file, so the budget shown here does not have it. That change was kept " + where(leftovers.lastChanges)
+            + ".");
+    if (!leftovers.others.empty()) {
+        const bool one = leftovers.others.size() == 1;
+        add(std::string(one ? "Another program's version of the budget, which a save had set aside"
+                            : "Other programs' versions of the budget, which saves had set aside")
+            + " when Zentavo last ran, " + (one ? "was" : "were") + " kept " + where(leftovers.others) + ".");
+    }
     return text;
 }
 

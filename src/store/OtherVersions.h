@@ -14,8 +14,8 @@
 // goes quietly then when it holds this run's bytes.
 //
 // The programs that save to one budget file (two accounts sharing it, each with
-// its own data folder) hold a lock beside it while they run; only a start that
-// finds no other takes up what cut-short saves left there.
+// its own data folder) hold a lock on the folder it lies in while they run; only a
+// start that finds no other takes up what this account's cut-short saves left there.
 #pragma once
 
 #include "Backups.h"
@@ -86,11 +86,11 @@ public:
     // and is kept otherwise. Where each kept one went.
     std::vector<Kept> settleWritten(const Backups::Stamp& stamp);
 
-    // Joins the programs that save to `target`: holds the lock beside it while this
-    // run lasts. When no other is running, `whileAlone` runs first, with every other
-    // program kept out: what cut-short saves left beside the target may be taken up
-    // then. Returns whether it ran. The lock cannot be had at all (another account's
-    // lock file, a folder that may not be written): as if another program ran.
+    // Joins the programs that save to `target`: holds a shared lock on its folder
+    // while this run lasts. When no other is running, `whileAlone` runs first, with
+    // every other program kept out: what cut-short saves left beside the target
+    // may be taken up then. Returns whether it ran. A folder that cannot be opened
+    // or locked counts as one where another program runs.
     bool join(const Path& target, const std::function<void()>& whileAlone);
 
     // What the start found beside the budget file under swap names.
@@ -98,11 +98,12 @@ public:
         std::vector<Kept> lastChanges; // new files of saves cut short before they took their place
         std::vector<Kept> others;      // other programs' versions that saves had set aside
     };
-    // At the start, once join() said no other program runs: the files that saves
-    // cut short (or programs still writing at the end of a run) left beside
-    // `target`. Each goes when it holds `onDisk`, the bytes now at the target, or
-    // (a file that came out of a swap) the bytes its run had there; otherwise it is
-    // kept. A failure leaves it for a later start.
+    // At the start, once join() said no other program runs: the files that this
+    // account's saves cut short (or programs still writing at the end of a run)
+    // left beside `target`. Each goes when it holds `onDisk`, the bytes now at the
+    // target, or (a file that came out of a swap) the bytes its run had there; one
+    // of those a program still writes stays, and this run's saves look at it again.
+    // Anything else is kept. A failure leaves it for a later start.
     Leftovers keepLeftovers(const Path& target, std::optional<std::string_view> onDisk, const Backups::Stamp& stamp);
 
     // Removes all but the newest Backups::overwritesKept copies of other versions,
@@ -130,6 +131,9 @@ private:
     Kept keepIn(FileOps::Displaced& displaced, const Path& folder, const Backups::Copy copy,
                 const Backups::Stamp& stamp, bool mayCopy);
     bool sameAs(FileOps::Displaced& displaced, const Path& copy);
+    // Keeps the new file of a save cut short: in the backups, else beside the
+    // budget file; where it could not be moved, it stays where it is.
+    Kept keepLastChange(FileOps::Displaced& displaced, const Path& target, const Backups::Stamp& stamp, bool writing);
     // Whether the file, looked at again, is still open for writing somewhere.
     bool stillWritten(File& file);
 

@@ -89,6 +89,18 @@ std::string startedThereText(const Path& target)
            "there.";
 }
 
+// A save that would have written into the bare folder of a disconnected disk.
+class Disconnected : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string disconnectedText(const Path& target)
+{
+    return "budget.json leads to " + target.string() + ", which is no longer there, and its folder is empty, as when "
+        "a disk or a synced folder is disconnected. Connect it again: the next change saves the budget there.";
+}
+
 std::string moveFailedText()
 {
     return "The saved budget could not be read, so nothing will be saved over it. Please write to "
@@ -130,15 +142,13 @@ struct Loaded {
     bool awaited = false;
 };
 
-// Whether a folder holds nothing but what saves to `target` leave beside it.
-bool holdsNothingBut(Files& files, const Path& folder, const std::string& target)
+// Whether a folder holds no file a person put there: hidden names (what saves
+// leave beside a budget, a sync tool's own marker) count as nothing.
+bool holdsNothingShown(Files& files, const Path& folder)
 {
-    for (const auto& name : files.list(folder)) {
-        const auto swap = FileOps::swapNamed(name);
-        const auto temporary = FileOps::temporaryTarget(name);
-        if (!(swap && swap->target == target) && temporary != target && name != "." + target + ".lock")
+    for (const auto& name : files.list(folder))
+        if (!name.starts_with('.'))
             return false;
-    }
     return true;
 }
 
@@ -167,7 +177,7 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
             // that holds other files gets the starter budget through the link.
             if (!FileOps::isFolder(files, target.parent_path()))
                 return refuse(leadsNowhereText(pointsTo()));
-            if (holdsNothingBut(files, target.parent_path(), target.filename().string())) {
+            if (holdsNothingShown(files, target.parent_path())) {
                 Loaded awaited = refuse(awaitedText(target));
                 awaited.awaited = true;
                 return awaited;
@@ -267,6 +277,11 @@ BudgetStore::BudgetStore(StoreOptions options)
     problem_ = std::move(loaded.problem);
     persist_ = loaded.persist;
     awaited_ = loaded.awaited;
+    try {
+        if (files_.kind(budgetPath()) == FileKind::link)
+            linkedTo_ = files_.readLink(budgetPath());
+    } catch (const std::system_error&) {
+    }
     if (loaded.identity)
         others_.remember(loaded.identity, loaded.bytes.view());
 
@@ -486,7 +501,16 @@ std::string BudgetStore::write()
     FileOps::makeFolders(files_, folder_, 0700);
     // A budget kept elsewhere and linked here: the new file takes the place of the
     // link's target, beside it, and the link stays.
+    // A link that went with a removed data folder is made again as it was, so that
+    // the budget is never written to a new file of its own there.
+    if (linkedTo_ && !files_.kind(budgetPath()))
+        files_.makeLink(*linkedTo_, budgetPath());
     const Path target = FileOps::followLinks(files_, budgetPath());
+    // The budget this run saved through a link has gone and its folder is empty: a
+    // disk or a synced folder disconnected meanwhile. Nothing is written there.
+    if (target.parent_path() != folder_ && others_.ours() && !files_.kind(target)
+        && holdsNothingShown(files_, target.parent_path()))
+        throw Disconnected(disconnectedText(target));
     const auto stamp = Backups::Stamp::at(now());
     // Files that programs were still writing when earlier saves set them aside.
     for (const auto& kept : others_.settleWritten(stamp))
@@ -529,7 +553,7 @@ std::string BudgetStore::write()
 
 std::string BudgetStore::reasonOf(const std::exception& error) const
 {
-    if (dynamic_cast<const OtherVersions::NotKept*>(&error))
+    if (dynamic_cast<const OtherVersions::NotKept*>(&error) || dynamic_cast<const Disconnected*>(&error))
         return error.what();
     if (const auto* notAFile = dynamic_cast<const FileOps::NotAFile*>(&error))
         return notAFileText(budgetPath(), notAFile->path(), notAFile->kind());
@@ -597,15 +621,14 @@ void BudgetStore::startOver(const std::string& currency)
 {
     if (awaited_) {
         // The budget file's link leads to a folder where none has come: the user
-        // begins a new budget there, and from now on it is saved.
+        // begins a new budget there, and from now on it is saved, the budget shown
+        // until now kept first as for any start over.
         awaited_ = false;
         persist_ = true;
         try {
             others_.join(FileOps::followLinks(files_, budgetPath()), [] {});
         } catch (const std::system_error&) {
         }
-        commit(Budget::starter(currency));
-        return;
     }
     try {
         const std::string bytes = BudgetCodec::encode(budget_);

@@ -190,6 +190,8 @@ private:
     // The budget file's link leads to an empty folder (see the start): nothing is
     // written until the user starts over.
     bool awaited_ = false;
+    // What "budget.json" linked to at the start, as written in the link.
+    std::optional<Path> linkedTo_;
     bool unsaved_ = false;
     std::size_t maxFileBytes_;
     std::filesystem::path folder_;

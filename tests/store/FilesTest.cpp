@@ -335,10 +335,9 @@ TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
         EXPECT_EQ(fs::read_symlink(data / "budget.json"), pointsTo);
         EXPECT_EQ(readFile(synced / "budget.json"), BudgetCodec::encode(store.budget()));
         EXPECT_EQ(BudgetStore(optionsFor(data)).budget().name, "Changed here");
-        // Nothing of the saves is left but the lock the running programs share, beside the file.
-        EXPECT_EQ(namesIn(data), (std::vector<std::string>{"Backups", "budget.json"}));
-        for (const auto& name : namesIn(synced))
-            EXPECT_TRUE(!name.starts_with(".") || name == ".budget.json.lock") << name;
+        for (const auto& folder : {data, synced})
+            for (const auto& name : namesIn(folder))
+                EXPECT_FALSE(name.starts_with(".")) << name;
     }
 }
 

@@ -190,7 +190,7 @@ TEST_P(TheirVersions, AVersionTheBackupsCannotTakeStaysAndTheMessageSaysWhy)
                                 "nothing was saved over it");
     EXPECT_TRUE(store->unsaved());
     EXPECT_EQ(disk.contents(budget), theirs);
-    EXPECT_EQ(disk.names(folder), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
+    EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"Backups", "budget.json"}));
 
     files.clear();
     EXPECT_EQ(store->saveAgain(), std::nullopt);
@@ -213,7 +213,6 @@ TEST_P(TheirVersions, AVersionThatCannotBeKeptNorSwappedBackIsSaidToLieBeside)
     std::vector<std::string> names = disk.names(folder);
     std::erase(names, "Backups");
     std::erase(names, "budget.json");
-    std::erase(names, ".budget.json.lock");
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(disk.contents(folder / names[0]), theirs);
     EXPECT_EQ(store->problem(), keptLead + "That version could not be kept in the backups folder (Permission "
@@ -294,11 +293,11 @@ TEST_P(TheirVersions, TheStartKeepsWhatASaveCutShortLeftAside)
     disk.put(folder / ".budget.json.swap-4242", "a look-alike");
     auto store = open();
     EXPECT_EQ(store->problem(), "Another program's version of the budget, which a save had set aside when Zentavo "
-                                "last ran, was kept as " + keptName() + " (Settings \u2192 Automatic backups).");
+                                "last ran, was kept in the backups as " + keptName() + " (Settings \u2192 Automatic backups).");
     EXPECT_EQ(disk.contents(backups / keptName()), theirs);
     EXPECT_EQ(kept().size(), 1u);
     EXPECT_EQ(disk.names(folder),
-              (std::vector<std::string>{".budget.json.lock", ".budget.json.swap-4242", "Backups", "budget.json"}));
+              (std::vector<std::string>{".budget.json.swap-4242", "Backups", "budget.json"}));
 }
 
 // budget.json replaced by a folder while running: the save says what it is.

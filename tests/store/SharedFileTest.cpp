@@ -17,6 +17,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <thread>
+
 namespace zentavo {
 namespace {
 
@@ -36,7 +38,7 @@ std::vector<std::string> leftBeside(const fs::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& name : namesIn(folder))
-        if (name != "budget.json" && name != "Backups" && name != ".budget.json.lock" && name != "linked")
+        if (name != "budget.json" && name != "Backups" && name != "linked")
             names.push_back(name);
     return names;
 }
@@ -154,6 +156,7 @@ TEST(SharedFile, AProgramHoldingTheFileForWritingIsHeardOnlyWhenItWrites)
     store.change([](Budget& b) { b.name = "Mine while it is held"; });
     EXPECT_EQ(leftBeside(folder.path()).size(), 1u);
     store.change([](Budget& b) { b.name = "Mine while it is still held"; });
+    EXPECT_EQ(leftBeside(folder.path()).size(), 1u);
     ::close(writer);
     store.change([](Budget& b) { b.name = "Mine once it is let go"; });
     EXPECT_FALSE(store.problem());
@@ -352,6 +355,167 @@ TEST(SharedFile, AStartNeverTakesUpAnotherProgramsSaveInProgress)
         for (const auto& name : namesIn(second / "Backups"))
             EXPECT_TRUE(Backups::isDailyName(name)) << name;
     }
+}
+
+// A start that finds another start alone with the folder for a moment waits for
+// it, and then holds its own share of the lock: a third start is not alone.
+TEST(SharedFile, AStartThatMeetsAnotherStartWaitsAndThenHoldsItsShare)
+{
+    TempFolder folder;
+    BudgetStore(optionsFor(folder.path())).change([](Budget& b) { b.name = "Mine"; });
+    File other = Files::system().open(folder.path(), O_RDONLY | O_DIRECTORY);
+    ASSERT_TRUE(Files::system().lock(other, true));
+    // The other start is done once this one has asked twice.
+    class Waiting : public FaultyFiles {
+    public:
+        File* other = nullptr;
+        int asked = 0;
+        bool lock(File& file, bool exclusive) override
+        {
+            if (++asked == 2)
+                Files::system().close(*other);
+            return FaultyFiles::lock(file, exclusive);
+        }
+    } files;
+    files.other = &other;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    EXPECT_GE(files.asked, 2);
+    File third = Files::system().open(folder.path(), O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(Files::system().lock(third, true));
+    EXPECT_TRUE(Files::system().lock(third, false));
+}
+
+// What another account's cut-short save left beside a shared budget is that
+// account's to take up: this one's start leaves it where it is.
+TEST(SharedFile, AnotherAccountsCutShortSaveIsLeftToIt)
+{
+    TempFolder folder;
+    BudgetStore(optionsFor(folder.path())).change([](Budget& b) { b.name = "Mine"; });
+    const fs::path left = folder / ".budget.json.swap-4242-1";
+    writeFile(left, theirVersion("Another account's"));
+    if (::chown(left.c_str(), ::geteuid() + 1, gid_t(-1)) != 0)
+        GTEST_SKIP() << "cannot give a file to another account here";
+    BudgetStore store(optionsFor(folder.path()));
+    EXPECT_FALSE(store.problem()) << *store.problem();
+    EXPECT_EQ(readFile(left), theirVersion("Another account's"));
+    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+}
+
+// A program that looked the file up before the swap and opens it for writing
+// while the save settles it waits for the save; what it writes then is kept.
+// The file a program still holds when Zentavo stops is no other version at the
+// next start, and goes once the program lets go.
+TEST(SharedFile, WhatAProgramOpensDuringTheSaveOrStillHoldsAtTheEndIsKeptWhole)
+{
+    TempFolder folder;
+    FaultyFiles files;
+    auto store = std::make_unique<BudgetStore>(optionsFor(folder.path(), &files));
+    store->change([](Budget& b) { b.name = "Mine"; });
+    const fs::path budget = folder / "budget.json";
+    if (!leasesHere(budget))
+        GTEST_SKIP() << "no leases on this file system";
+
+    // Opened, blocking, once the save has looked at the file: the opener waits
+    // until the save is done, then writes into the file it opened.
+    std::thread writer;
+    const std::string theirs = theirVersion("Written after it waited");
+    bool waited = false;
+    files.before(Call::exchange, [&] {
+        writer = std::thread([&, path = budget] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return;
+            [[maybe_unused]] int cut = ::ftruncate(fd, 0);
+            [[maybe_unused]] auto n = ::write(fd, theirs.data(), theirs.size());
+            ::close(fd);
+        });
+        // The opener waits in its open on the save's lease, which the system shows
+        // as being broken.
+        for (int tries = 0; tries < 100'000 && !waited; ++tries) {
+            waited = readFile("/proc/locks").find("BREAKING") != std::string::npos;
+            std::this_thread::yield();
+        }
+    });
+    store->change([](Budget& b) { b.name = "Mine again"; });
+    writer.join();
+    EXPECT_TRUE(waited);
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    store->change([](Budget& b) { b.name = "Mine once more"; });
+    // Whatever the opener got, nothing it wrote is lost.
+    bool found = readFile(budget) == theirs;
+    for (const auto& name : namesIn(folder / "Backups"))
+        found = found || readFile(folder / "Backups" / name) == theirs;
+    EXPECT_TRUE(found);
+
+    // Held when the run ends: the next start says nothing of it and keeps no copy.
+    store->clearProblem();
+    const auto keptBefore = Backups::overwrites(namesIn(folder / "Backups")).size();
+    const int holder = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    store->change([](Budget& b) { b.name = "Mine while it is held"; });
+    store.reset();
+    store = std::make_unique<BudgetStore>(optionsFor(folder.path()));
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    EXPECT_EQ(leftBeside(folder.path()).size(), 1u);
+    ::close(holder);
+    store->change([](Budget& b) { b.name = "Mine once it is let go"; });
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(Backups::overwrites(namesIn(folder / "Backups")).size(), keptBefore);
+}
+
+// The disk or synced folder a linked budget lives in goes away while Zentavo
+// runs: nothing is written into its bare folder, the change stays unsaved and is
+// saved once it is back. A data folder removed with its link gets the link back,
+// and the budget is written where it lives. Starting over from a link to an empty
+// folder keeps the budget shown first; a sync tool's hidden marker is no file.
+TEST(SharedFile, ALinkedBudgetIsWrittenOnlyWhereItLives)
+{
+    TempFolder top;
+    const fs::path data = top / "Zentavo", disk = top / "disk";
+    fs::create_directories(data);
+    fs::create_directories(disk);
+    writeFile(disk / "budget.json", BudgetCodec::encode(Budget::starter("EUR")));
+    fs::create_symlink(disk / "budget.json", data / "budget.json");
+    auto store = std::make_unique<BudgetStore>(optionsFor(data));
+    store->change([](Budget& b) { b.name = "On the disk"; });
+    const std::string onDisk = readFile(disk / "budget.json");
+
+    fs::remove(disk / "budget.json");
+    store->change([](Budget& b) { b.name = "While it is away"; });
+    EXPECT_EQ(store->problem(), "The budget could not be saved: budget.json leads to " + (disk / "budget.json").string()
+                                    + ", which is no longer there, and its folder is empty, as when a disk or a "
+                                      "synced folder is disconnected. Connect it again: the next change saves the "
+                                      "budget there.");
+    EXPECT_TRUE(store->unsaved());
+    EXPECT_TRUE(namesIn(disk).empty());
+    writeFile(disk / "budget.json", onDisk);
+    store->clearProblem();
+    EXPECT_EQ(store->saveAgain(), std::nullopt);
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    EXPECT_EQ(BudgetCodec::decode(readFile(disk / "budget.json")).name, "While it is away");
+
+    fs::remove_all(data);
+    store->change([](Budget& b) { b.name = "After the data folder went"; });
+    EXPECT_FALSE(store->problem()) << *store->problem();
+    EXPECT_TRUE(fs::is_symlink(data / "budget.json"));
+    EXPECT_EQ(BudgetCodec::decode(readFile(disk / "budget.json")).name, "After the data folder went");
+    store.reset();
+
+    fs::remove(disk / "budget.json");
+    writeFile(disk / ".stfolder", "");
+    store = std::make_unique<BudgetStore>(optionsFor(data));
+    EXPECT_FALSE(store->persist());
+    store->change([](Budget& b) { b.name = "Shown, not saved"; });
+    store->startOver("EUR");
+    EXPECT_TRUE(store->persist());
+    bool copied = false;
+    for (const auto& name : namesIn(data / "Backups"))
+        copied = copied
+            || (name.starts_with("before-start-over-")
+                && BudgetCodec::decode(readFile(data / "Backups" / name)).name == "Shown, not saved");
+    EXPECT_TRUE(copied);
+    EXPECT_EQ(readFile(disk / "budget.json"), BudgetCodec::encode(store->budget()));
 }
 
 } // namespace

@@ -228,7 +228,7 @@ TEST(StoreChange, AFailingSaveStepKeepsTheChangeShownAndThePreviousFileIntact)
         EXPECT_TRUE(store.persist());
         EXPECT_TRUE(store.unsaved());
         EXPECT_EQ(readFile(folder / "budget.json"), before);
-        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 
         // The next change writes the whole file again, the failed one's edit with
         // it; the problem stays until cleared.

@@ -71,7 +71,7 @@ TEST(StoreLoad, FirstStartWritesTheStarterBudgetAndTodaysCopyOwnerOnly)
     EXPECT_EQ(modeOf(folder / "Backups" / "budget-2025-03-07.json"), 0600u);
     EXPECT_EQ(modeOf(folder / "Backups"), 0700u);
     // No temporary file is left behind.
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
 TEST(StoreLoad, ADataFolderReachedThroughASymbolicLinkGetsItsDailyCopies)
@@ -184,7 +184,7 @@ TEST(StoreLoad, HostileBudgetFilesAreMovedAsideWithAClearMessage)
         EXPECT_EQ(store.problem(), movedAsideText);
         EXPECT_TRUE(readFile(folder / movedAside) == bytes);
         EXPECT_EQ(readFile(folder / "budget.json"), BudgetCodec::encode(store.budget()));
-        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", movedAside, "budget.json"}));
+        EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", movedAside, "budget.json"}));
     }
 }
 

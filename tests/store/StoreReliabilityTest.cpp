@@ -119,7 +119,7 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
     BudgetStore reopened(optionsFor(folder.path()));
     EXPECT_FALSE(reopened.problem());
     // The next start removes them.
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
 TEST(StoreReliability, AFileSizeLimitKeepsTheFileAndTheChangeShown)
@@ -138,7 +138,7 @@ TEST(StoreReliability, AFileSizeLimitKeepsTheFileAndTheChangeShown)
 
     EXPECT_EQ(report, "The budget could not be saved: File too large\nRenamed while the disk is full");
     EXPECT_EQ(readFile(folder / "budget.json"), before);
-    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{".budget.json.lock", "Backups", "budget.json"}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"Backups", "budget.json"}));
 }
 
 // The address space the process uses now, in bytes.

@@ -206,6 +206,7 @@ public:
     void link(const Path& from, const Path& to) override { step(Call::link, to, from), real().link(from, to); }
     void unlink(const Path& path) override { step(Call::unlink, path), real().unlink(path); }
     Path readLink(const Path& path) override { return step(Call::readLink, path), real().readLink(path); }
+    void makeLink(const Path& target, const Path& at) override { step(Call::makeFolder, at), real().makeLink(target, at); }
     void makeFolder(const Path& path, mode_t mode) override
     {
         step(Call::makeFolder, path), real().makeFolder(path, mode);
@@ -414,6 +415,7 @@ public:
     void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
     void unlink(const Path& path) override { step(), real().unlink(path); }
     Path readLink(const Path& path) override { return step(), real().readLink(path); }
+    void makeLink(const Path& target, const Path& at) override { step(), real().makeLink(target, at); }
     void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
     std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
     void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }

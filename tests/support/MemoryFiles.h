@@ -353,6 +353,9 @@ public:
         fail(EINVAL); // nothing here is a link
     }
 
+    // Nothing here is a link.
+    void makeLink(const Path&, const Path&) override { fail(ENOTSUP); }
+
     void makeFolder(const Path& path, mode_t) override
     {
         if (find(path))
