@@ -163,6 +163,11 @@ private slots:
         QVERIFY(accessibleNamed(nodes, "1 transaction still needs a category. Until then it does not count in any "
                                        "category.",
                                 QAccessible::StaticText));
+        // The column headings are a heading the keyboard passes by.
+        QAccessibleInterface* headings =
+            accessibleNamed(nodes, "Category, Assigned, Activity, Available", QAccessible::Heading);
+        QVERIFY(headings);
+        QVERIFY(!headings->state().focusable && !headings->state().disabled);
         // Groups are headings; a category reads as its name and figures.
         QVERIFY(accessibleWhere(nodes, [](const AccessibleNode& node) {
             return node.role == QAccessible::Heading && node.name.startsWith("Bills, assigned $700.00");
