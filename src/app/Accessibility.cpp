@@ -97,7 +97,9 @@ protected:
 private:
     bool keyboardBack() const
     {
-        return QApplication::activeWindow() == note_->window() && !QApplication::activeModalWidget();
+        // A note on a sheet: the sheet is the modal window that has it.
+        const QWidget* modal = QApplication::activeModalWidget();
+        return QApplication::activeWindow() == note_->window() && (!modal || modal == note_->window());
     }
 
     void settle()

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,6 +50,25 @@ protected:
 QString descriptionOf(QWidget* widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+// Whether the layer passes on news of `note` appearing, reading `text`: offscreen
+// Qt tells the layer nothing of its own, so the news is told here as Qt tells a
+// screen reader of the note's appearance.
+bool toldOfShowing(QWidget* note, const QString& text)
+{
+    heard().clear();
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    tellAsQtDoes(shown);
+    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
+}
+
+// Whether `note`, on show, is shown anew as news (once the keyboard is back in
+// its window) and then told once, reading `text`.
+bool toldAnew(QWidget* note, ShowCounter& counter, int shownBefore, const QString& text)
+{
+    return QTest::qWaitFor([&] { return counter.shown > shownBefore; }) && note->isVisible() &&
+           toldOfShowing(note, text) && !toldOfShowing(note, text);
 }
 
 // Starts the window on the March budget and opens the editor of a new
@@ -132,6 +152,82 @@ private slots:
             QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
         }
         reconcile->reject();
+    }
+
+    // The category sheet's actions leave the keyboard where the user goes on,
+    // told what they did: covering the overspending and meeting the target give
+    // the keyboard to "Assigned this month", heard with the amount it now holds
+    // (the keyboard jumped to the next section as the button hid); a move and a
+    // saved target keep it in their field and tell the outcome as it appears.
+    void theCategorySheetsActionsTellTheirOutcomeWhereTheKeyboardIs()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* sheet = new CategorySheetDialog(harness.app->bridge(),
+                                              categoryNamed(harness.store().budget(), "Power"), &harness.window());
+        sheet->present();
+        auto* assign = child<QLineEdit>(sheet, "assignField");
+        QTRY_COMPARE(QApplication::focusWidget(), assign);
+        QAccessibleInterface* assignNode = QAccessible::queryAccessibleInterface(assign);
+        QStringList focused;
+        QObject watching;
+        connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget*, QWidget* now) {
+            focused << (now ? now->objectName() : QString());
+        });
+        const auto pressed = [&](const char* button) {
+            auto* pressed = child<QPushButton>(sheet, button);
+            pressed->setFocus(Qt::TabFocusReason);
+            focused.clear();
+            QTest::keyClick(pressed, Qt::Key_Space);
+            return pressed;
+        };
+
+        // Power is $20.00 overspent.
+        QPushButton* cover = pressed("coverOverspending");
+        QTRY_VERIFY(!cover->isVisible());
+        QCOMPARE(QApplication::focusWidget(), assign);
+        QCOMPARE(focused, QStringList{"assignField"});
+        QCOMPARE(assignNode->text(QAccessible::Value), QStringLiteral("120.00"));
+        QCOMPARE(assignNode->text(QAccessible::Description), QStringLiteral("To assign now: $210.00"));
+
+        // A move by Return in its amount, then by its button.
+        auto* amount = child<QLineEdit>(sheet, "moveField");
+        auto* moved = child<QLabel>(sheet, "moveNote");
+        ShowCounter movesShown(moved);
+        amount->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(amount, QStringLiteral("20"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(amount->text(), QString());
+        QVERIFY(toldAnew(moved, movesShown, 0, QStringLiteral("Moved $20.00 from Power to To assign.")));
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        const int shownBefore = movesShown.shown;
+        pressed("moveButton");
+        QVERIFY(toldAnew(moved, movesShown, shownBefore, QStringLiteral("Moved $5.00 from Power to To assign.")));
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(focused, QStringList{"moveField"});
+
+        // A monthly target of $100.00, saved by Return: $5.00 more is needed.
+        child<QComboBox>(sheet, "targetKind")->setCurrentIndex(1);
+        auto* target = child<QLineEdit>(sheet, "targetField");
+        auto* status = child<QLabel>(sheet, "targetStatus");
+        ShowCounter statusShown(status);
+        target->setFocus(Qt::TabFocusReason);
+        target->clear();
+        QTest::keyClicks(target, QStringLiteral("100"));
+        QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY(toldAnew(status, statusShown, 0, QStringLiteral("$5.00 more needed this month")));
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QPushButton* meet = pressed("meetTarget");
+        QTRY_VERIFY(!meet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), assign);
+        QCOMPARE(focused, QStringList{"assignField"});
+        QCOMPARE(assignNode->text(QAccessible::Value), QStringLiteral("100.00"));
+        QCOMPARE(assignNode->text(QAccessible::Description), QStringLiteral("To assign now: $230.00"));
+        sheet->accept();
     }
 
     // Each field of a split's part says which part it is, and the numbers
@@ -219,15 +315,7 @@ private slots:
         QVERIFY(settings);
         auto* note = child<QWidget>(settings, "settingsNote");
         auto* backup = child<QPushButton>(settings, "backupButton");
-        // Offscreen Qt tells the layer nothing of its own: told here as Qt tells a
-        // screen reader of the note's appearance; whether the layer passes it on.
-        const auto toldOfShowing = [note] {
-            heard().clear();
-            QAccessibleEvent shown(note, QAccessible::ObjectShow);
-            tellAsQtDoes(shown);
-            return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow
-                && heard()[0].name == QStringLiteral("Saved.");
-        };
+        const auto toldOfShowing = [note] { return ::toldOfShowing(note, QStringLiteral("Saved.")); };
         ShowCounter counter(note);
         QTemporaryDir out;
         for (int time = 1; time <= 2; ++time) {
