@@ -13,7 +13,9 @@
 #include "app/budget/CategorySheetDialog.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/CategoryPickerWidget.h"
+#include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "app/SegmentedControl.h"
 
@@ -21,9 +23,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -228,6 +232,60 @@ private slots:
         QCOMPARE(assignNode->text(QAccessible::Value), QStringLiteral("100.00"));
         QCOMPARE(assignNode->text(QAccessible::Description), QStringLiteral("To assign now: $230.00"));
         sheet->accept();
+    }
+
+    // Reconciling and importing close their sheet with the keyboard back on
+    // "Account", where they were opened; the register then tells what they did.
+    void theRegisterTellsWhatReconcilingAndImportingDid()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* screen = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(screen);
+        auto* note = child<QLabel>(screen, "registerNote");
+        QVERIFY(note && note->isHidden());
+        QTemporaryDir folder;
+        const QString statement = folder.filePath(QStringLiteral("march.csv"));
+        QFile file(statement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Date,Description,Amount\n2025-03-06,Bakery,-3.20\n");
+        file.close();
+
+        const auto run = [&](const QString& entry) {
+            screen->accountButton()->setFocus(Qt::TabFocusReason);
+            for (QAction* action : screen->accountMenu()->actions())
+                if (action->text() == entry)
+                    action->trigger();
+        };
+        // Told once, after the sheet has gone, with the keyboard back on
+        // "Account" (the window system gives it back; offscreen, the test does).
+        const auto toldOnceBack = [&](QPointer<Sheet> sheet, const QString& text) {
+            if (!QTest::qWaitFor([&] { return sheet.isNull(); }))
+                return false;
+            harness.window().activateWindow();
+            return QTest::qWaitFor([&] { return QApplication::focusWidget() == screen->accountButton(); }) &&
+                   QTest::qWaitFor([&] { return toldOfShowing(note, text); }) && !toldOfShowing(note, text);
+        };
+
+        // Nothing is cleared yet: a statement of $0.00 matches, and Return finishes.
+        run(QStringLiteral("Reconcile"));
+        QPointer<Sheet> sheet;
+        QTRY_VERIFY((sheet = harness.openSheet<Sheet>("reconcileSheet")));
+        auto* balance = child<QLineEdit>(sheet, "statementField");
+        QTRY_COMPARE(QApplication::focusWidget(), balance);
+        QTest::keyClicks(balance, QStringLiteral("0"));
+        QTest::keyClick(balance, Qt::Key_Return);
+        QVERIFY(toldOnceBack(sheet, QStringLiteral("Reconciled: the cleared lines are locked.")));
+
+        run(QStringLiteral("Import bank statement (CSV)"));
+        ImportViewDialog* import = nullptr;
+        QTRY_VERIFY((import = harness.openSheet<ImportViewDialog>("importSheet")));
+        import->openFile(statement);
+        child<QPushButton>(import, "doImport")->click();
+        QVERIFY(toldOnceBack(import, QStringLiteral("1 line imported.")));
     }
 
     // Each field of a split's part says which part it is, and the numbers
