@@ -158,6 +158,32 @@ private slots:
         reconcile->reject();
     }
 
+    // Starting over is told as a restore is, with the keyboard back on its button.
+    void startingOverIsToldWithTheKeyboardBackOnItsButton()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        auto* button = child<QPushButton>(settings, "startOverButton");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QPointer<QDialog> confirmation = settings->dialog();
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->isVisible());
+        child<QPushButton>(confirmation, "startOverConfirmationButton")->click();
+        QTRY_VERIFY(!confirmation);
+        QCOMPARE(harness.store().budget().name, std::string("My Budget"));
+        harness.window().activateWindow(); // as the window system does
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        auto* note = child<QWidget>(settings, "settingsNote");
+        const QString told = QStringLiteral(
+            "Started over with a new, empty budget. The budget before it is kept in the app's backups.");
+        QVERIFY(QTest::qWaitFor([&] { return toldOfShowing(note, told); }));
+        QVERIFY(!toldOfShowing(note, told));
+    }
+
     // The category sheet's actions leave the keyboard where the user goes on,
     // told what they did: covering the overspending and meeting the target give
     // the keyboard to "Assigned this month", heard with the amount it now holds
