@@ -297,6 +297,17 @@ QuietFocus::QuietFocus()
 
 QuietFocus::~QuietFocus() { --focusQuieted; }
 
+void tellCheckedChanged(QAbstractItemView* view, const QModelIndex& row)
+{
+    RowsTracker* tracker = RowsTracker::of(view);
+    if (QAccessibleInterface* node = tracker ? tracker->nodeOf(tracker->rowKey(row)) : nullptr) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent news(node, checked);
+        forward(&news);
+    }
+}
+
 void updateDescription(QWidget* widget, const QString& description)
 {
     if (widget->accessibleDescription() != description)
