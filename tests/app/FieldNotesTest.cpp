@@ -1,7 +1,8 @@
 // What a screen reader is given beside a field, read through the accessibility
 // layer as assistive technology reads it: the notes under fields as their
 // descriptions, the parts of a split told apart, a date field's date as its
-// value, and a note that appears after an action told as it appears.
+// value, and what an action did: a note that appears after it told as it
+// appears, or the field the keyboard lands on, read with what it now holds.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
