@@ -98,7 +98,9 @@ protected:
 private:
     bool keyboardBack() const
     {
-        return QApplication::activeWindow() == note_->window() && !QApplication::activeModalWidget();
+        // A note on a sheet: the sheet is the modal window that has it.
+        const QWidget* modal = QApplication::activeModalWidget();
+        return QApplication::activeWindow() == note_->window() && (!modal || modal == note_->window());
     }
 
     void settle()
@@ -301,6 +303,17 @@ QuietFocus::QuietFocus()
 }
 
 QuietFocus::~QuietFocus() { --focusQuieted; }
+
+void tellCheckedChanged(QAbstractItemView* view, const QModelIndex& row)
+{
+    RowsTracker* tracker = RowsTracker::of(view);
+    if (QAccessibleInterface* node = tracker ? tracker->nodeOf(tracker->rowKey(row)) : nullptr) {
+        QAccessible::State checked;
+        checked.checked = true;
+        QAccessibleStateChangeEvent news(node, checked);
+        forward(&news);
+    }
+}
 
 void updateDescription(QWidget* widget, const QString& description)
 {

@@ -57,6 +57,10 @@ void readAsNotification(QWidget* note);
 // file panel or an alert) would cut it short.
 void announce(QWidget* note);
 
+// Tells screen readers that the row `row` of `view`, a view read row by row,
+// is checked or no longer is (a mark its delegate paints moved).
+void tellCheckedChanged(QAbstractItemView* view, const QModelIndex& row);
+
 // Gives `widget` the accessible description `description`, or name `name`;
 // news of it goes out only when it differs from the one the widget has.
 void updateDescription(QWidget* widget, const QString& description);

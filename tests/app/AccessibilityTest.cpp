@@ -163,6 +163,11 @@ private slots:
         QVERIFY(accessibleNamed(nodes, "1 transaction still needs a category. Until then it does not count in any "
                                        "category.",
                                 QAccessible::StaticText));
+        // The column headings are a heading the keyboard passes by.
+        QAccessibleInterface* headings =
+            accessibleNamed(nodes, "Category, Assigned, Activity, Available", QAccessible::Heading);
+        QVERIFY(headings);
+        QVERIFY(!headings->state().focusable && !headings->state().disabled);
         // Groups are headings; a category reads as its name and figures.
         QVERIFY(accessibleWhere(nodes, [](const AccessibleNode& node) {
             return node.role == QAccessible::Heading && node.name.startsWith("Bills, assigned $700.00");
@@ -461,11 +466,36 @@ private slots:
         QVERIFY(dollar->state().checkable && dollar->state().checked);
         QVERIFY(yen->state().checkable && !yen->state().checked);
 
-        // Pressing a row chooses its currency, and the check moves with it.
+        // Pressing a row chooses its currency, and the check moves with it,
+        // told as it moves: the row chosen first.
+        const auto toldChecked = [] {
+            QStringList told;
+            for (const Heard& news : heard())
+                if (news.type == QAccessible::StateChanged)
+                    told << news.name.section(QLatin1Char(','), 0, 0);
+            return told;
+        };
+        heard().clear();
         QVERIFY(runAccessibleAction(yen, QAccessibleActionInterface::pressAction()));
         QCOMPARE(harness.store().budget().currency, std::string("JPY"));
         QTRY_VERIFY(yen->state().checked);
         QVERIFY(!dollar->state().checked);
+        QCOMPARE(toldChecked(), (QStringList{"JPY", "USD"}));
+
+        // Return on the row the keyboard is on chooses it; on the row already
+        // checked it tells nothing.
+        auto* list = page->findChild<QTreeView*>(QStringLiteral("currencyList"));
+        for (int at = 0; at < list->model()->rowCount(); ++at)
+            if (page->model()->code(list->model()->index(at, 0)) == QLatin1String("USD"))
+                list->setCurrentIndex(list->model()->index(at, 0));
+        list->setFocus();
+        heard().clear();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(harness.store().budget().currency, std::string("USD"));
+        QCOMPARE(toldChecked(), (QStringList{"USD", "JPY"}));
+        heard().clear();
+        QTest::keyClick(list, Qt::Key_Return);
+        QCOMPARE(toldChecked(), QStringList());
     }
 
     void menuButtonsOpenTheirMenusByEveryActionTheyOffer()

@@ -1,7 +1,8 @@
 // What a screen reader is given beside a field, read through the accessibility
 // layer as assistive technology reads it: the notes under fields as their
 // descriptions, the parts of a split told apart, a date field's date as its
-// value, and a note that appears after an action told once, as it appears.
+// value, and what an action did: a note that appears after it told once, as it
+// appears, or the field the keyboard lands on, read with what it now holds.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -16,6 +17,7 @@
 #include "app/transactions/CategoryPickerWidget.h"
 #include "app/transactions/ImportViewDialog.h"
 #include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 #include "app/SegmentedControl.h"
 
@@ -27,6 +29,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -53,6 +56,25 @@ protected:
 QString descriptionOf(QWidget* widget)
 {
     return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+// Whether the layer passes on news of `note` appearing, reading `text`: offscreen
+// Qt tells the layer nothing of its own, so the news is told here as Qt tells a
+// screen reader of the note's appearance.
+bool toldOfShowing(QWidget* note, const QString& text)
+{
+    heard().clear();
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    tellAsQtDoes(shown);
+    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
+}
+
+// Whether `note`, on show, is shown anew as news (once the keyboard is back in
+// its window) and then told once, reading `text`.
+bool toldAnew(QWidget* note, ShowCounter& counter, int shownBefore, const QString& text)
+{
+    return QTest::qWaitFor([&] { return counter.shown > shownBefore; }) && note->isVisible() &&
+           toldOfShowing(note, text) && !toldOfShowing(note, text);
 }
 
 // Starts the window on the March budget and opens the editor of a new
@@ -194,6 +216,162 @@ private slots:
                  QStringLiteral("The current budget is copied to the app's backups first."));
     }
 
+    // Starting over is told as a restore is, with the keyboard back on its button.
+    void startingOverIsToldWithTheKeyboardBackOnItsButton()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        auto* button = child<QPushButton>(settings, "startOverButton");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QPointer<QDialog> confirmation = settings->dialog();
+        QVERIFY(confirmation);
+        QTRY_VERIFY(confirmation->isVisible());
+        child<QPushButton>(confirmation, "startOverConfirmationButton")->click();
+        QTRY_VERIFY(!confirmation);
+        QCOMPARE(harness.store().budget().name, std::string("My Budget"));
+        harness.window().activateWindow(); // as the window system does
+        QTRY_COMPARE(QApplication::focusWidget(), button);
+        auto* note = child<QWidget>(settings, "settingsNote");
+        const QString told = QStringLiteral(
+            "Started over with a new, empty budget. The budget before it is kept in the app's backups.");
+        QVERIFY(QTest::qWaitFor([&] { return toldOfShowing(note, told); }));
+        QVERIFY(!toldOfShowing(note, told));
+    }
+
+    // The category sheet's actions leave the keyboard where the user goes on,
+    // told what they did: covering the overspending and meeting the target give
+    // the keyboard to "Assigned this month", heard with the amount it now holds
+    // (the keyboard jumped to the next section as the button hid); a move and a
+    // saved target keep it in their field and tell the outcome as it appears.
+    void theCategorySheetsActionsTellTheirOutcomeWhereTheKeyboardIs()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* sheet = new CategorySheetDialog(harness.app->bridge(),
+                                              categoryNamed(harness.store().budget(), "Power"), &harness.window());
+        sheet->present();
+        auto* assign = child<QLineEdit>(sheet, "assignField");
+        QTRY_COMPARE(QApplication::focusWidget(), assign);
+        QAccessibleInterface* assignNode = QAccessible::queryAccessibleInterface(assign);
+        QStringList focused;
+        QObject watching;
+        connect(qApp, &QApplication::focusChanged, &watching, [&](QWidget*, QWidget* now) {
+            focused << (now ? now->objectName() : QString());
+        });
+        const auto pressed = [&](const char* button) {
+            auto* pressed = child<QPushButton>(sheet, button);
+            pressed->setFocus(Qt::TabFocusReason);
+            focused.clear();
+            QTest::keyClick(pressed, Qt::Key_Space);
+            return pressed;
+        };
+
+        // Power is $20.00 overspent.
+        QPushButton* cover = pressed("coverOverspending");
+        QTRY_VERIFY(!cover->isVisible());
+        QCOMPARE(QApplication::focusWidget(), assign);
+        QCOMPARE(focused, QStringList{"assignField"});
+        QCOMPARE(assignNode->text(QAccessible::Value), QStringLiteral("120.00"));
+        QCOMPARE(assignNode->text(QAccessible::Description), QStringLiteral("To assign now: $210.00"));
+
+        // A move by Return in its amount, then by its button.
+        auto* amount = child<QLineEdit>(sheet, "moveField");
+        auto* moved = child<QLabel>(sheet, "moveNote");
+        ShowCounter movesShown(moved);
+        amount->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(amount, QStringLiteral("20"));
+        QTest::keyClick(amount, Qt::Key_Return);
+        QCOMPARE(amount->text(), QString());
+        QVERIFY(toldAnew(moved, movesShown, 0, QStringLiteral("Moved $20.00 from Power to To assign.")));
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QTest::keyClicks(amount, QStringLiteral("5"));
+        const int shownBefore = movesShown.shown;
+        pressed("moveButton");
+        QVERIFY(toldAnew(moved, movesShown, shownBefore, QStringLiteral("Moved $5.00 from Power to To assign.")));
+        QCOMPARE(QApplication::focusWidget(), amount);
+        QCOMPARE(focused, QStringList{"moveField"});
+
+        // A monthly target of $100.00, saved by Return: $5.00 more is needed.
+        child<QComboBox>(sheet, "targetKind")->setCurrentIndex(1);
+        auto* target = child<QLineEdit>(sheet, "targetField");
+        auto* status = child<QLabel>(sheet, "targetStatus");
+        ShowCounter statusShown(status);
+        target->setFocus(Qt::TabFocusReason);
+        target->clear();
+        QTest::keyClicks(target, QStringLiteral("100"));
+        QTest::keyClick(target, Qt::Key_Return);
+        QVERIFY(toldAnew(status, statusShown, 0, QStringLiteral("$5.00 more needed this month")));
+        QCOMPARE(QApplication::focusWidget(), target);
+
+        QPushButton* meet = pressed("meetTarget");
+        QTRY_VERIFY(!meet->isVisible());
+        QCOMPARE(QApplication::focusWidget(), assign);
+        QCOMPARE(focused, QStringList{"assignField"});
+        QCOMPARE(assignNode->text(QAccessible::Value), QStringLiteral("100.00"));
+        QCOMPARE(assignNode->text(QAccessible::Description), QStringLiteral("To assign now: $230.00"));
+        sheet->accept();
+    }
+
+    // Reconciling and importing close their sheet with the keyboard back on
+    // "Account", where they were opened; the register then tells what they did.
+    void theRegisterTellsWhatReconcilingAndImportingDid()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* screen = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(screen);
+        auto* note = child<QLabel>(screen, "registerNote");
+        QVERIFY(note && note->isHidden());
+        QTemporaryDir folder;
+        const QString statement = folder.filePath(QStringLiteral("march.csv"));
+        QFile file(statement);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Date,Description,Amount\n2025-03-06,Bakery,-3.20\n");
+        file.close();
+
+        const auto run = [&](const QString& entry) {
+            screen->accountButton()->setFocus(Qt::TabFocusReason);
+            for (QAction* action : screen->accountMenu()->actions())
+                if (action->text() == entry)
+                    action->trigger();
+        };
+        // Told once, after the sheet has gone, with the keyboard back on
+        // "Account" (the window system gives it back; offscreen, the test does).
+        const auto toldOnceBack = [&](QPointer<Sheet> sheet, const QString& text) {
+            if (!QTest::qWaitFor([&] { return sheet.isNull(); }))
+                return false;
+            harness.window().activateWindow();
+            return QTest::qWaitFor([&] { return QApplication::focusWidget() == screen->accountButton(); }) &&
+                   QTest::qWaitFor([&] { return toldOfShowing(note, text); }) && !toldOfShowing(note, text);
+        };
+
+        // Nothing is cleared yet: a statement of $0.00 matches, and Return finishes.
+        run(QStringLiteral("Reconcile"));
+        QPointer<Sheet> sheet;
+        QTRY_VERIFY((sheet = harness.openSheet<Sheet>("reconcileSheet")));
+        auto* balance = child<QLineEdit>(sheet, "statementField");
+        QTRY_COMPARE(QApplication::focusWidget(), balance);
+        QTest::keyClicks(balance, QStringLiteral("0"));
+        QTest::keyClick(balance, Qt::Key_Return);
+        QVERIFY(toldOnceBack(sheet, QStringLiteral("Reconciled: the cleared lines are locked.")));
+
+        run(QStringLiteral("Import bank statement (CSV)"));
+        ImportViewDialog* import = nullptr;
+        QTRY_VERIFY((import = harness.openSheet<ImportViewDialog>("importSheet")));
+        import->openFile(statement);
+        child<QPushButton>(import, "doImport")->click();
+        QVERIFY(toldOnceBack(import, QStringLiteral("1 line imported.")));
+    }
+
     // Each field of a split's part says which part it is, and the numbers
     // follow the parts as they are added and removed.
     void thePartsOfASplitSayWhichPartTheyAre()
@@ -279,15 +457,7 @@ private slots:
         QVERIFY(settings);
         auto* note = child<QWidget>(settings, "settingsNote");
         auto* backup = child<QPushButton>(settings, "backupButton");
-        // Offscreen Qt tells the layer nothing of its own: told here as Qt tells a
-        // screen reader of the note's appearance; whether the layer passes it on.
-        const auto toldOfShowing = [note] {
-            heard().clear();
-            QAccessibleEvent shown(note, QAccessible::ObjectShow);
-            tellAsQtDoes(shown);
-            return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow
-                && heard()[0].name == QStringLiteral("Saved.");
-        };
+        const auto toldOfShowing = [note] { return ::toldOfShowing(note, QStringLiteral("Saved.")); };
         ShowCounter counter(note);
         QTemporaryDir out;
         for (int time = 1; time <= 2; ++time) {

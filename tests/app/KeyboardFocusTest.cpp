@@ -518,6 +518,16 @@ private slots:
         tellAsQtDoes(listFocus);
         QCOMPARE(heardFocus().size(), 1);
         QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
+
+        // Up from the card stays there, unheard: the month switcher's row is no
+        // stop. Down passes the column headings and reaches the first group.
+        heard().clear();
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
+        QCOMPARE(heardFocus(), QStringList());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(heardFocus().size(), 1);
+        QVERIFY2(heardFocus().value(0).startsWith("Bills, assigned"), qPrintable(heardFocus().value(0)));
     }
 
     void aCalendarThatIsNotShownTellsNoFocus()

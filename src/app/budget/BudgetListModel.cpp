@@ -189,7 +189,8 @@ QVariant BudgetListModel::data(const QModelIndex& index, int role) const
             return QStringList(std::begin(row->texts), std::end(row->texts)).join(QStringLiteral(", "));
         return figures ? row->texts[index.column()] : QVariant();
     case AccessibleRoleRole:
-        return row->kind == Kind::group ? QVariant(int(QAccessible::Heading)) : QVariant();
+        return row->kind == Kind::group || row->kind == Kind::headings ? QVariant(int(QAccessible::Heading))
+                                                                        : QVariant();
     case Qt::TextAlignmentRole:
         // A group's header sits at the bottom of its taller row, apart from the section above.
         return QVariant::fromValue((row->kind == Kind::group ? Qt::AlignBottom : Qt::AlignVCenter) |
@@ -231,6 +232,10 @@ Qt::ItemFlags BudgetListModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     if (row->kind == Kind::category)
         return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    // The arrow keys pass by the month switcher's row (Tab reaches its buttons)
+    // and the column headings, where they would stop on a row that does nothing.
+    if (row->kind == Kind::switcher || row->kind == Kind::headings)
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled;
 }
 

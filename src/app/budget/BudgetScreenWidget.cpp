@@ -29,10 +29,20 @@ namespace {
 
 // The month's list. Home goes to the To-assign card, the top of what the list
 // reads, and so does the keyboard's first step into the list; the arrow keys
-// still go on past the card to the month switcher's row, whose buttons Tab reaches.
+// stop there too (the month switcher's row above it is no stop: Tab reaches its
+// buttons), and the list then shows its top, switcher and all.
 class BudgetList : public QTreeView {
 public:
     explicit BudgetList(QWidget* parent) : QTreeView(parent) {}
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        const auto* rows = qobject_cast<const BudgetListModel*>(model());
+        if (rows && index.siblingAtColumn(0) == rows->topIndex(BudgetListModel::Kind::card))
+            scrollToTop();
+        else
+            QTreeView::scrollTo(index, hint);
+    }
 
 protected:
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override

@@ -150,11 +150,15 @@ void ToAssignCardWidget::setView(const ToAssignCard& view)
     overspent_->setVisible(view.overspentText.has_value());
     overspentText_->setText(qtext(view.overspentText.value_or(std::string())));
     caption_->setText(qtext(view.caption));
-    QStringList spoken{amount_->text(), headline_->text(), caption_->text() + QLatin1Char(':'), income_->text(),
-                       assigned_->text()};
+    // Each figure is read with its label: the caption names the figures in their order.
+    QStringList figures{income_->text(), assigned_->text()};
     if (view.overspentText)
-        spoken << overspentText_->text();
-    setAccessibleName(spoken.join(QLatin1Char(' ')));
+        figures << overspentText_->text();
+    const QStringList labels = caption_->text().split(QStringLiteral(" \u00B7 "));
+    for (qsizetype i = 0; i < figures.size() && i < labels.size(); ++i)
+        figures[i] = labels[i] + QLatin1Char(' ') + figures[i];
+    setAccessibleName(amount_->text() + QLatin1Char(' ') + headline_->text() + QStringLiteral(". ") +
+                      figures.join(QStringLiteral(", ")));
     fitAmount();
     update();
 }

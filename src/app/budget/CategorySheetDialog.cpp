@@ -218,6 +218,12 @@ QWidget* CategorySheetDialog::buildForm()
     moveRow->addWidget(moveField_, 1);
     moveRow->addWidget(move_);
     moveRows->addLayout(moveRow);
+    moveNote_ = note(styledFont(TextStyle::footnote), QColor());
+    moveNote_->setObjectName(QStringLiteral("moveNote"));
+    moveNote_->hide();
+    // Screen readers speak what a move did as it is done.
+    readAsNotification(moveNote_);
+    moveRows->addWidget(moveNote_);
 
     // Target.
     QVBoxLayout* target = section(form, QStringLiteral("Target"), &targetSection_);
@@ -245,6 +251,8 @@ QWidget* CategorySheetDialog::buildForm()
     target->addWidget(progress_);
     statusLine_ = note(styledFont(TextStyle::callout), QColor());
     statusLine_->setObjectName(QStringLiteral("targetStatus"));
+    // Spoken as a target is saved.
+    readAsNotification(statusLine_);
     target->addWidget(statusLine_);
 
     // Transactions.
@@ -288,8 +296,16 @@ QWidget* CategorySheetDialog::buildForm()
         move_->setEnabled(sheet_.canMove());
     });
     connect(move_, &QPushButton::clicked, this, [this] {
-        sheet_.move();
+        const bool moved = sheet_.move();
         setTextIfChanged(moveField_, sheet_.moveText);
+        if (moved) {
+            // The button goes off with the amount: the keyboard waits in the field for the next one.
+            if (move_->hasFocus())
+                moveField_->setFocus(Qt::OtherFocusReason);
+            moveNote_->setText(qtext(sheet_.moved()));
+            moveNote_->show();
+            announce(moveNote_);
+        }
         move_->setEnabled(sheet_.canMove());
     });
     // The sheet has no default button: each field confirms with its own.
@@ -309,7 +325,13 @@ QWidget* CategorySheetDialog::buildForm()
         if (index >= 0)
             sheet_.targetMonth = Month::fromIndex(targetMonth_->itemData(index).toLongLong());
     });
-    connect(saveTarget_, &QPushButton::clicked, this, [this] { sheet_.saveTarget(); });
+    connect(saveTarget_, &QPushButton::clicked, this, [this] {
+        if (!sheet_.saveTarget())
+            return;
+        // What the target now needs, drawn at once and told.
+        redraw();
+        announce(statusLine_);
+    });
     connect(lines_, &QListView::clicked, this, &CategorySheetDialog::openLine);
     connect(lines_, &QListView::activated, this, &CategorySheetDialog::openLine);
     return page;
@@ -348,14 +370,20 @@ void CategorySheetDialog::redraw()
     }
 
     setTextIfChanged(assignField_, sheet_.assignText);
-    meetTarget_->setText(qtext(sheet_.meetTargetLabel().value_or(std::string())));
-    meetTarget_->setVisible(sheet_.meetTargetLabel().has_value());
-    cover_->setText(qtext(sheet_.coverLabel().value_or(std::string())));
-    cover_->setVisible(sheet_.coverLabel().has_value());
     toAssignNow_->setText(qtext(sheet_.toAssignNowText()));
     // What there is to assign is read with the field that assigns it.
     updateDescription(assignField_, toAssignNow_->text());
     setTextColor(toAssignNow_, BudgetStyle::color(sheet_.toAssignNowTone(), palette()));
+    // A button that hides once it has done its work gives the keyboard to the
+    // field it filled, heard with the amount it now holds.
+    const auto showButton = [this](QPushButton* button, const std::optional<std::string>& label) {
+        button->setText(qtext(label.value_or(std::string())));
+        if (!label && button->hasFocus())
+            assignField_->setFocus(Qt::OtherFocusReason);
+        button->setVisible(label.has_value());
+    };
+    showButton(meetTarget_, sheet_.meetTargetLabel());
+    showButton(cover_, sheet_.coverLabel());
 
     {
         const QSignalBlocker blockDirection(direction_);

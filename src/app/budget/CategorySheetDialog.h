@@ -59,6 +59,7 @@ private:
     QComboBox* other_;
     AmountField* moveField_;
     QPushButton* move_;
+    QLabel* moveNote_;
     QWidget* targetSection_;
     QComboBox* targetKind_;
     QLabel* targetFieldLabel_;

@@ -132,9 +132,21 @@ CurrencyPickerWidget::CurrencyPickerWidget(Bridge& bridge, QWidget* parent)
 
 void CurrencyPickerWidget::choose(const QModelIndex& index)
 {
-    const QString code = model_->code(index);
-    if (!code.isEmpty())
-        picker_.choose(code.toStdString());
+    const std::string code = model_->code(index).toStdString();
+    if (code.empty())
+        return;
+    QModelIndex was;
+    for (int row = 0; row < model_->rowCount() && !was.isValid(); ++row)
+        if (picker_.isCurrent(model_->code(model_->index(row, 0)).toStdString()))
+            was = model_->index(row, 0);
+    picker_.choose(code);
+    // The check mark moves (unless the lock kept it): screen readers hear the
+    // row chosen become checked, and the one before it unchecked.
+    if (was != index.siblingAtColumn(0) && picker_.isCurrent(code)) {
+        tellCheckedChanged(list_, index);
+        if (was.isValid())
+            tellCheckedChanged(list_, was);
+    }
 }
 
 bool CurrencyPickerWidget::eventFilter(QObject* watched, QEvent* event)

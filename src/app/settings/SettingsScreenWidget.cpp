@@ -394,11 +394,13 @@ void SettingsScreenWidget::askStartOver()
         return;
     dialog_ = confirmDestructive(this, QStringLiteral("startOverConfirmation"), qtext(SettingsScreen::startOverQuestion),
                                  QString(), qtext(SettingsScreen::startOverButton), [this](bool confirmed) {
-                                     if (confirmed)
-                                         screen_.startOver();
-                                     else
+                                     if (!confirmed) {
                                          screen_.cancelStartOver();
-                                     refresh();
+                                         refresh();
+                                         return;
+                                     }
+                                     screen_.startOver();
+                                     showOutcome();
                                  });
 }
 

@@ -218,6 +218,13 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     addClearButton(search_);
 
     card_ = new SummaryCard(this);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("registerNote"));
+    note_->setWordWrap(true);
+    setTextStyle(note_, TextStyle::callout);
+    setTextColor(note_, Brand::accent());
+    note_->hide();
+    readAsNotification(note_);
 
     auto* list = new LineList(this);
     list_ = list;
@@ -253,6 +260,7 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     layout->addLayout(bar);
     layout->addWidget(search_);
     layout->addWidget(card_);
+    layout->addWidget(note_);
     layout->addWidget(list_, 1);
     layout->addWidget(empty_, 1);
     layout->addWidget(footnote_);
@@ -422,6 +430,7 @@ void RegisterViewWidget::reconcile()
     if (!view_.reconciling || !account)
         return;
     auto* sheet = ReconcileSheetDialog::present(bridge_, window(), *account);
+    connect(sheet, &QDialog::accepted, this, [this, sheet] { showOutcome(sheet->sheet().outcome()); });
     connect(sheet, &QDialog::finished, this, [this] { view_.reconciling = false; });
 }
 
@@ -432,7 +441,16 @@ void RegisterViewWidget::import()
     if (!view_.importing || !account)
         return;
     auto* sheet = ImportViewDialog::present(bridge_, window(), *account);
+    connect(sheet, &QDialog::accepted, this, [this, sheet] { showOutcome(sheet->view().outcome()); });
     connect(sheet, &QDialog::finished, this, [this] { view_.importing = false; });
+}
+
+void RegisterViewWidget::showOutcome(const std::string& outcome)
+{
+    note_->setText(qtext(outcome));
+    note_->setVisible(!outcome.empty());
+    // Once the sheet has gone and the keyboard is back here.
+    announce(note_);
 }
 
 void RegisterViewWidget::rename()

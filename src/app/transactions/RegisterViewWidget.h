@@ -87,6 +87,8 @@ private:
     void fillAccountMenu();
     void reconcile();
     void import();
+    // Shows what a sheet did, told to screen readers as it appears.
+    void showOutcome(const std::string& outcome);
     void rename();
     void confirmDelete();
     void closeAlertsWhenLocked();
@@ -104,6 +106,7 @@ private:
     RegisterModel* model_;
     QLabel* empty_;
     QLabel* footnote_;
+    QLabel* note_;
     QPointer<QInputDialog> renameAlert_;
     QPointer<QMessageBox> deleteDialog_;
 };

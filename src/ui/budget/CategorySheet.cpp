@@ -308,6 +308,10 @@ bool CategorySheet::move()
             !(toDestination = MoneyMath::checkedAdd(budget.assignedAmount(month, *destination), *amount)))
             return false;
     }
+    const auto name = [&budget](const std::optional<Uuid>& side) {
+        return holdsMoney(side) ? budget.category(*side)->name : std::string("To assign");
+    };
+    std::string moved = "Moved " + money(*amount) + " from " + name(source) + " to " + name(destination) + ".";
     edit([&](Budget& edited) {
         if (fromSource)
             edited.setAssigned(month, *source, *fromSource);
@@ -315,6 +319,7 @@ bool CategorySheet::move()
             edited.setAssigned(month, *destination, *toDestination);
     });
     moveText.clear();
+    moved_ = std::move(moved);
     return true;
 }
 

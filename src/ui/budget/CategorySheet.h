@@ -96,6 +96,8 @@ public:
     Tone toAssignNowTone() const { return toneBySign(toAssign_, Tone::primary); }
     const std::vector<MoveOption>& moveOptions() const { return moveOptions_; }
     bool canMove() const;
+    // What the last move did ("Moved $20.00 from Power to Rent."); empty before the first.
+    const std::string& moved() const { return moved_; }
 
     // ---- Target section (not for a card payment category)
     bool showsTargetSection() const;
@@ -145,6 +147,7 @@ private:
     std::optional<BudgetEngine::TargetStatus> status_;
     Amount toAssign_ = 0;
     std::vector<MoveOption> moveOptions_;
+    std::string moved_;
     std::vector<CategoryLine> lines_;
     std::vector<CardTransferLine> cardTransfers_;
     std::optional<CardBlock> card_;

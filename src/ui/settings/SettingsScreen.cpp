@@ -128,8 +128,18 @@ void SettingsScreen::startOver()
     if (!context_.ui().canEdit())
         return;
     const std::string currency = context_.budget().currency;
-    context_.store().startOver(currency);
+    BudgetStore& store = context_.store();
+    const auto before = store.revision();
+    store.startOver(currency);
     appear();
+    // When the copy could not be made nothing changed, and the store's alert says why.
+    if (store.revision() == before)
+        note_.clear();
+    else
+        // A run that may not write keeps no copy, and never says it did.
+        note_ = store.persist()
+                    ? "Started over with a new, empty budget. The budget before it is kept in the app's backups."
+                    : "Started over with a new, empty budget.";
 }
 
 std::string SettingsScreen::featureRequestURL() { return Support::featureRequestURL(); }

@@ -81,7 +81,7 @@ public:
     static std::string supportText();
     static std::string versionText();
 
-    // The outcome of the last backup, export or restore; empty before the first.
+    // The outcome of the last backup, export, restore or start over; empty before the first.
     const std::string& note() const { return note_; }
 
     static constexpr std::string_view restoreQuestion = "Replace the current budget with the backup?";

@@ -298,6 +298,8 @@ void ImportView::doImport()
         }
         budget.csvMappings[id.text()] = mapping;
     });
+    if (context_.budget().account(id))
+        outcome_ = counted(includedCount(), " line imported.", " lines imported.");
 }
 
 // ---- The table, through the import engine -------------------------------------

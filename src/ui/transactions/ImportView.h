@@ -89,6 +89,9 @@ public:
     // Appends the ticked lines and remembers the mapping, in one change. The
     // sheet closes afterwards.
     void doImport();
+    // What the import did, for the register to say ("2 lines imported."); empty
+    // before it, or when the account was gone.
+    const std::string& outcome() const { return outcome_; }
 
 private:
     void editMapping(CSVMapping next);
@@ -122,6 +125,7 @@ private:
     std::vector<int> skipped_;
     std::string error_;
     bool remembered_ = false;
+    std::string outcome_;
 
     // The index views the import keys of existing_, or of the budget's own lines
     // when the account holds every line; both are rebuilt together on every new

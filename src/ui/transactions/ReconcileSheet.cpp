@@ -91,11 +91,17 @@ std::string ReconcileSheet::adjustTitle() const
 
 bool ReconcileSheet::finish(Amount value, bool adjust)
 {
-    if (!checkedDifference(value))
+    const auto difference = checkedDifference(value);
+    if (!difference)
         return false;
     const Uuid id = account_.id;
     const Day today = context_.today();
     context_.store().change([=](Budget& budget) { budget.reconcile(id, value, today, adjust); });
+    if (*difference == 0)
+        outcome_ = "Reconciled: the cleared lines are locked.";
+    else if (adjust)
+        outcome_ = "Reconciled with an adjustment of " + context_.format().string(*difference) +
+                   ": the cleared lines are locked.";
     return true;
 }
 

@@ -51,6 +51,8 @@ public:
     // Reconciles on today's day, with an adjustment line when `adjust`; false
     // (and nothing changed) when the sums do not fit.
     bool finish(Amount statementValue, bool adjust);
+    // What finishing did, for the register to say; empty before it.
+    const std::string& outcome() const { return outcome_; }
 
 private:
     // The difference for a statement value, and whether the account's sums,
@@ -59,6 +61,7 @@ private:
 
     const ScreenContext& context_;
     Account account_;
+    std::string outcome_;
 };
 
 } // namespace zentavo

@@ -23,6 +23,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -92,8 +93,10 @@ private slots:
         QVERIFY(power.isValid());
         QCOMPARE(power.data(Qt::AccessibleTextRole).toString(),
                  QStringLiteral("Power, assigned $100.00, activity -$120.00, available -$20.00"));
+        // The card reads each figure with its label.
         auto* card = child<ToAssignCardWidget>(screen, "toAssignCard");
-        QVERIFY(card->accessibleName().startsWith(QStringLiteral("$230.00 To assign")));
+        QCOMPARE(card->accessibleName(),
+                 QStringLiteral("$230.00 To assign. Income this month $1,000.00, assigned this month $770.00"));
         QCOMPARE(card->cardColor(), Brand::positive());
         QCOMPARE(child<QLabel>(screen, "monthTitle")->text(), QStringLiteral("March 2025"));
         QVERIFY(child<QWidget>(screen, "backToThisMonth")->isHidden());
@@ -109,6 +112,9 @@ private slots:
         QVERIFY(!child<QWidget>(screen, "backToThisMonth")->isHidden());
         const QModelIndex power = screen->model()->identifierIndex(QStringLiteral("category-Power"));
         QCOMPARE(power.siblingAtColumn(BudgetListModel::assignedColumn).data().toString(), QStringLiteral("$0.00"));
+        QCOMPARE(child<ToAssignCardWidget>(screen, "toAssignCard")->accessibleName(),
+                 QStringLiteral("$210.00 To assign. Income this month $0.00, assigned this month $0.00, "
+                                "overspent last month \u2212$20.00"));
 
         QTest::mouseClick(child<QPushButton>(screen, "backToThisMonth"), Qt::LeftButton);
         QCOMPARE(harness.store().month(), march);
@@ -341,29 +347,45 @@ private slots:
         QCOMPARE(fill, list->palette().color(QPalette::HighlightedText));
     }
 
-    void theArrowKeysWalkTheWholeListThroughTheTopRows()
+    // The arrow keys stop on the rows that read something: the card, the groups
+    // and the categories; never on the month switcher's row or the column headings.
+    void theArrowKeysWalkFromTheCardToTheCategoriesAndPassTheRowsThatDoNothing()
     {
+        BudgetBuilder builder = marchBuilder();
+        for (int n = 1; n <= 20; ++n)
+            builder.category("Many", "Thing " + std::to_string(n));
         AppHarness harness;
-        BudgetScreenWidget* screen = startWith(harness, marchBuilder().build());
+        BudgetScreenWidget* screen = startWith(harness, builder.build());
         QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
         QTreeView* list = screen->list();
         list->setFocus();
-        list->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Rent")));
         const QModelIndex card = screen->model()->topIndex(BudgetListModel::Kind::card);
-        // Up to the card, which is outlined while the keyboard is on it, and on to the top.
-        for (int i = 0; i < 6; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        using Kind = BudgetListModel::Kind;
+        QList<Kind> passed;
+        const auto press = [&](Qt::Key key, int times) {
+            for (int i = 0; i < times; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), key);
+                passed << screen->model()->kind(list->currentIndex().siblingAtColumn(0));
+            }
+        };
+
+        // Up from the bottom stops on the card, outlined while the keyboard is on
+        // it, and the list shows its top: the switcher's row above it too.
+        list->setCurrentIndex(screen->model()->identifierIndex(QStringLiteral("category-Thing 20")));
+        QVERIFY(list->verticalScrollBar()->value() > 0);
+        press(Qt::Key_Up, 30);
         QCOMPARE(QApplication::focusWidget(), list);
-        QCOMPARE(list->currentIndex().row(), 0);
-        QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(list->currentIndex().siblingAtColumn(0), card);
         QVERIFY(child<ToAssignCardWidget>(screen, "toAssignCard")->current());
-        // And down again, past it, to the categories.
-        for (int i = 0; i < 6; ++i)
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(list->verticalScrollBar()->value(), 0);
+        // And down again, past the headings, to the groups and categories.
+        press(Qt::Key_Down, 3);
         QCOMPARE(QApplication::focusWidget(), list);
         QVERIFY(screen->model()->category(list->currentIndex()).has_value());
         QVERIFY(!child<ToAssignCardWidget>(screen, "toAssignCard")->current());
+        QVERIFY(!passed.contains(Kind::switcher));
+        QVERIFY(!passed.contains(Kind::headings));
+        QVERIFY(passed.contains(Kind::group));
     }
 
     void theEmptyStateOpensTheAddAccountSheet()

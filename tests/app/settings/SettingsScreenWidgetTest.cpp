@@ -212,6 +212,8 @@ private slots:
         confirm(widget->dialog(), QStringLiteral("startOverConfirmationButton"));
         QCOMPARE(harness.store().budget().name, std::string("My Budget"));
         QTRY_COMPARE(find<QLineEdit>(widget, "budgetName")->text(), QStringLiteral("My Budget"));
+        QCOMPARE(noteOf(widget), QStringLiteral("Started over with a new, empty budget. The budget before it is "
+                                                "kept in the app's backups."));
     }
 
     void theLockSwitchShowsThePreferenceAndTheMailLinkOpens()

@@ -162,15 +162,18 @@ TEST(CategorySheet, MoveTakesFromTheSourceAndGivesToTheDestination)
         std::optional<std::string> other; // nothing: To assign
         std::string amount;
         Amount power, rent;
+        std::string moved;
     };
-    for (const Case& c : {Case{"to To assign", true, std::nullopt, "20", 80'000, 600'000},
-                          Case{"from To assign", false, std::nullopt, "20", 120'000, 600'000},
-                          Case{"to Rent", true, "Rent", "20", 80'000, 620'000},
-                          Case{"from Rent", false, "Rent", "20", 120'000, 580'000},
-                          Case{"from Rent below zero", false, "Rent", "700", 800'000, -100'000}}) {
+    for (const Case& c :
+         {Case{"to To assign", true, std::nullopt, "20", 80'000, 600'000, "Moved $20.00 from Power to To assign."},
+          Case{"from To assign", false, std::nullopt, "20", 120'000, 600'000, "Moved $20.00 from To assign to Power."},
+          Case{"to Rent", true, "Rent", "20", 80'000, 620'000, "Moved $20.00 from Power to Rent."},
+          Case{"from Rent", false, "Rent", "20", 120'000, 580'000, "Moved $20.00 from Rent to Power."},
+          Case{"from Rent below zero", false, "Rent", "700", 800'000, -100'000, "Moved $700.00 from Rent to Power."}}) {
         SCOPED_TRACE(c.name);
         Sheet s(marchBuilder().build(), "Power");
         CategorySheet& sheet = *s.sheet;
+        EXPECT_EQ(sheet.moved(), "");
         sheet.moveOut = c.out;
         if (c.other)
             sheet.moveOther = categoryNamed(s.fixture.budget(), *c.other);
@@ -180,7 +183,8 @@ TEST(CategorySheet, MoveTakesFromTheSourceAndGivesToTheDestination)
         EXPECT_EQ(s.assigned("Power"), c.power);
         EXPECT_EQ(s.assigned("Rent"), c.rent);
         EXPECT_EQ(s.assigned("Games"), 50'000);
-        // The amount is cleared; direction and other side stay.
+        // What was done is said; the amount is cleared; direction and other side stay.
+        EXPECT_EQ(sheet.moved(), c.moved);
         EXPECT_EQ(sheet.moveText, "");
         EXPECT_EQ(sheet.moveOut, c.out);
         EXPECT_EQ(sheet.moveOther.has_value(), c.other.has_value());
@@ -226,6 +230,7 @@ TEST(CategorySheet, AMoveBeyondTheAmountRangeOrToAGoneCategoryChangesNothing)
         EXPECT_EQ(s.assigned("Rent"), c.rentAssigned);
         EXPECT_EQ(s.assigned("Power"), c.powerAssigned);
         EXPECT_EQ(s.sheet->moveText, "1");
+        EXPECT_EQ(s.sheet->moved(), "");
         EXPECT_EQ(s.fixture.store->revision(), revision);
     }
 

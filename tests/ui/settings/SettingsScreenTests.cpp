@@ -235,7 +235,7 @@ TEST(SettingsScreen, AValidBackupWaitsForTheConfirmationThenReplacesTheBudgetKee
     EXPECT_FALSE(s.screen.confirmsRestore());
 }
 
-TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
+TEST(SettingsScreen, ARestoreOrAStartOverThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
 {
     // A budget file from a newer version: this run shows a budget but writes nothing.
     Budget newer = named("Future");
@@ -248,6 +248,10 @@ TEST(SettingsScreen, ARestoreThatCouldKeepNoCopyOfTheBudgetBeforeNeverSaysItDid)
     s.screen.replaceWithBackup();
     EXPECT_EQ(s.fixture.budget().name, "Backup");
     EXPECT_EQ(s.screen.note(), "The backup was restored.");
+    s.screen.askStartOver();
+    s.screen.startOver();
+    EXPECT_EQ(s.fixture.budget().name, "My Budget");
+    EXPECT_EQ(s.screen.note(), "Started over with a new, empty budget.");
 
     putCopy(s.fixture, "budget-2025-03-01.json", BudgetCodec::encode(named("Earlier")));
     AutoBackupsView copies(*s.fixture.context);
@@ -312,9 +316,18 @@ TEST(SettingsScreen, StartingOverKeepsTheCurrencyACopyAndShowsTheNewName)
     EXPECT_EQ(s.screen.name, "My Budget");
     EXPECT_EQ(s.screen.currencyCode(), "EUR");
     EXPECT_TRUE(s.fixture.budget().accounts.empty());
+    EXPECT_EQ(s.screen.note(),
+              "Started over with a new, empty budget. The budget before it is kept in the app's backups.");
     const auto names = backupNames(s.fixture);
     EXPECT_TRUE(std::any_of(names.begin(), names.end(),
                             [](const std::string& n) { return n.starts_with("before-start-over-"); }));
+
+    // A second start over in the same second cannot keep its copy: nothing changes, nothing is said.
+    s.fixture.store->change([](Budget& budget) { budget.name = "Second"; });
+    s.screen.askStartOver();
+    s.screen.startOver();
+    EXPECT_EQ(s.fixture.budget().name, "Second");
+    EXPECT_EQ(s.screen.note(), "");
 }
 
 TEST(SettingsScreen, TheCurrencyRowShowsTheCodeAndASampleInItsOwnFormat)

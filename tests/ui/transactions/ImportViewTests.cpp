@@ -77,7 +77,9 @@ TEST(ImportView, SmallStatementBecomesClearedLinesAndRemembersItsColumns)
     EXPECT_EQ(view.importTitle(), "Import 1");
     view.setInclude(1, true);
     const auto revision = f.store->revision();
+    EXPECT_EQ(view.outcome(), "");
     view.doImport();
+    EXPECT_EQ(view.outcome(), "2 lines imported.");
     EXPECT_EQ(f.store->revision(), revision + 1);
     const Budget& budget = f.budget();
     ASSERT_EQ(budget.transactions.size(), 5u);
@@ -283,6 +285,7 @@ TEST(ImportView, NothingIsImportedIntoAnAccountThatIsGone)
     view.doImport();
     EXPECT_EQ(f.budget().transactions.size(), lines);
     EXPECT_TRUE(f.budget().csvMappings.empty());
+    EXPECT_EQ(view.outcome(), "");
 }
 
 // The sheet keeps the account's lines indexed between column changes; a change of

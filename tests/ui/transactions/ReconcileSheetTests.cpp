@@ -52,7 +52,9 @@ TEST(ReconcileSheet, MatchingBalanceLocksTheClearedLinesWithoutAnAdjustment)
     sheet.statement = "80.00";
     EXPECT_EQ(sheet.difference(), 0);
     EXPECT_TRUE(sheet.matches());
+    EXPECT_EQ(sheet.outcome(), "");
     EXPECT_TRUE(sheet.finish(*sheet.statementValue(), false));
+    EXPECT_EQ(sheet.outcome(), "Reconciled: the cleared lines are locked.");
     ASSERT_EQ(f.budget().transactions.size(), 3u);
     EXPECT_EQ(f.budget().transactions[0].cleared, Cleared::reconciled);
     EXPECT_EQ(f.budget().transactions[1].cleared, Cleared::reconciled);
@@ -82,6 +84,7 @@ TEST(ReconcileSheet, AdjustmentLineMakesTheClearedBalanceTheStatements)
     EXPECT_EQ(sheet.problem(), "");
     const auto revision = f.store->revision();
     EXPECT_TRUE(sheet.finish(*sheet.statementValue(), true));
+    EXPECT_EQ(sheet.outcome(), "Reconciled with an adjustment of -$12.34: the cleared lines are locked.");
     EXPECT_EQ(f.store->revision(), revision + 1);
     ASSERT_EQ(f.budget().transactions.size(), 2u);
     const Transaction& adjustment = f.budget().transactions[1];
