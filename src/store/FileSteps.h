@@ -50,10 +50,15 @@ bool unsupported(const std::system_error& e);
 // Gives the new file the access of the one at `like`, which it replaces, as far
 // as this process may: its owner, group and mode (`access`), its POSIX ACL and
 // its "user." extended attributes. A budget shared with a group, or with the
-// accounts its ACL names, stays shared. Set-id bits are dropped; when the group
-// cannot be kept, the group bits, and the ACL's entry for the owning group, grant
-// nothing. Best effort: what a file system or this process cannot give (no
-// owners, modes or attributes on FAT) is left out, and the save goes on.
+// accounts its ACL names, stays shared. Set-id bits are dropped. An owner or a
+// group that cannot be kept (another account saves; the saver is not in the
+// group) is named in the ACL with the rights it had, an ACL being made where the
+// old file had none, and the saver's group gets nothing: neither from the owning
+// group's entry nor, where there is no ACL, from the group bits. Nobody gains
+// rights: where the ACL's mask must grow for them, the entries it limits keep only
+// what the old mask let through. Best effort: what a file system or this process
+// cannot give (no owners, modes or attributes on FAT, no ACLs) is left out, and
+// the save goes on.
 void shareLike(Files& files, File& file, const Path& like, const FileAccess& access);
 
 // Renames `from` to `to`, never replacing anything at `to` (EEXIST). Where the

@@ -1,7 +1,8 @@
 // What the new budget file takes of the one it replaces: owner, group and mode as
 // far as this process may give them, the POSIX ACL and the user's own extended
 // attributes; never set-id bits, and never rights for a group other than the
-// file's own. Over the real file system and the one in memory alike.
+// file's own. An owner or group that cannot be kept is named in the ACL with the
+// rights it had. Over the real file system and the one in memory alike.
 #include "StoreTesting.h"
 
 #include "core/Codec.h"
@@ -63,11 +64,11 @@ std::string sharedAcl(std::uint16_t owningGroupRights = 4, std::uint16_t maskRig
 }
 
 // The file system as an ordinary account in no group but its own sees it, even
-// when the tests run as root: giving a file another owner or another group fails
-// with EPERM, as chown does for such an account.
-class OutsideOtherGroups final : public FaultyFiles {
+// when the tests run as root: giving a file another owner, or another group, fails
+// with EPERM, as chown does for such an account; its own owner and group it may give.
+class OrdinaryAccount final : public FaultyFiles {
 public:
-    explicit OutsideOtherGroups(Files& inner) : FaultyFiles(inner), inner_(inner) {}
+    explicit OrdinaryAccount(Files& inner) : FaultyFiles(inner), inner_(inner) {}
 
     void changeOwner(File& file, uid_t owner, gid_t group) override
     {
@@ -213,52 +214,105 @@ TEST_P(Sharing, ASaveKeepsTheAclAndTheUsersOwnAttributes)
     EXPECT_EQ(attributesOf(budget), expected);
 }
 
-// Where the file's group cannot be kept (the saver is not in it), the new file
-// has the saver's group, which the old file's group rights were never meant for:
-// its group bits grant nothing, nor does the ACL's entry for the owning group.
-// The ACL's named accounts and groups keep theirs (and the group bits then show
-// its mask, as for any file with such an ACL). Set-id bits never stay.
-TEST_P(Sharing, RightsMeantForTheFilesGroupGoNowhereElse)
+// Where the owner cannot be kept (another account saves), the new file is the
+// saver's, and the ACL names the old owner with the owner's rights; where the group
+// cannot be kept (the saver is not in it), the new file has the saver's group,
+// which the old file's group rights were never meant for: the ACL names the old
+// group with the rights it had, and the owning group's entry grants nothing. The
+// ACL's other entries keep theirs, one entry for an id already named takes both
+// rights, and an ACL is made where the old file had none. The group bits show the
+// mask, which covers every entry it limits; nobody gains by it: where it must grow,
+// those entries keep what the old mask let through. Set-id bits never stay. Where
+// no ACL can be set, the mode gives what it can.
+TEST_P(Sharing, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
 {
+    constexpr std::uint32_t theirs = 4545, theirGroup = 4242;
     struct Case {
         const char* label;
         mode_t mode;
+        bool ownOwner;
         bool ownGroup;
         std::optional<std::string> acl;
         mode_t expectedMode;
         std::optional<std::string> expectedAcl;
     };
     const Case cases[] = {
-        {"its own group", 0660, true, std::nullopt, 0660, std::nullopt},
-        {"its own group, set-id bits", 06775, true, std::nullopt, 0775, std::nullopt},
-        {"another group", 0660, false, std::nullopt, 0600, std::nullopt},
-        {"another group, set-id bits, rights for everyone", 06774, false, std::nullopt, 0704, std::nullopt},
-        {"its own group, an ACL", 0640, true, sharedAcl(), 0660, sharedAcl()},
-        {"another group, an ACL", 0640, false, sharedAcl(), 0660, sharedAcl(0)},
-        {"another group, an ACL whose mask is read only", 0640, false, sharedAcl(6, 4), 0640, sharedAcl(0, 4)},
+        {"its own owner and group", 0660, true, true, std::nullopt, 0660, std::nullopt},
+        {"its own owner and group, set-id bits", 06775, true, true, std::nullopt, 0775, std::nullopt},
+        {"another group", 0660, true, false, std::nullopt, 0660,
+         aclOf({{owner, 6}, {owningGroup, 0}, {namedGroup, 6, theirGroup}, {mask, 6}, {others, 0}})},
+        {"another group, set-id bits, rights for everyone", 06774, true, false, std::nullopt, 0774,
+         aclOf({{owner, 7}, {owningGroup, 0}, {namedGroup, 7, theirGroup}, {mask, 7}, {others, 4}})},
+        {"another group, which had no rights", 0604, true, false, std::nullopt, 0604, std::nullopt},
+        {"another owner", 0640, false, true, std::nullopt, 0660,
+         aclOf({{owner, 6}, {namedUser, 6, theirs}, {owningGroup, 4}, {mask, 6}, {others, 0}})},
+        {"another owner and group", 0640, false, false, std::nullopt, 0660,
+         aclOf({{owner, 6}, {namedUser, 6, theirs}, {owningGroup, 0}, {namedGroup, 4, theirGroup}, {mask, 6},
+                {others, 0}})},
+        {"another owner and group, set-id bits", 06750, false, false, std::nullopt, 0770,
+         aclOf({{owner, 7}, {namedUser, 7, theirs}, {owningGroup, 0}, {namedGroup, 5, theirGroup}, {mask, 7},
+                {others, 0}})},
+
+        {"its own owner and group, an ACL", 0640, true, true, sharedAcl(), 0660, sharedAcl()},
+        {"another group, an ACL", 0640, true, false, sharedAcl(), 0660,
+         aclOf({{owner, 6}, {namedUser, 6, 4343}, {owningGroup, 0}, {namedGroup, 4, theirGroup}, {namedGroup, 6, 4444},
+                {mask, 6}, {others, 0}})},
+        {"another owner, an ACL", 0640, false, true, sharedAcl(), 0660,
+         aclOf({{owner, 6}, {namedUser, 6, 4343}, {namedUser, 6, theirs}, {owningGroup, 4}, {namedGroup, 6, 4444},
+                {mask, 6}, {others, 0}})},
+        {"another owner and group, an ACL", 0640, false, false, sharedAcl(), 0660,
+         aclOf({{owner, 6}, {namedUser, 6, 4343}, {namedUser, 6, theirs}, {owningGroup, 0},
+                {namedGroup, 4, theirGroup}, {namedGroup, 6, 4444}, {mask, 6}, {others, 0}})},
+
+        // The mask lets only reading through: the group's rights fit in it; the
+        // owner's do not, and the mask grows for them alone.
+        {"its own owner and group, an ACL whose mask is read only", 0640, true, true, sharedAcl(6, 4), 0640,
+         sharedAcl(6, 4)},
+        {"another group, an ACL whose mask is read only", 0640, true, false, sharedAcl(6, 4), 0640,
+         aclOf({{owner, 6}, {namedUser, 6, 4343}, {owningGroup, 0}, {namedGroup, 4, theirGroup}, {namedGroup, 6, 4444},
+                {mask, 4}, {others, 0}})},
+        {"another owner, an ACL whose mask is read only", 0640, false, true, sharedAcl(6, 4), 0660,
+         aclOf({{owner, 6}, {namedUser, 4, 4343}, {namedUser, 6, theirs}, {owningGroup, 4}, {namedGroup, 4, 4444},
+                {mask, 6}, {others, 0}})},
+        {"another owner and group, an ACL whose mask is read only", 0640, false, false, sharedAcl(6, 4), 0660,
+         aclOf({{owner, 6}, {namedUser, 4, 4343}, {namedUser, 6, theirs}, {owningGroup, 0},
+                {namedGroup, 4, theirGroup}, {namedGroup, 4, 4444}, {mask, 6}, {others, 0}})},
+
+        {"another owner and group, both named already", 0640, false, false,
+         aclOf({{owner, 6}, {namedUser, 4, theirs}, {owningGroup, 4}, {namedGroup, 2, theirGroup}, {mask, 6},
+                {others, 0}}),
+         0660,
+         aclOf({{owner, 6}, {namedUser, 6, theirs}, {owningGroup, 0}, {namedGroup, 6, theirGroup}, {mask, 6},
+                {others, 0}})},
     };
-    OutsideOtherGroups outside(files);
+    OrdinaryAccount outside(files);
+    KeepsNoAttributes noAcls(outside);
     int made = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const Path old = disk / ("old-" + std::to_string(++made)), fresh = disk / ("new-" + std::to_string(made));
+        const std::string number = std::to_string(++made);
+        const Path old = disk / ("old-" + number), fresh = disk / ("new-" + number), bare = disk / ("bare-" + number);
         make(old, "old", c.mode & 0777, c.acl);
         // As the save reads it: the mode shows the ACL's mask.
-        const FileAccess access{mode_t(files.access(old)->mode | (c.mode & 07000)), ::geteuid(),
-                                c.ownGroup ? ::getegid() : 4242};
+        const FileAccess access{mode_t(files.access(old)->mode | (c.mode & 07000)),
+                                c.ownOwner ? ::geteuid() : theirs, c.ownGroup ? ::getegid() : theirGroup};
         File file = outside.open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0600);
         FileSteps::shareLike(outside, file, old, access);
         outside.close(file);
-
-        const auto given = files.access(fresh);
-        EXPECT_EQ(given->mode, c.expectedMode);
-        EXPECT_EQ(given->group, ::getegid());
+        EXPECT_EQ(files.access(fresh), (FileAccess{c.expectedMode, ::geteuid(), ::getegid()}));
         EXPECT_EQ(files.attribute(fresh, accessAcl), c.expectedAcl);
+
+        file = noAcls.open(bare, O_WRONLY | O_CREAT | O_EXCL, 0600);
+        FileSteps::shareLike(noAcls, file, old, access);
+        noAcls.close(file);
+        EXPECT_EQ(files.access(bare)->mode, access.mode & (c.ownGroup ? 0777u : 0707u));
+        EXPECT_EQ(files.attribute(bare, accessAcl), std::nullopt);
     }
 }
 
-// The same through a whole save, for a budget of a group the saver is not in.
-TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroup)
+// The same through a whole save, for a budget of a group the saver is not in: the
+// saver's group gets nothing, the budget's group keeps its rights.
+TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroupAndKeepsTheFilesGroups)
 {
     const Path folder = disk / "Zentavo", budget = folder / "budget.json";
     make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0660, std::nullopt);
@@ -281,12 +335,37 @@ TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroup)
     files.close(file);
     ASSERT_EQ(files.access(budget)->group, *theirs);
 
-    OutsideOtherGroups outside(files);
+    OrdinaryAccount outside(files);
     BudgetStore store(optionsFor(folder, &outside));
     store.change([](Budget& b) { b.name = "Mine"; });
     EXPECT_FALSE(store.problem());
     EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
-    EXPECT_EQ(files.access(budget), (FileAccess{0600, ::geteuid(), ::getegid()}));
+    EXPECT_EQ(files.access(budget), (FileAccess{0660, ::geteuid(), ::getegid()}));
+    EXPECT_EQ(files.attribute(budget, accessAcl),
+              aclOf({{owner, 6}, {owningGroup, 0}, {namedGroup, 6, *theirs}, {mask, 6}, {others, 0}}));
+}
+
+// A budget of another account, shared with this one, stays that account's to read
+// and write after this one saves it, and its group's and the ACL's others' too.
+TEST_P(Sharing, ASaveByAnotherAccountLeavesTheOwnerItsRights)
+{
+    if (GetParam() == Kind::real && ::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another account";
+    const Path folder = disk / "Zentavo", budget = folder / "budget.json";
+    make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0660, sharedAcl());
+    File file = files.open(budget, O_RDONLY);
+    files.changeOwner(file, 4545, 4242);
+    files.close(file);
+
+    OrdinaryAccount saver(files);
+    BudgetStore store(optionsFor(folder, &saver));
+    store.change([](Budget& b) { b.name = "Theirs"; });
+    EXPECT_FALSE(store.problem());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_EQ(files.access(budget), (FileAccess{0660, ::geteuid(), ::getegid()}));
+    EXPECT_EQ(files.attribute(budget, accessAcl),
+              aclOf({{owner, 6}, {namedUser, 6, 4343}, {namedUser, 6, 4545}, {owningGroup, 0}, {namedGroup, 4, 4242},
+                     {namedGroup, 6, 4444}, {mask, 6}, {others, 0}}));
 }
 
 // What the file system or the process cannot give is left out, and the save goes
