@@ -429,10 +429,15 @@ TEST(SharedFile, WhatAProgramOpensDuringTheSaveOrStillHoldsAtTheEndIsKeptWhole)
             [[maybe_unused]] auto n = ::write(fd, theirs.data(), theirs.size());
             ::close(fd);
         });
-        // The opener waits in its open on the save's lease, which the system shows
-        // as being broken.
+        // The opener waits in its open on the save's lease on this file, which the
+        // system shows as being broken.
+        struct stat info {};
+        ::stat(budget.c_str(), &info);
+        const std::string inode = ":" + std::to_string(info.st_ino) + " ";
         for (int tries = 0; tries < 100'000 && !waited; ++tries) {
-            waited = readFile("/proc/locks").find("BREAKING") != std::string::npos;
+            std::istringstream locks(readFile("/proc/locks"));
+            for (std::string line; std::getline(locks, line) && !waited;)
+                waited = line.find("BREAKING") != std::string::npos && line.find(inode) != std::string::npos;
             std::this_thread::yield();
         }
     });
