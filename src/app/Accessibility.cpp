@@ -212,6 +212,9 @@ void retellEvent(QAccessibleEvent* event)
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view)) {
+                // Told by the news of the list taking the keyboard, which follows.
+                if (event->type() == QAccessible::Focus && tracker->takingKeyboard())
+                    return;
                 if (QAccessibleInterface* node = tracker->nodeToldOf(*event)) {
                     QAccessibleEvent told(node, event->type());
                     forward(&told);

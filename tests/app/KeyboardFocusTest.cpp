@@ -436,6 +436,40 @@ private slots:
         QCOMPARE(tabsFrom(harness.splitRoot()->sidebar(), 1), QStringList{"Add account"});
     }
 
+    void aListEnteredByTabTellsItsCurrentRowOnceAndShowsIt_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("the register, on its first line") << int(Section::account) << "registerList";
+        QTest::newRow("the budget, on the To-assign card") << int(Section::budget) << "budgetList";
+    }
+
+    // A list without a current row makes one current as it takes the keyboard:
+    // that row is told once, and shows as it does after an arrow key.
+    void aListEnteredByTabTellsItsCurrentRowOnceAndShowsIt()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, list);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        auto* view = screen->findChild<QAbstractItemView*>(list);
+        QVERIFY(view && !view->currentIndex().isValid());
+        tellCurrentCellsAsQtDoes(view);
+        tellFocusAsQtDoes(&harness.window());
+        heard().clear();
+
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(view->currentIndex().isValid());
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view)->focusChild();
+        QVERIFY(row);
+        QCOMPARE(heardFocus(), QStringList{row->text(QAccessible::Name)});
+        if (auto* card = qobject_cast<ToAssignCardWidget*>(view->indexWidget(view->currentIndex())))
+            QVERIFY(card->current());
+        else
+            QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    }
+
     void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
     {
         AppHarness harness;
