@@ -9,6 +9,7 @@
 #include "ui/budget/MarchBudget.h"
 
 #include "app/Sheet.h"
+#include "app/SidebarModel.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/BudgetTopRows.h"
@@ -468,6 +469,103 @@ private slots:
             QVERIFY(card->current());
         else
             QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    }
+
+    void afterAnAccountIsAddedUpAndDownGoOnFromAddAccount_data()
+    {
+        // Whether the sidebar is remade while the sheet still has the keyboard, or
+        // once its window has it back.
+        QTest::addColumn<bool>("underTheSheet");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("reached");
+        for (const bool under : {true, false}) {
+            const char* when = under ? "remade under the sheet" : "remade after it";
+            QTest::addRow("Up, %s", when) << under << int(Qt::Key_Up) << "Travel Card, $0.00";
+            QTest::addRow("Down, %s", when) << under << int(Qt::Key_Down) << "Settings";
+        }
+    }
+
+    // After an account is added from the sidebar's "Add account", the keyboard is
+    // on the remade button, heard once, and Up and Down go on from its row:
+    // heard, with nothing more of the button.
+    void afterAnAccountIsAddedUpAndDownGoOnFromAddAccount()
+    {
+        QFETCH(bool, underTheSheet);
+        QFETCH(int, key);
+        QFETCH(QString, reached);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section::budget);
+        QVERIFY(screen);
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        tellCurrentCellsAsQtDoes(sidebar);
+        tellFocusAsQtDoes(&harness.window());
+        press(control(harness, screen, "Add account"), Qt::Key_Return);
+        Sheet* sheet = sheetWithTheKeyboard("addAccountSheet");
+        QVERIFY(sheet);
+        heard().clear();
+
+        Account card;
+        card.name = "Travel Card";
+        const auto addCard = [&] {
+            harness.store().change([&](Budget& budget) { budget.accounts.push_back(card); });
+            return QTest::qWaitFor([&] {
+                return harness.splitRoot()->sidebarModel()->indexOf(SidebarItem::account(card.id)).isValid();
+            });
+        };
+        if (underTheSheet)
+            QVERIFY(addCard());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // As the window system does once the sheet has gone (offscreen, it does not).
+        QTRY_VERIFY(!sheet->isVisible());
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        if (!underTheSheet)
+            QVERIFY(addCard());
+        QWidget* add = control(harness, screen, "Add account");
+        QTRY_COMPARE(QApplication::focusWidget(), add);
+        QCOMPARE(heardFocus(), QStringList{"Add account"});
+
+        heard().clear();
+        QTest::keyClick(add, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), sidebar);
+        QCOMPARE(heardFocus(), QStringList{reached});
+        const SidebarItem shown = key == Qt::Key_Up ? SidebarItem::account(card.id) : SidebarItem::settings();
+        QTRY_COMPARE(harness.ui().section(), std::optional<SidebarItem>(shown));
+    }
+
+    void tabIntoTheSidebarLandsOnTheSectionShown_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Shift+Tab from Add account") << true;
+        QTest::newRow("Tab from the screen's last control") << false;
+    }
+
+    // The keyboard has left "Add account", whose row stays the list's current one:
+    // entered by Tab the sidebar is heard on the section shown, once, and the
+    // arrow keys go on from there.
+    void tabIntoTheSidebarLandsOnTheSectionShown()
+    {
+        QFETCH(bool, backwards);
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        tellCurrentCellsAsQtDoes(sidebar);
+        tellFocusAsQtDoes(&harness.window());
+        QWidget* add = control(harness, screen, "Add account");
+        add->setFocus(Qt::TabFocusReason);
+        QCOMPARE(sidebar->currentIndex(), harness.splitRoot()->sidebarModel()->addAccountIndex());
+        QWidget* from = backwards ? add : static_cast<QWidget*>(screen->list());
+        from->setFocus(Qt::TabFocusReason);
+        heard().clear();
+
+        QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), sidebar);
+        QCOMPARE(heardFocus(), QStringList{"Budget"});
+        QVERIFY(QAccessible::queryAccessibleInterface(sidebar)->focusChild()->state().focused);
+        heard().clear();
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(heardFocus(), QStringList{"Reports"});
     }
 
     void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
