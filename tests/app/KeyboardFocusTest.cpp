@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QToolButton>
 
@@ -566,6 +567,38 @@ private slots:
         heard().clear();
         QTest::keyClick(sidebar, Qt::Key_Down);
         QCOMPARE(heardFocus(), QStringList{"Reports"});
+    }
+
+    // The first account, added from the empty budget's "Add an account", takes
+    // that button's row away: the keyboard goes to the list, heard on its top
+    // row, the To-assign card, and never on a row the list does not have yet.
+    void theFirstAccountLeavesTheKeyboardOnARowOfTheBudget()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
+        AppHarness harness;
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* screen = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(screen);
+        tellCurrentCellsAsQtDoes(screen->list());
+        tellFocusAsQtDoes(&harness.window());
+        press(screen->findChild<QWidget*>(QStringLiteral("addAnAccount")), Qt::Key_Return);
+        Sheet* sheet = sheetWithTheKeyboard("addAccountSheet");
+        QVERIFY(sheet);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bank"));
+        heard().clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().budget().accounts.size(), std::size_t(1));
+        QTRY_VERIFY(!sheet->isVisible());
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), screen->list());
+        QCOMPARE(screen->list()->currentIndex().siblingAtColumn(0),
+                 screen->model()->topIndex(BudgetListModel::Kind::card));
+        auto* card = screen->findChild<ToAssignCardWidget*>(QStringLiteral("toAssignCard"));
+        QVERIFY(card && card->current());
+        QTRY_VERIFY(!heardFocus().isEmpty());
+        QCOMPARE(heardFocus().constLast(), QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name));
+        QVERIFY2(!heardFocus().contains("Budget"), qPrintable(heardFocus().join('|')));
     }
 
     void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
