@@ -36,9 +36,15 @@ QVariant DateFieldAccessible::currentValue() const { return dayNumber(field()->d
 
 void DateFieldAccessible::setCurrentValue(const QVariant& value)
 {
-    const QDate date = dateOfNumber(value.toInt());
+    // A number that is no day (a step of one past a month's last day, 20250332,
+    // or before its first, 20250300) moves the date one day towards it.
+    const int number = value.toInt();
+    const QDate date = dateOfNumber(number);
+    const QDate now = field()->date();
     if (date.isValid())
         field()->setDate(date);
+    else if (number != dayNumber(now))
+        field()->setDate(now.addDays(number > dayNumber(now) ? 1 : -1));
 }
 
 QVariant DateFieldAccessible::maximumValue() const { return dayNumber(field()->maximumDate()); }
