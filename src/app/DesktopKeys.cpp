@@ -4,7 +4,9 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace zentavo {
@@ -48,14 +50,32 @@ void requestContextMenu(QWidget* widget, Qt::KeyboardModifiers modifiers)
     QCoreApplication::sendEvent(widget, &request);
 }
 
+// Makes `menu`'s first item current, as Down does in a menu without one.
+void openOnFirstItem(QMenu* menu)
+{
+    // Once the menu is on show and told of as a pop-up.
+    QTimer::singleShot(0, menu, [menu] {
+        if (!menu->isVisible() || menu->activeAction())
+            return;
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &down);
+    });
+}
+
 } // namespace
 
 DesktopKeys::DesktopKeys(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 bool DesktopKeys::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove)
+        keyboardLast_ = false;
+    if (event->type() == QEvent::Show && keyboardLast_)
+        if (auto* menu = qobject_cast<QMenu*>(watched))
+            openOnFirstItem(menu);
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
+    keyboardLast_ = true;
     auto* key = static_cast<QKeyEvent*>(event);
     auto* widget = static_cast<QWidget*>(watched);
     if (QAbstractButton* button = isReturn(*key) ? pressedByReturn(widget) : nullptr) {

@@ -32,7 +32,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <optional>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -124,6 +128,26 @@ bool runLineMenu(QAbstractItemView* list, const QString& entry)
         return false;
     chosen->trigger();
     return true;
+}
+
+// Runs `open` and answers the item current in the pop-up menu it opened, once
+// the menu has been shown and what it does then is done (empty for none), the
+// menu closed again; null when no menu opened.
+std::optional<QString> currentItemOfMenuOpenedWhile(const std::function<void()>& open)
+{
+    std::optional<QString> current;
+    QTimer probe;
+    probe.callOnTimeout([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || current)
+            return;
+        QCoreApplication::processEvents();
+        current = menu->activeAction() ? menu->activeAction()->text() : QString();
+        menu->close();
+    });
+    probe.start(0);
+    open();
+    return QTest::qWaitFor([&] { return current.has_value(); }) ? current : std::nullopt;
 }
 
 } // namespace
@@ -630,6 +654,66 @@ private slots:
         tellAsQtDoes(listFocus);
         QCOMPARE(heardFocus().size(), 1);
         QVERIFY2(heardFocus().value(0).startsWith("$230.00 To assign"), qPrintable(heardFocus().value(0)));
+    }
+
+    void menusOpenedFromTheKeyboardOpenOnTheirFirstItem_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("where");
+        // How the menu opens: Shift+F10, Return or a right click.
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("current");
+        const int account = int(Section::account), budget = int(Section::budget);
+        QTest::newRow("a register line, Shift+F10") << account << "registerList" << "Shift+F10" << "Edit";
+        QTest::newRow("a scheduled line, Shift+F10") << int(Section::scheduled) << "scheduledList" << "Shift+F10"
+                                                     << "Delete";
+        QTest::newRow("Account, Return") << account << "accountMenu" << "Return" << "Reconcile";
+        QTest::newRow("Budget options, Return") << budget << "budgetMenu" << "Return" << "Assign what targets need";
+        QTest::newRow("a register line, a right click: none") << account << "registerList" << "click" << "";
+    }
+
+    // As the menu bar's menus do, and where Down would have put it: Qt tells
+    // screen readers of the item as it becomes current.
+    void menusOpenedFromTheKeyboardOpenOnTheirFirstItem()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        QFETCH(QString, current);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        if (Section(section) == Section::scheduled) {
+            Scheduled phone;
+            phone.accountID = harness.store().budget().accounts.front().id;
+            phone.payee = "Phone";
+            phone.amount = -45'000;
+            phone.next = dayOf(2025, 3, 31);
+            harness.store().change([&](Budget& budget) { budget.scheduled.push_back(phone); });
+        }
+        auto* target = screen->findChild<QWidget*>(where);
+        QVERIFY(target);
+        QRect line;
+        if (auto* list = qobject_cast<QAbstractItemView*>(target)) {
+            QTRY_VERIFY(list->model()->rowCount() > 0);
+            list->setCurrentIndex(list->model()->index(0, 0));
+            line = list->visualRect(list->currentIndex());
+        }
+        const std::optional<QString> opened = currentItemOfMenuOpenedWhile([&] {
+            if (how == QLatin1String("click")) {
+                // The press, then the request it makes (which offscreen it does not).
+                QWidget* viewport = static_cast<QAbstractItemView*>(target)->viewport();
+                QTest::mouseClick(viewport, Qt::RightButton, {}, line.center());
+                QContextMenuEvent request(QContextMenuEvent::Mouse, line.center(), viewport->mapToGlobal(line.center()));
+                QCoreApplication::sendEvent(viewport, &request);
+            }
+            else if (how == QLatin1String("Return"))
+                press(target, Qt::Key_Return);
+            else
+                press(target, Qt::Key_F10, Qt::ShiftModifier);
+        });
+        QVERIFY(opened);
+        QCOMPARE(*opened, current);
     }
 
     void aCalendarThatIsNotShownTellsNoFocus()
