@@ -10,6 +10,8 @@
 // - A menu opened from the keyboard (those keys, or Return or Space on a menu
 //   button) opens on its first item, told to screen readers, as the menu
 //   bar's menus do; one opened by the mouse opens on none.
+// - Alt+Down and F4 open a date field's calendar, as they open a drop-down
+//   list, and change nothing else.
 #pragma once
 
 #include <QObject>

@@ -716,6 +716,37 @@ private slots:
         QCOMPARE(*opened, current);
     }
 
+    void altDownAndF4OpenTheDateFieldsCalendarAndChangeNothingElse_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    }
+
+    void altDownAndF4OpenTheDateFieldsCalendarAndChangeNothingElse()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AppHarness harness;
+        QVERIFY(show(harness, Section::budget));
+        harness.ui().newTransaction();
+        Sheet* editor = sheetWithTheKeyboard("transactionEditor");
+        QVERIFY(editor);
+        auto* field = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"));
+        field->setFocus(Qt::TabFocusReason);
+        // On the month, which Down would step back.
+        field->setCurrentSection(QDateTimeEdit::MonthSection);
+        const QDate before = field->date();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(field->calendarWidget()->isVisible());
+        QCOMPARE(field->date(), before);
+        QCOMPARE(field->calendarWidget()->selectedDate(), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!field->calendarWidget()->isVisible());
+        QCOMPARE(field->date(), before);
+    }
+
     void aCalendarThatIsNotShownTellsNoFocus()
     {
         AppHarness harness;
