@@ -39,12 +39,10 @@ void DateFieldAccessible::setCurrentValue(const QVariant& value)
     // A number that is no day (a step of one past a month's last day, 20250332,
     // or before its first, 20250300) moves the date one day towards it.
     const int number = value.toInt();
-    const QDate date = dateOfNumber(number);
-    const QDate now = field()->date();
-    if (date.isValid())
-        field()->setDate(date);
-    else if (number != dayNumber(now))
-        field()->setDate(now.addDays(number > dayNumber(now) ? 1 : -1));
+    QDate date = dateOfNumber(number);
+    if (!date.isValid())
+        date = field()->date().addDays(number > currentValue().toInt() ? 1 : -1);
+    field()->setDate(date);
 }
 
 QVariant DateFieldAccessible::maximumValue() const { return dayNumber(field()->maximumDate()); }

@@ -315,9 +315,9 @@ bool RowsTracker::eventFilter(QObject* watched, QEvent* event)
             // key: selected (a row's own widget shows the keyboard itself).
             const QModelIndex current = view_->currentIndex();
             QItemSelectionModel* selection = view_->selectionModel();
-            if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && selection &&
-                view_->selectionMode() == QAbstractItemView::SingleSelection && (current.flags() & Qt::ItemIsSelectable) &&
-                !selection->isSelected(current) && !view_->indexWidget(rowKey(current)))
+            const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            if (byTab && selection && view_->selectionMode() == QAbstractItemView::SingleSelection &&
+                (current.flags() & Qt::ItemIsSelectable) && !view_->indexWidget(rowKey(current)))
                 selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         },
         Qt::SingleShotConnection);

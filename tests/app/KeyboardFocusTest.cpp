@@ -1,8 +1,10 @@
 // The keyboard and what a screen reader is told of it agree: Return and Enter
 // press the focused button and Shift+F10 opens a context menu everywhere, a
 // window is active again with the keyboard on its next control after a file
-// panel, the focus is told of only where the keyboard is, the budget's Home
-// reaches the To-assign card, and a month switch says the month it brought.
+// panel, the focus is told of only where the keyboard is, once, also when rows
+// are made anew around it, the budget's Home reaches the To-assign card, a
+// month switch says the month it brought, menus opened from the keyboard open
+// on their first item, and the date field's calendar opens from the keyboard.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -693,24 +695,24 @@ private slots:
         }
         auto* target = screen->findChild<QWidget*>(where);
         QVERIFY(target);
-        QRect line;
+        QPoint at;
         if (auto* list = qobject_cast<QAbstractItemView*>(target)) {
             QTRY_VERIFY(list->model()->rowCount() > 0);
             list->setCurrentIndex(list->model()->index(0, 0));
-            line = list->visualRect(list->currentIndex());
+            at = list->visualRect(list->currentIndex()).center();
         }
         const std::optional<QString> opened = currentItemOfMenuOpenedWhile([&] {
-            if (how == QLatin1String("click")) {
+            if (how == QLatin1String("Return")) {
+                press(target, Qt::Key_Return);
+            } else if (how == QLatin1String("Shift+F10")) {
+                press(target, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
                 // The press, then the request it makes (which offscreen it does not).
                 QWidget* viewport = static_cast<QAbstractItemView*>(target)->viewport();
-                QTest::mouseClick(viewport, Qt::RightButton, {}, line.center());
-                QContextMenuEvent request(QContextMenuEvent::Mouse, line.center(), viewport->mapToGlobal(line.center()));
+                QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+                QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
                 QCoreApplication::sendEvent(viewport, &request);
             }
-            else if (how == QLatin1String("Return"))
-                press(target, Qt::Key_Return);
-            else
-                press(target, Qt::Key_F10, Qt::ShiftModifier);
         });
         QVERIFY(opened);
         QCOMPARE(*opened, current);
