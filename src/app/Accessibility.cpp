@@ -208,10 +208,15 @@ void retellEvent(QAccessibleEvent* event)
         }
     // The news of a list read row by row taking the keyboard is told of its
     // current row, where the keyboard is; Qt tells of the list after the row.
+    // A row's widget that takes the keyboard is told of as it takes it: the
+    // list takes the keyboard from it only to move on to another row.
     if (event->type() == QAccessible::Focus && event->child() < 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view))
                 if (QAccessibleInterface* row = tracker->nodeOf(view->currentIndex())) {
+                    const auto* onRow = qobject_cast<const QWidget*>(row->object());
+                    if (onRow && onRow->focusPolicy() != Qt::NoFocus && !onRow->hasFocus())
+                        return;
                     QAccessibleEvent told(row, QAccessible::Focus);
                     forward(&told);
                     return;
@@ -219,6 +224,9 @@ void retellEvent(QAccessibleEvent* event)
     if (event->child() >= 0)
         if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
             if (RowsTracker* tracker = RowsTracker::of(view)) {
+                // Told by the news of the list taking the keyboard, which follows.
+                if (event->type() == QAccessible::Focus && tracker->takingKeyboard())
+                    return;
                 if (QAccessibleInterface* node = tracker->nodeToldOf(*event)) {
                     QAccessibleEvent told(node, event->type());
                     forward(&told);

@@ -24,7 +24,8 @@
 // News of the focus on a list's row is passed on only while that list has the
 // keyboard: Qt also tells a tree's or a table's new current row when a model
 // update or a hidden calendar moves it, which would tell a screen reader that
-// the user is somewhere the keyboard is not.
+// the user is somewhere the keyboard is not. A row a list makes current as it
+// takes the keyboard is told once, by the news that the list has it.
 #pragma once
 
 #include "AccessibleRowParts.h"

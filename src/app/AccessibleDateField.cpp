@@ -36,9 +36,13 @@ QVariant DateFieldAccessible::currentValue() const { return dayNumber(field()->d
 
 void DateFieldAccessible::setCurrentValue(const QVariant& value)
 {
-    const QDate date = dateOfNumber(value.toInt());
-    if (date.isValid())
-        field()->setDate(date);
+    // A number that is no day (a step of one past a month's last day, 20250332,
+    // or before its first, 20250300) moves the date one day towards it.
+    const int number = value.toInt();
+    QDate date = dateOfNumber(number);
+    if (!date.isValid())
+        date = field()->date().addDays(number > currentValue().toInt() ? 1 : -1);
+    field()->setDate(date);
 }
 
 QVariant DateFieldAccessible::maximumValue() const { return dayNumber(field()->maximumDate()); }

@@ -2,8 +2,9 @@
 // Qt's own node reads a date field's value as a number it cannot find (0), so
 // a reader says "0.0" and, the number never changing, stays silent when the
 // date moves. Here the value is the date as the number yyyymmdd (20250307),
-// which changes with every day and orders as the dates do; the value's text is
-// the date as the field shows it, and so is its text.
+// which changes with every day and orders as the dates do; a step of one from
+// it is the next or the previous day, never a day that is none. The value's
+// text is the date as the field shows it, and so is its text.
 // The field is one control: its line and arrows are not offered apart.
 #pragma once
 

@@ -2,6 +2,7 @@
 #include "AccessibleNodes.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QListView>
 #include <QTreeView>
 
@@ -292,6 +293,7 @@ RowsTracker::RowsTracker(QAbstractItemView* view, PaintedRowButton button)
     : QObject(view), view_(view), button_(std::move(button))
 {
     trackers().insert(view_, this);
+    view_->installEventFilter(this);
     if (auto* tree = qobject_cast<QTreeView*>(view_)) {
         connect(tree, &QTreeView::expanded, this, [this] { stale(false); });
         connect(tree, &QTreeView::collapsed, this, [this] { stale(false); });
@@ -305,6 +307,35 @@ RowsTracker::~RowsTracker()
 }
 
 RowsTracker* RowsTracker::of(const QAbstractItemView* view) { return trackers().value(view); }
+
+bool RowsTracker::eventFilter(QObject* watched, QEvent* event)
+{
+    // A list without a current row makes one current as it takes the keyboard
+    // and tells it as news of the focus; the news that the list has the
+    // keyboard follows, once the focus has changed, and tells that row again.
+    // (A list given the keyboard back as a pop-up closes hears neither.)
+    if (watched != view_ || event->type() != QEvent::FocusIn)
+        return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::PopupFocusReason)
+        return false;
+    takingKeyboard_ = true;
+    connect(
+        qApp, &QApplication::focusChanged, this,
+        [this, reason] {
+            takingKeyboard_ = false;
+            // Entered by Tab, the current row shows as it does after an arrow
+            // key: selected (a row's own widget shows the keyboard itself).
+            const QModelIndex current = view_->currentIndex();
+            QItemSelectionModel* selection = view_->selectionModel();
+            const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            if (byTab && selection && view_->selectionMode() == QAbstractItemView::SingleSelection &&
+                (current.flags() & Qt::ItemIsSelectable) && !view_->indexWidget(rowKey(current)))
+                selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        },
+        Qt::SingleShotConnection);
+    return false;
+}
 
 int RowsTracker::position(const QModelIndex& index)
 {

@@ -75,6 +75,13 @@ public:
     // node here to be told of.
     QAccessibleInterface* nodeToldOf(const QAccessibleEvent& event);
 
+    // True while the view takes the keyboard: a row Qt makes current then is
+    // told by the view's own news of the focus, which follows.
+    bool takingKeyboard() const { return takingKeyboard_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     const std::vector<QPersistentModelIndex>& rows();
     void hook();
@@ -92,6 +99,7 @@ private:
     std::vector<QPersistentModelIndex> rows_;
     QHash<QModelIndex, int> positions_;
     bool fresh_ = false;
+    bool takingKeyboard_ = false;
     NodeTable nodes_;
     NodeTable buttons_;
 };

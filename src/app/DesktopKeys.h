@@ -7,6 +7,11 @@
 //   menu opens at once opens its menu.
 // - Shift+F10 opens the context menu of the widget that has the keyboard (a
 //   register line's, a text field's), as the Menu key does.
+// - A menu opened from the keyboard (those keys, or Return or Space on a menu
+//   button) opens on its first item, told to screen readers, as the menu
+//   bar's menus do; one opened by the mouse opens on none.
+// - Alt+Down and F4 open a date field's calendar, as they open a drop-down
+//   list, and change nothing else.
 #pragma once
 
 #include <QObject>
@@ -27,6 +32,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Whether the keyboard, not the mouse, was used last.
+    bool keyboardLast_ = false;
 };
 
 } // namespace zentavo

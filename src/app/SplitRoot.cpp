@@ -9,6 +9,7 @@
 #include "SidebarModel.h"
 #include "TextStyles.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
@@ -20,12 +21,23 @@ namespace {
 
 // The sidebar list. Its header, the add-account row and the closed group are
 // not rows one can select: moving onto them with the keyboard or clicking them
-// leaves the selection where it is.
+// leaves the selection where it is. Entered by Tab, it lands on the section
+// shown, not on the row whose button had the keyboard last (Add account), which
+// has it again only by the arrow keys or by Tab.
 class SidebarView : public QTreeView {
 public:
     using QTreeView::QTreeView;
 
 protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const QModelIndex shown = selectionModel()->selectedRows().value(0);
+        if ((event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) &&
+            indexWidget(currentIndex()) && shown.isValid())
+            selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+        QTreeView::focusInEvent(event);
+    }
+
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override
     {
@@ -119,17 +131,18 @@ void SplitRoot::setSidebarWidth(int width)
 void SplitRoot::reloadSidebar()
 {
     {
-        // The keyboard leaving the old add-account button goes unheard; coming
-        // to the new one below is heard once.
+        // The keyboard leaving the old add-account button and coming to the new
+        // one goes unheard: the same control in the same place, heard when the
+        // keyboard came to it or when its window has the keyboard again.
         const QuietFocus quiet;
         if (!model_->reload())
             return;
+        if (model_->closedGroupIndex().isValid())
+            sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
+        placeAddButton();
+        if (buttonKeepsKeyboard_)
+            sidebar_->indexWidget(model_->addAccountIndex())->setFocus(Qt::OtherFocusReason);
     }
-    if (model_->closedGroupIndex().isValid())
-        sidebar_->setExpanded(model_->closedGroupIndex(), model_->closedExpanded());
-    placeAddButton();
-    if (buttonKeepsKeyboard_)
-        sidebar_->indexWidget(model_->addAccountIndex())->setFocus(Qt::OtherFocusReason);
     buttonKeepsKeyboard_ = false;
     selectSection();
 }
@@ -172,11 +185,18 @@ void SplitRoot::selectSection()
     selecting_ = true;
     const auto& section = bridge_.ui().section();
     const QModelIndex index = section ? model_->indexOf(*section) : QModelIndex();
+    QItemSelectionModel* selection = sidebar_->selectionModel();
     if (index.isValid())
-        sidebar_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
+        selection->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
-        sidebar_->selectionModel()->clearSelection();
+        selection->clearSelection();
+    // The current row is the section's; while "Add account" has the window's
+    // keyboard, its own, so that Up and Down go on from there.
+    const QModelIndex addRow = model_->addAccountIndex();
+    QWidget* add = sidebar_->indexWidget(addRow);
+    const QModelIndex current = add && window()->focusWidget() == add ? addRow : index;
+    if (current.isValid())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     selecting_ = false;
     showScreen();
 }

@@ -7,8 +7,10 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QItemSelectionModel>
 #include <QList>
+#include <QListView>
 #include <QTest>
 #include <QTreeView>
 
@@ -57,6 +59,19 @@ inline void tellAsQtDoes(QAccessibleEvent& event)
     handler(&event);
 }
 
+// From now on, while `context` lives, tells the news of the focus that Qt
+// sends as a widget takes the keyboard: once it has been told so and the
+// change is made known (menus tell their own).
+inline void tellFocusAsQtDoes(QObject* context)
+{
+    QObject::connect(qApp, &QApplication::focusChanged, context, [](QWidget*, QWidget* now) {
+        if (!now || now->inherits("QMenu") || now->inherits("QMenuBar"))
+            return;
+        QAccessibleEvent focus(now, QAccessible::Focus);
+        tellAsQtDoes(focus);
+    });
+}
+
 // The place of a cell's row among a tree's rows on show.
 inline int placeOf(const QTreeView* view, const QModelIndex& cell)
 {
@@ -76,7 +91,7 @@ inline int qtCellNumber(const QTreeView* view, const QModelIndex& cell)
 
 // From now on tells the news of the focus that Qt's trees and tables send as
 // their current cell changes, whether or not they have the keyboard (a
-// table's cells are numbered over both its headers).
+// table's cells are numbered over both its headers, a list's are its rows).
 inline void tellCurrentCellsAsQtDoes(QAbstractItemView* view)
 {
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
@@ -86,6 +101,8 @@ inline void tellCurrentCellsAsQtDoes(QAbstractItemView* view)
                          QAccessibleEvent focus(view, QAccessible::Focus);
                          if (auto* tree = qobject_cast<QTreeView*>(view))
                              focus.setChild(qtCellNumber(tree, current));
+                         else if (qobject_cast<QListView*>(view))
+                             focus.setChild(current.row());
                          else
                              focus.setChild((current.row() + 1) * (view->model()->columnCount() + 1) +
                                             current.column() + 1);

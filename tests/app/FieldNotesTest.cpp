@@ -410,7 +410,7 @@ private slots:
 
     // A date field gives screen readers its date: as the value's text, as its
     // text, and as a value (yyyymmdd) that changes with the date, so that a
-    // reader hears each new date rather than "0.0".
+    // reader hears each new date rather than "0.0", and steps by days.
     void dateFieldsGiveTheirDateAsTheirValue()
     {
         AppHarness harness;
@@ -437,11 +437,24 @@ private slots:
         QCOMPARE(value->currentValue().toDouble(), 20250308.0);
         QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Mar 8, 2025"));
 
-        // A reader that sets the value sets the date.
+        // A reader that sets the value sets the date; a step of one is a day,
+        // over a month's and a year's end too, never a day that is none.
         value->setCurrentValue(20250401);
         QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
-        value->setCurrentValue(20250231); // no such day: nothing changes
-        QCOMPARE(editor->editor().date(), (Day{2025, 4, 1}));
+        const double step = value->minimumStepSize().toDouble();
+        const struct {
+            double from, by;
+            Day to;
+        } steps[] = {{20250401, -step, Day{2025, 3, 31}},
+                     {20250331, step, Day{2025, 4, 1}},
+                     {20251231, step, Day{2026, 1, 1}},
+                     {20260101, -step, Day{2025, 12, 31}},
+                     {20250228, step, Day{2025, 3, 1}}};
+        for (const auto& [from, by, to] : steps) {
+            value->setCurrentValue(from);
+            value->setCurrentValue(value->currentValue().toDouble() + by);
+            QCOMPARE(editor->editor().date(), to);
+        }
     }
 
     // "Saved." after a backup reaches a screen reader as a notification that

@@ -1,8 +1,10 @@
 // The keyboard and what a screen reader is told of it agree: Return and Enter
 // press the focused button and Shift+F10 opens a context menu everywhere, a
 // window is active again with the keyboard on its next control after a file
-// panel, the focus is told of only where the keyboard is, the budget's Home
-// reaches the To-assign card, a month switch says the month it brought, and an
+// panel, the focus is told of only where the keyboard is, once, also when rows
+// are made anew around it, the budget's Home reaches the To-assign card, a
+// month switch says the month it brought, menus opened from the keyboard open
+// on their first item, the date field's calendar opens from the keyboard, and an
 // import line's Space and Return flip its tick and say so.
 #include "AppTest.h"
 #include "AppHarness.h"
@@ -10,6 +12,7 @@
 #include "ui/budget/MarchBudget.h"
 
 #include "app/Sheet.h"
+#include "app/SidebarModel.h"
 #include "app/budget/BudgetListModel.h"
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/BudgetTopRows.h"
@@ -31,9 +34,14 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
+
+#include <functional>
+#include <optional>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -125,6 +133,26 @@ bool runLineMenu(QAbstractItemView* list, const QString& entry)
         return false;
     chosen->trigger();
     return true;
+}
+
+// Runs `open` and answers the item current in the pop-up menu it opened, once
+// the menu has been shown and what it does then is done (empty for none), the
+// menu closed again; null when no menu opened.
+std::optional<QString> currentItemOfMenuOpenedWhile(const std::function<void()>& open)
+{
+    std::optional<QString> current;
+    QTimer probe;
+    probe.callOnTimeout([&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || current)
+            return;
+        QCoreApplication::processEvents();
+        current = menu->activeAction() ? menu->activeAction()->text() : QString();
+        menu->close();
+    });
+    probe.start(0);
+    open();
+    return QTest::qWaitFor([&] { return current.has_value(); }) ? current : std::nullopt;
 }
 
 } // namespace
@@ -489,6 +517,169 @@ private slots:
         QCOMPARE(tabsFrom(harness.splitRoot()->sidebar(), 1), QStringList{"Add account"});
     }
 
+    void aListEnteredByTabTellsItsCurrentRowOnceAndShowsIt_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("list");
+        QTest::newRow("the register, on its first line") << int(Section::account) << "registerList";
+        QTest::newRow("the budget, on the To-assign card") << int(Section::budget) << "budgetList";
+    }
+
+    // A list without a current row makes one current as it takes the keyboard:
+    // that row is told once, and shows as it does after an arrow key.
+    void aListEnteredByTabTellsItsCurrentRowOnceAndShowsIt()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, list);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        auto* view = screen->findChild<QAbstractItemView*>(list);
+        QVERIFY(view && !view->currentIndex().isValid());
+        tellCurrentCellsAsQtDoes(view);
+        tellFocusAsQtDoes(&harness.window());
+        heard().clear();
+
+        view->setFocus(Qt::TabFocusReason);
+        QVERIFY(view->currentIndex().isValid());
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(view)->focusChild();
+        QVERIFY(row);
+        QCOMPARE(heardFocus(), QStringList{row->text(QAccessible::Name)});
+        if (auto* card = qobject_cast<ToAssignCardWidget*>(view->indexWidget(view->currentIndex())))
+            QVERIFY(card->current());
+        else
+            QVERIFY(view->selectionModel()->isSelected(view->currentIndex()));
+    }
+
+    void afterAnAccountIsAddedUpAndDownGoOnFromAddAccount_data()
+    {
+        // Whether the sidebar is remade while the sheet still has the keyboard, or
+        // once its window has it back.
+        QTest::addColumn<bool>("underTheSheet");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("reached");
+        for (const bool under : {true, false}) {
+            const char* when = under ? "remade under the sheet" : "remade after it";
+            QTest::addRow("Up, %s", when) << under << int(Qt::Key_Up) << "Travel Card, $0.00";
+            QTest::addRow("Down, %s", when) << under << int(Qt::Key_Down) << "Settings";
+        }
+    }
+
+    // After an account is added from the sidebar's "Add account", the keyboard is
+    // on the remade button, heard once, and Up and Down go on from its row:
+    // heard, with nothing more of the button.
+    void afterAnAccountIsAddedUpAndDownGoOnFromAddAccount()
+    {
+        QFETCH(bool, underTheSheet);
+        QFETCH(int, key);
+        QFETCH(QString, reached);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section::budget);
+        QVERIFY(screen);
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        tellCurrentCellsAsQtDoes(sidebar);
+        tellFocusAsQtDoes(&harness.window());
+        press(control(harness, screen, "Add account"), Qt::Key_Return);
+        Sheet* sheet = sheetWithTheKeyboard("addAccountSheet");
+        QVERIFY(sheet);
+        heard().clear();
+
+        Account card;
+        card.name = "Travel Card";
+        const auto addCard = [&] {
+            harness.store().change([&](Budget& budget) { budget.accounts.push_back(card); });
+            return QTest::qWaitFor([&] {
+                return harness.splitRoot()->sidebarModel()->indexOf(SidebarItem::account(card.id)).isValid();
+            });
+        };
+        if (underTheSheet)
+            QVERIFY(addCard());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // As the window system does once the sheet has gone (offscreen, it does not).
+        QTRY_VERIFY(!sheet->isVisible());
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        if (!underTheSheet)
+            QVERIFY(addCard());
+        QWidget* add = control(harness, screen, "Add account");
+        QTRY_COMPARE(QApplication::focusWidget(), add);
+        QCOMPARE(heardFocus(), QStringList{"Add account"});
+
+        heard().clear();
+        QTest::keyClick(add, Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), sidebar);
+        QCOMPARE(heardFocus(), QStringList{reached});
+        const SidebarItem shown = key == Qt::Key_Up ? SidebarItem::account(card.id) : SidebarItem::settings();
+        QTRY_COMPARE(harness.ui().section(), std::optional<SidebarItem>(shown));
+    }
+
+    void tabIntoTheSidebarLandsOnTheSectionShown_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Shift+Tab from Add account") << true;
+        QTest::newRow("Tab from the screen's last control") << false;
+    }
+
+    // The keyboard has left "Add account", whose row stays the list's current one:
+    // entered by Tab the sidebar is heard on the section shown, once, and the
+    // arrow keys go on from there.
+    void tabIntoTheSidebarLandsOnTheSectionShown()
+    {
+        QFETCH(bool, backwards);
+        AppHarness harness;
+        auto* screen = qobject_cast<BudgetScreenWidget*>(show(harness, Section::budget));
+        QVERIFY(screen);
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        tellCurrentCellsAsQtDoes(sidebar);
+        tellFocusAsQtDoes(&harness.window());
+        QWidget* add = control(harness, screen, "Add account");
+        add->setFocus(Qt::TabFocusReason);
+        QCOMPARE(sidebar->currentIndex(), harness.splitRoot()->sidebarModel()->addAccountIndex());
+        QWidget* from = backwards ? add : static_cast<QWidget*>(screen->list());
+        from->setFocus(Qt::TabFocusReason);
+        heard().clear();
+
+        QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        QCOMPARE(QApplication::focusWidget(), sidebar);
+        QCOMPARE(heardFocus(), QStringList{"Budget"});
+        QVERIFY(QAccessible::queryAccessibleInterface(sidebar)->focusChild()->state().focused);
+        heard().clear();
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(heardFocus(), QStringList{"Reports"});
+    }
+
+    // The first account, added from the empty budget's "Add an account", takes
+    // that button's row away: the keyboard goes to the list, heard on its top
+    // row, the To-assign card, and never on a row the list does not have yet.
+    void theFirstAccountLeavesTheKeyboardOnARowOfTheBudget()
+    {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("Cannot create accessible child interface")));
+        AppHarness harness;
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* screen = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(screen);
+        tellCurrentCellsAsQtDoes(screen->list());
+        tellFocusAsQtDoes(&harness.window());
+        press(screen->findChild<QWidget*>(QStringLiteral("addAnAccount")), Qt::Key_Return);
+        Sheet* sheet = sheetWithTheKeyboard("addAccountSheet");
+        QVERIFY(sheet);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Bank"));
+        heard().clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(harness.store().budget().accounts.size(), std::size_t(1));
+        QTRY_VERIFY(!sheet->isVisible());
+        harness.window().activateWindow();
+        QTRY_COMPARE(QApplication::focusWidget(), screen->list());
+        QCOMPARE(screen->list()->currentIndex().siblingAtColumn(0),
+                 screen->model()->topIndex(BudgetListModel::Kind::card));
+        auto* card = screen->findChild<ToAssignCardWidget*>(QStringLiteral("toAssignCard"));
+        QVERIFY(card && card->current());
+        QTRY_VERIFY(!heardFocus().isEmpty());
+        QCOMPARE(heardFocus().constLast(), QAccessible::queryAccessibleInterface(card)->text(QAccessible::Name));
+        QVERIFY2(!heardFocus().contains("Budget"), qPrintable(heardFocus().join('|')));
+    }
+
     void homeInTheBudgetGoesToTheToAssignCardAndTellsIt()
     {
         AppHarness harness;
@@ -528,6 +719,97 @@ private slots:
         QTest::keyClick(list, Qt::Key_Down);
         QCOMPARE(heardFocus().size(), 1);
         QVERIFY2(heardFocus().value(0).startsWith("Bills, assigned"), qPrintable(heardFocus().value(0)));
+    }
+
+    void menusOpenedFromTheKeyboardOpenOnTheirFirstItem_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<QString>("where");
+        // How the menu opens: Shift+F10, Return or a right click.
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("current");
+        const int account = int(Section::account), budget = int(Section::budget);
+        QTest::newRow("a register line, Shift+F10") << account << "registerList" << "Shift+F10" << "Edit";
+        QTest::newRow("a scheduled line, Shift+F10") << int(Section::scheduled) << "scheduledList" << "Shift+F10"
+                                                     << "Delete";
+        QTest::newRow("Account, Return") << account << "accountMenu" << "Return" << "Reconcile";
+        QTest::newRow("Budget options, Return") << budget << "budgetMenu" << "Return" << "Assign what targets need";
+        QTest::newRow("a register line, a right click: none") << account << "registerList" << "click" << "";
+    }
+
+    // As the menu bar's menus do, and where Down would have put it: Qt tells
+    // screen readers of the item as it becomes current.
+    void menusOpenedFromTheKeyboardOpenOnTheirFirstItem()
+    {
+        QFETCH(int, section);
+        QFETCH(QString, where);
+        QFETCH(QString, how);
+        QFETCH(QString, current);
+        AppHarness harness;
+        QWidget* screen = show(harness, Section(section));
+        QVERIFY(screen);
+        if (Section(section) == Section::scheduled) {
+            Scheduled phone;
+            phone.accountID = harness.store().budget().accounts.front().id;
+            phone.payee = "Phone";
+            phone.amount = -45'000;
+            phone.next = dayOf(2025, 3, 31);
+            harness.store().change([&](Budget& budget) { budget.scheduled.push_back(phone); });
+        }
+        auto* target = screen->findChild<QWidget*>(where);
+        QVERIFY(target);
+        QPoint at;
+        if (auto* list = qobject_cast<QAbstractItemView*>(target)) {
+            QTRY_VERIFY(list->model()->rowCount() > 0);
+            list->setCurrentIndex(list->model()->index(0, 0));
+            at = list->visualRect(list->currentIndex()).center();
+        }
+        const std::optional<QString> opened = currentItemOfMenuOpenedWhile([&] {
+            if (how == QLatin1String("Return")) {
+                press(target, Qt::Key_Return);
+            } else if (how == QLatin1String("Shift+F10")) {
+                press(target, Qt::Key_F10, Qt::ShiftModifier);
+            } else {
+                // The press, then the request it makes (which offscreen it does not).
+                QWidget* viewport = static_cast<QAbstractItemView*>(target)->viewport();
+                QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+                QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+                QCoreApplication::sendEvent(viewport, &request);
+            }
+        });
+        QVERIFY(opened);
+        QCOMPARE(*opened, current);
+    }
+
+    void altDownAndF4OpenTheDateFieldsCalendarAndChangeNothingElse_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Alt+Down") << int(Qt::Key_Down) << int(Qt::AltModifier);
+        QTest::newRow("F4") << int(Qt::Key_F4) << int(Qt::NoModifier);
+    }
+
+    void altDownAndF4OpenTheDateFieldsCalendarAndChangeNothingElse()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        AppHarness harness;
+        QVERIFY(show(harness, Section::budget));
+        harness.ui().newTransaction();
+        Sheet* editor = sheetWithTheKeyboard("transactionEditor");
+        QVERIFY(editor);
+        auto* field = editor->findChild<QDateEdit*>(QStringLiteral("datePicker"));
+        field->setFocus(Qt::TabFocusReason);
+        // On the month, which Down would step back.
+        field->setCurrentSection(QDateTimeEdit::MonthSection);
+        const QDate before = field->date();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(field->calendarWidget()->isVisible());
+        QCOMPARE(field->date(), before);
+        QCOMPARE(field->calendarWidget()->selectedDate(), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!field->calendarWidget()->isVisible());
+        QCOMPARE(field->date(), before);
     }
 
     void aCalendarThatIsNotShownTellsNoFocus()

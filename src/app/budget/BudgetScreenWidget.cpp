@@ -153,12 +153,14 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
 void BudgetScreenWidget::redraw()
 {
     const std::optional<Uuid> current = model_->category(list_->currentIndex());
-    // The month switcher is made anew with the rows; the keyboard stays on its
-    // control (the month arrow just pressed, which says the month shown).
+    // The top rows are made anew with the rows; the keyboard stays on their
+    // control (the month arrow just pressed, which says the month shown), or
+    // goes to the list when its row is gone (the empty state's "Add an account").
     QWidget* focus = window()->focusWidget();
-    if (!(switcher_ && focus && switcher_->isAncestorOf(focus)))
+    if (!(focus && list_->viewport()->isAncestorOf(focus)))
         focus = nullptr;
-    const QString onSwitcher = focus ? focus->objectName() : QString();
+    const bool onSwitcher = focus && switcher_ && switcher_->isAncestorOf(focus);
+    const QString control = focus ? focus->objectName() : QString();
     const QString saidBefore = focus ? focus->accessibleDescription() : QString();
     screen_.refresh();
     showHidden_->setChecked(screen_.showHidden);
@@ -191,10 +193,11 @@ void BudgetScreenWidget::redraw()
     // now says: a screen reader speaks what takes the focus, not a description
     // that changes under it. The same control saying the same month comes back
     // unheard. "Back to this month" hides once pressed: then the keyboard goes
-    // to the arrow.
+    // to the arrow. The list, which takes it once the empty state is gone,
+    // tells its current row (the To-assign card, the top of what it reads).
     if (focus) {
-        QWidget* again = remade ? switcher_->findChild<QWidget*>(onSwitcher) : focus;
-        if (!again || !again->isVisible())
+        QWidget* again = !remade ? focus : onSwitcher ? switcher_->findChild<QWidget*>(control) : nullptr;
+        if (onSwitcher && (!again || !again->isVisible()))
             again = switcher_->findChild<QWidget*>(QStringLiteral("previousMonth"));
         if (!again)
             again = list_;
