@@ -314,13 +314,10 @@ QuietFocus::~QuietFocus() { --focusQuieted; }
 
 void tellCheckedChanged(QAbstractItemView* view, const QModelIndex& row)
 {
-    RowsTracker* tracker = RowsTracker::of(view);
-    if (QAccessibleInterface* node = tracker ? tracker->nodeOf(tracker->rowKey(row)) : nullptr) {
-        QAccessible::State checked;
-        checked.checked = true;
-        QAccessibleStateChangeEvent news(node, checked);
-        forward(&news);
-    }
+    // Through the row layer, which tells each change once: the model's own news
+    // of the same change, coming later, finds nothing new.
+    if (RowsTracker* tracker = RowsTracker::of(view))
+        tracker->tellChecks(row, row);
 }
 
 void updateDescription(QWidget* widget, const QString& description)

@@ -79,6 +79,10 @@ public:
     // told by the view's own news of the focus, which follows.
     bool takingKeyboard() const { return takingKeyboard_; }
 
+    // Tells of each row between `first` and `last` whose checked state is no
+    // longer the one its node last read; `roles` as dataChanged gives them.
+    void tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles = {});
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -86,9 +90,6 @@ private:
     const std::vector<QPersistentModelIndex>& rows();
     void hook();
     void stale(bool reset);
-    // Tells of each row between `first` and `last` whose checked state is no
-    // longer the one its node last read.
-    void tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles);
     void forgetAll();
     void rebuild();
 

@@ -480,6 +480,8 @@ private slots:
         QCOMPARE(harness.store().budget().currency, std::string("JPY"));
         QTRY_VERIFY(yen->state().checked);
         QVERIFY(!dollar->state().checked);
+        // The model's own news of the change, which comes later, tells nothing more.
+        QCoreApplication::processEvents();
         QCOMPARE(toldChecked(), (QStringList{"JPY", "USD"}));
 
         // Return on the row the keyboard is on chooses it; on the row already
@@ -492,6 +494,7 @@ private slots:
         heard().clear();
         QTest::keyClick(list, Qt::Key_Return);
         QCOMPARE(harness.store().budget().currency, std::string("USD"));
+        QCoreApplication::processEvents();
         QCOMPARE(toldChecked(), (QStringList{"USD", "JPY"}));
         heard().clear();
         QTest::keyClick(list, Qt::Key_Return);
