@@ -71,7 +71,7 @@ public:
     {
         detail_->setText(detail);
         detail_->setVisible(!detail.isEmpty());
-        setAccessibleName(detail.isEmpty() ? title_ : title_ + QStringLiteral(", ") + detail);
+        updateName(this, detail.isEmpty() ? title_ : title_ + QStringLiteral(", ") + detail);
     }
 
     QLabel* detail() const { return detail_; }

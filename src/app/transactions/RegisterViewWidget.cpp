@@ -338,7 +338,7 @@ void RegisterViewWidget::showList()
     footnote_->setVisible(!footnote.isEmpty());
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
     // The filled symbol says that a filter is on; so does the button to screen readers.
-    filterButton_->setAccessibleDescription(view_.filterIsOn() ? QStringLiteral("A filter is on") : QString());
+    updateDescription(filterButton_, view_.filterIsOn() ? QStringLiteral("A filter is on") : QString());
 }
 
 void RegisterViewWidget::changeFilter(const std::function<void()>& work)
