@@ -274,7 +274,7 @@ void SettingsScreenWidget::refresh()
     static_cast<RowButton*>(currency_)->setDetail(detail);
 
     lock_->setText(qtext(screen_.lockLabel()));
-    lock_->setAccessibleName(lock_->text());
+    updateName(lock_, lock_->text());
     {
         const QSignalBlocker quiet(lock_);
         lock_->setChecked(screen_.lockSwitch());
