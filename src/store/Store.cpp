@@ -619,10 +619,11 @@ bool BudgetStore::restore(std::string_view bytes)
 
 void BudgetStore::startOver(const std::string& currency)
 {
-    if (awaited_) {
-        // The budget file's link leads to a folder where none has come: the user
-        // begins a new budget there, and from now on it is saved, the budget shown
-        // until now kept first as for any start over.
+    // The budget file's link leads to a folder where none has come: the user begins
+    // a new budget there, and from now on it is saved, the budget shown until now
+    // kept first as for any start over. Should that copy fail, nothing changes.
+    const bool awaited = awaited_;
+    if (awaited) {
         awaited_ = false;
         persist_ = true;
         try {
@@ -641,6 +642,10 @@ void BudgetStore::startOver(const std::string& currency)
         }
     } catch (const std::exception& error) {
         report(copyFailedLead + describe(error));
+        if (awaited) {
+            awaited_ = true;
+            persist_ = false;
+        }
         notify();
         return;
     }

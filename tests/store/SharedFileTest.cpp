@@ -509,9 +509,17 @@ TEST(SharedFile, ALinkedBudgetIsWrittenOnlyWhereItLives)
 
     fs::remove(disk / "budget.json");
     writeFile(disk / ".stfolder", "");
-    store = std::make_unique<BudgetStore>(optionsFor(data));
+    FaultyFiles files;
+    store = std::make_unique<BudgetStore>(optionsFor(data, &files));
     EXPECT_FALSE(store->persist());
     store->change([](Budget& b) { b.name = "Shown, not saved"; });
+    // A start over whose copy fails changes nothing: still nothing is saved there.
+    files.failAlways(Call::renameNoReplace, EIO);
+    store->startOver("EUR");
+    EXPECT_FALSE(store->persist());
+    store->change([](Budget& b) { b.name = "Shown, not saved"; });
+    EXPECT_FALSE(fs::exists(disk / "budget.json"));
+    files.clear();
     store->startOver("EUR");
     EXPECT_TRUE(store->persist());
     bool copied = false;
@@ -521,6 +529,7 @@ TEST(SharedFile, ALinkedBudgetIsWrittenOnlyWhereItLives)
                 && BudgetCodec::decode(readFile(data / "Backups" / name)).name == "Shown, not saved");
     EXPECT_TRUE(copied);
     EXPECT_EQ(readFile(disk / "budget.json"), BudgetCodec::encode(store->budget()));
+    store.reset(); // before the file system it runs on
 }
 
 } // namespace
