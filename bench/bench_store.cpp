@@ -1,4 +1,4 @@
-// The store's two costly moments on the synthetic budgets: one change (a new line:
+// The fingerprint of the large budget's bytes, and the store's two costly moments on the synthetic budgets: one change (a new line:
 // copy, edit, normalize, publish, encode, durable write of the whole file), set
 // against encoding and writing alone, both later changes and the first change
 // after the start (in a fresh process), a change that finds another program's
@@ -10,6 +10,7 @@
 #include "Process.h"
 #include "Support.h"
 #include "core/Codec.h"
+#include "store/Fingerprint.h"
 #include "store/Store.h"
 
 #include <benchmark/benchmark.h>
@@ -80,7 +81,7 @@ double addOneLine(BudgetStore& store)
 double encodeAndWrite(const BudgetStore& store)
 {
     const auto start = Clock::now();
-    zentavo::FileOps::replace(zentavo::Files::system(), store.folder() / "floor.json",
+    zentavo::WholeFiles::replace(zentavo::Files::system(), store.folder() / "floor.json",
                               zentavo::BudgetCodec::encode(store.budget()));
     return millisecondsSince(start);
 }
@@ -149,7 +150,7 @@ void putOtherVersion(const fs::path& folder, Size size, int variant)
     const auto at = bytes.rfind(mark);
     if (at != std::string::npos)
         bytes[at + mark.size()] = char('A' + variant % 26);
-    zentavo::FileOps::create(zentavo::Files::system(), folder / "other.json", bytes);
+    zentavo::WholeFiles::create(zentavo::Files::system(), folder / "other.json", bytes);
     fs::rename(folder / "other.json", folder / "budget.json");
     zentavo::Files::system().syncFolder(folder);
 }
@@ -269,6 +270,17 @@ void load(benchmark::State& state, Size size)
     state.counters["file_MB"] = double(document(size).size()) / 1e6;
 }
 
+// The fingerprint by which a save knows its own bytes: taken of what each save
+// writes, and of what each save swaps out.
+void fingerprint(benchmark::State& state, Size size)
+{
+    const std::string& bytes = document(size);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zentavo::Fingerprint::of(bytes));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+
+BENCHMARK_CAPTURE(fingerprint, large, Size::large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(change, typical, Size::typical)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

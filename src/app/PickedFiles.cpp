@@ -91,7 +91,7 @@ void DataFile::write(const QString& path) const
         if (!error)
             target = resolved;
     }
-    FileOps::replace(Files::system(), target, std::string_view(data.constData(), std::size_t(data.size())));
+    WholeFiles::replace(Files::system(), target, std::string_view(data.constData(), std::size_t(data.size())));
 }
 
 } // namespace zentavo

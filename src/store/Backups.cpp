@@ -118,11 +118,11 @@ std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::strin
     return names;
 }
 
-std::vector<std::string> overwrites(std::vector<std::string> names)
+std::vector<std::string> inOrderKept(Copy copy, std::vector<std::string> names)
 {
     std::vector<std::pair<std::pair<unsigned, std::int64_t>, std::string>> found;
     for (auto& name : names)
-        if (const auto named = parse(name); named && named->copy == Copy::beforeOverwrite)
+        if (const auto named = parse(name); named && named->copy == copy)
             found.push_back({{named->serial, named->stamp.seconds}, std::move(name)});
     std::sort(found.begin(), found.end());
     std::vector<std::string> oldestFirst;
@@ -131,7 +131,7 @@ std::vector<std::string> overwrites(std::vector<std::string> names)
     return oldestFirst;
 }
 
-unsigned nextSerial(const std::vector<std::string>& names, Copy copy)
+unsigned serialAfter(const std::vector<std::string>& names, Copy copy)
 {
     unsigned highest = 0;
     for (const auto& name : names)

@@ -17,8 +17,8 @@ namespace zentavo::Backups {
 inline constexpr std::string_view folderName = "Backups";
 // Daily copies kept after pruning.
 inline constexpr std::size_t dailyKept = 14;
-// Copies of other programs' versions kept after pruning.
-inline constexpr std::size_t overwritesKept = 14;
+// Copies of other programs' versions kept after pruning, and likewise of last changes.
+inline constexpr std::size_t versionsKept = 14;
 
 // One clock reading: the local day and the whole UTC seconds since 1970.
 struct Stamp {
@@ -37,6 +37,7 @@ enum class Copy {
                      // file took its place
     lastChange,      // "last-change-" day "-" seconds [ "-" serial ] ".json", in Backups:
                      // the new file of a save cut short before it took its place
+                     // (or beside the budget file when Backups could not take it)
     unreadable,      // "budget-unreadable-" day "-" seconds ".json", beside budget.json
 };
 
@@ -57,16 +58,16 @@ bool isDailyName(std::string_view name);
 std::vector<std::string> dailyToPrune(std::vector<std::string> names, std::string_view spared,
                                       std::size_t kept = dailyKept);
 
-// The names of copies of other programs' versions among `names`, oldest first: in
-// the order they were kept (by their serial), whatever the clock said then; copies
-// of one serial (kept by earlier versions, which numbered them per second) by
-// their seconds.
-std::vector<std::string> overwrites(std::vector<std::string> names);
+// The names of copies of the kind among `names` (other programs' versions, or last
+// changes), oldest first: in the order they were kept (by their serial), whatever
+// the clock said then; copies of one serial (kept by earlier versions, which
+// numbered them per second) by their seconds.
+std::vector<std::string> inOrderKept(Copy copy, std::vector<std::string> names);
 
 // The serial for the next copy of the kind among `names`: one more than the
 // highest any has, so that a new copy is always the newest, even after older ones
 // were pruned.
-unsigned nextSerial(const std::vector<std::string>& names, Copy copy);
+unsigned serialAfter(const std::vector<std::string>& names, Copy copy);
 
 // The names the list of copies shows: extension "json" in any letter case,
 // sorted by plain text comparison, descending.

@@ -1,6 +1,6 @@
 #include "Files.h"
 
-#include "FileSteps.h"
+#include "WholeFiles.h"
 #include "HugePages.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace zentavo {
 
 namespace {
 
-using FileSteps::fail;
+using WholeFiles::fail;
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 

@@ -1,15 +1,14 @@
 #include "OtherVersions.h"
 
-#include "FileSteps.h"
+#include "Beside.h"
 #include "core/Errors.h"
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace zentavo {
@@ -32,41 +31,27 @@ std::string listed(const std::vector<std::string>& items)
 }
 
 // How the user finds a kept file: by its name in the backups, by its path beside the budget.
-std::string whereKept(const OtherVersions::Kept& kept)
+std::string whereKept(const OtherVersions::KeptFile& kept)
 {
-    return kept.how == OtherVersions::Kept::How::beside ? kept.path.string() : kept.name;
+    return kept.how == OtherVersions::KeptFile::How::beside ? kept.path.string() : kept.name;
 }
 
-// The name of the account other than this one that owns the file at `path`, or its
-// number; nothing when this account owns it, or no one can tell.
-std::optional<std::string> otherOwnerOf(Files& files, const Path& path)
+// The fingerprint of a file's bytes, read while no program writes it: nothing when
+// one has it open for writing, or opens it for writing meanwhile.
+std::optional<Fingerprint> printIfUnwritten(Files& files, File& file)
 {
-    try {
-        if (const auto access = files.access(path); access && access->owner != ::geteuid()) {
-            passwd entry{};
-            passwd* found = nullptr;
-            char buffer[4096];
-            if (::getpwuid_r(access->owner, &entry, buffer, sizeof buffer, &found) == 0 && found)
-                return found->pw_name;
-            return "number " + std::to_string(access->owner);
-        }
-    } catch (const std::system_error&) {
-    }
-    return std::nullopt;
-}
-
-// Where the budget file lies for a displaced file: its own path, or the target of
-// its swap name beside it.
-Path targetOf(const FileOps::Displaced& displaced)
-{
-    if (!displaced.aside)
-        return displaced.path;
-    if (const auto named = FileOps::swapNamed(displaced.path.filename().string()))
-        return displaced.path.parent_path() / named->target;
-    return displaced.path;
+    const Lease lease = files.lease(file);
+    if (lease == Lease::writerOpen)
+        return std::nullopt;
+    const Fingerprint print = Swap::printOf(files, file);
+    if (Swap::beingWritten(files, file, lease))
+        return std::nullopt;
+    return print;
 }
 
 } // namespace
+
+using namespace WholeFiles;
 
 OtherVersions::NotKept::NotKept(const std::exception& cause)
     : NotKept("another program's version of the budget is in budget.json, and it could not be kept in the backups "
@@ -88,73 +73,89 @@ OtherVersions::OtherVersions(Files& files, Path backups, std::size_t limit)
 OtherVersions::~OtherVersions()
 {
     // What is still written, or not this run's, stays for the next start.
-    for (Written& written : written_) {
+    for (Followed& followed : followed_) {
         try {
-            if (!stillWritten(written.file) && FileOps::holdsPrint(files_, written.file, written.ours)) {
-                written.file = {};
-                FileOps::removeQuietly(files_, written.path);
+            if (printIfUnwritten(files_, followed.file) == followed.ours) {
+                followed.file = {};
+                removeQuietly(files_, followed.path);
             }
         } catch (const std::system_error&) {
         }
     }
-    if (lock_.isOpen()) {
-        try {
-            files_.close(lock_);
-        } catch (const std::system_error&) {
-        }
-    }
 }
 
-void OtherVersions::remember(const std::optional<FileIdentity>& identity, std::string_view bytes)
+std::optional<std::string> OtherVersions::otherOwnerOf(Files& files, const Path& path)
+{
+    try {
+        if (const auto access = files.access(path); access && access->owner != ::geteuid()) {
+            passwd entry{};
+            passwd* found = nullptr;
+            char buffer[4096];
+            if (::getpwuid_r(access->owner, &entry, buffer, sizeof buffer, &found) == 0 && found)
+                return found->pw_name;
+            return "number " + std::to_string(access->owner);
+        }
+    } catch (const std::system_error&) {
+    }
+    return std::nullopt;
+}
+
+void OtherVersions::remember(const std::optional<FileIdentity>& identity, const Fingerprint& print)
 {
     known_ = identity;
-    print_ = Fingerprint::of(bytes);
-    size_ = bytes.size();
+    print_ = print;
 }
 
-FileOps::Settled OtherVersions::settle(FileOps::Displaced& displaced, const Backups::Stamp& stamp)
+void OtherVersions::settle(Swap::Displaced& displaced, const Backups::Stamp& stamp)
 {
     kept_.reset();
-    const bool writing = FileOps::beingWritten(files_, displaced);
     if (isOurs(displaced)) {
-        if (!writing)
-            return FileOps::Settled::dropped;
-        // This run's bytes, but a program may still write to it: it stays under its
-        // swap name, and is looked at again by the next save. (Still in place, where
-        // nothing could swap, it is kept like another version: the new file is
-        // renamed over it next.)
         if (displaced.aside) {
-            written_.push_back({displaced.path, std::move(displaced.file), *print_});
-            return FileOps::Settled::kept;
+            drop(displaced, *print_);
+            return;
         }
+        // Still in place, where nothing could swap: the new file is renamed over it
+        // next, unless a program may still write to it. Then it is kept like
+        // another version.
+        if (!Swap::beingWritten(files_, displaced))
+            return;
     }
-    kept_ = keep(displaced, stamp, writing);
-    return kept_->how == Kept::How::already ? FileOps::Settled::dropped : FileOps::Settled::kept;
+    const bool writing = Swap::beingWritten(files_, displaced);
+    kept_ = keepVersion(displaced, stamp, writing);
+    if (kept_->how == KeptFile::How::already && displaced.aside) {
+        displaced.file = {};
+        removeQuietly(files_, displaced.path);
+    }
 }
 
-bool OtherVersions::isOurs(FileOps::Displaced& displaced)
+bool OtherVersions::isOurs(Swap::Displaced& displaced)
 {
-    if (!print_ || !displaced.file.isOpen() || displaced.identity.size != size_)
+    // Only the bytes tell: neither its times (a rewrite within one tick of the
+    // clock leaves them as they were) nor its links or access.
+    if (!print_ || !displaced.file.isOpen())
         return false;
-    // Nothing about it changed since this run read or wrote it, down to its change
-    // time, which no program can set back: certainly this run's. Where the times are
-    // whole seconds two writes may look alike, and the bytes tell.
-    const FileIdentity& found = displaced.before ? *displaced.before : displaced.identity;
-    if (known_ && !known_->wholeSeconds() && found == *known_
-        && (!displaced.before || displaced.identity.sameWrite(*displaced.before)))
-        return true;
-    // Touched (its access, a link, an attribute, a program that opened it for
-    // writing): the bytes tell.
     try {
-        return FileOps::holdsPrint(files_, displaced.file, *print_);
+        return Swap::printOf(files_, displaced.file) == *print_;
     } catch (const std::system_error&) {
         return false; // unsure: kept
     }
 }
 
-OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Backups::Stamp& stamp, bool writing)
+void OtherVersions::drop(Swap::Displaced& displaced, const Fingerprint& ours)
 {
-    const Path from = targetOf(displaced);
+    // Asked as late as can be, after its bytes were read: a program that opened it
+    // for writing meanwhile would write into a file that has no name.
+    if (Swap::beingWritten(files_, displaced)) {
+        followed_.push_back({displaced.path, displaced.target, std::move(displaced.file), ours});
+        return;
+    }
+    displaced.file = {};
+    removeQuietly(files_, displaced.path);
+}
+
+OtherVersions::KeptFile OtherVersions::keepVersion(Swap::Displaced& displaced, const Backups::Stamp& stamp,
+                                                   bool writing)
+{
     // Nothing of this run's was there, or it lay on another disk (one mounted over
     // the folder since): a budget this run never saw.
     const bool appeared = !print_ || (known_ && displaced.identity.device != known_->device);
@@ -168,25 +169,24 @@ OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Bac
                            "folder (" + describe(cause) + "), so nothing was saved over it",
                        describe(cause));
     };
-    std::vector<std::string> kept;
     try {
-        FileOps::makeFolders(files_, backups_, 0700);
-        kept = Backups::overwrites(files_.list(backups_));
+        makeFolders(files_, backups_, 0700);
     } catch (const std::system_error& error) {
         throw notKept(error);
     }
-    const auto made = [&](Kept result) {
-        result.from = from;
+    const auto made = [&](KeptFile result) {
+        result.from = displaced.target;
         result.appeared = appeared;
         return result;
     };
     // A sync tool that brings the same version back again keeps it once. A file
     // still being written is kept whatever it holds now.
-    if (!writing && displaced.file.isOpen() && !kept.empty() && sameAs(displaced, backups_ / kept.back()))
-        return made({Kept::How::already, kept.back(), backups_ / kept.back(), {}, false});
+    if (!writing)
+        if (auto same = keptAlready(displaced, Backups::Copy::beforeOverwrite))
+            return made(std::move(*same));
     try {
-        Kept result = keepIn(displaced, backups_, Backups::Copy::beforeOverwrite, stamp, !writing);
-        prune();
+        KeptFile result = keepIn(displaced, backups_, Backups::Copy::beforeOverwrite, stamp, !writing);
+        pruneKind(Backups::Copy::beforeOverwrite);
         return made(std::move(result));
     } catch (const std::system_error& error) {
         if (error.code() != std::errc::file_too_large && error.code() != std::errc::cross_device_link)
@@ -196,23 +196,24 @@ OtherVersions::Kept OtherVersions::keep(FileOps::Displaced& displaced, const Bac
     // not to be read): it stays where it is, under a name the user can find, beside
     // the budget file.
     try {
-        Kept result = keepIn(displaced, displaced.path.parent_path(), Backups::Copy::beforeOverwrite, stamp, false);
-        result.how = Kept::How::beside;
+        KeptFile result = keepIn(displaced, displaced.path.parent_path(), Backups::Copy::beforeOverwrite, stamp, false);
+        result.how = KeptFile::How::beside;
         return made(std::move(result));
     } catch (const std::system_error& error) {
         throw notKept(error);
     }
 }
 
-OtherVersions::Kept OtherVersions::keepIn(FileOps::Displaced& displaced, const Path& folder, const Backups::Copy copy,
-                                          const Backups::Stamp& stamp, bool mayCopy)
+OtherVersions::KeptFile OtherVersions::keepIn(Swap::Displaced& displaced, const Path& folder,
+                                              const Backups::Copy copy, const Backups::Stamp& stamp, bool mayCopy)
 {
     // After the newest kept: a name freed by pruning is not taken again.
-    for (unsigned serial = Backups::nextSerial(files_.list(folder), copy);; ++serial) {
+    for (unsigned serial = Backups::serialAfter(files_.list(folder), copy);; ++serial) {
         const std::string name = Backups::fileName(copy, stamp, serial);
         try {
-            FileOps::keep(files_, displaced, folder / name, limit_, mayCopy);
-            return {Kept::How::inBackups, name, folder / name, {}, false};
+            const bool leftBehind = Swap::keepAt(files_, displaced, folder / name, limit_, mayCopy);
+            return {KeptFile::How::inBackups, name, folder / name, {}, false,
+                    leftBehind ? std::optional(displaced.path) : std::nullopt};
         } catch (const std::system_error& error) {
             // Two versions within one second each keep their own name.
             if (error.code() != std::errc::file_exists || serial >= 100'000)
@@ -221,155 +222,191 @@ OtherVersions::Kept OtherVersions::keepIn(FileOps::Displaced& displaced, const P
     }
 }
 
-bool OtherVersions::sameAs(FileOps::Displaced& displaced, const Path& copy)
+std::optional<OtherVersions::KeptFile> OtherVersions::keptAlready(Swap::Displaced& displaced, Backups::Copy copy)
 {
+    if (!displaced.file.isOpen())
+        return std::nullopt;
+    std::vector<std::string> names;
     try {
-        File file = FileOps::openToRead(files_, copy);
-        return files_.size(file) == displaced.identity.size && FileOps::sameBytes(files_, displaced.file, file);
+        names = Backups::inOrderKept(copy, files_.list(backups_));
     } catch (const std::system_error&) {
-        return false;
+        return std::nullopt;
     }
+    // The newest other version only: one brought back after another is kept again.
+    // A last change is kept once, whatever was kept after it.
+    if (copy == Backups::Copy::beforeOverwrite && names.size() > 1)
+        names.erase(names.begin(), names.end() - 1);
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        try {
+            const Path path = backups_ / *name;
+            File file = openToRead(files_, path);
+            if (files_.size(file) == displaced.identity.size && sameBytes(files_, displaced.file, file))
+                return KeptFile{KeptFile::How::already, *name, path, {}, false, {}};
+        } catch (const std::system_error&) {
+        }
+    }
+    return std::nullopt;
 }
 
-bool OtherVersions::stillWritten(File& file)
+std::vector<OtherVersions::KeptFile> OtherVersions::settleWritten(const Backups::Stamp& stamp)
 {
-    // A read lease is refused while any program has the file open for writing.
-    return files_.lease(file) == Lease::writerOpen;
-}
-
-std::vector<OtherVersions::Kept> OtherVersions::settleWritten(const Backups::Stamp& stamp)
-{
-    std::vector<Kept> keptNow;
-    for (auto written = written_.begin(); written != written_.end();) {
+    std::vector<KeptFile> keptNow;
+    for (auto followed = followed_.begin(); followed != followed_.end();) {
         try {
             // A file of its own for the look, so that the lease it takes ends with the
             // look: a program that opens the file meanwhile waits only that long.
-            File probe = FileOps::openToRead(files_, written->path);
-            const Lease lease = files_.lease(probe);
-            if (lease == Lease::writerOpen) {
-                ++written;
+            File probe = openToRead(files_, followed->path);
+            const auto print = printIfUnwritten(files_, probe);
+            if (!print) {
+                ++followed;
                 continue;
             }
-            const bool ours = FileOps::holdsPrint(files_, probe, written->ours);
-            if (lease == Lease::held && !files_.leaseHeld(probe)) {
-                ++written; // opened for writing during the look
-                continue;
-            }
-            if (ours) {
+            if (*print == followed->ours) {
                 probe = {};
-                written->file = {};
-                FileOps::removeQuietly(files_, written->path);
+                followed->file = {};
+                removeQuietly(files_, followed->path);
             } else {
-                FileOps::Displaced displaced{written->path, std::move(probe), files_.identity(written->file), true,
-                                             std::nullopt, {}, Lease::unavailable};
-                Kept kept = keep(displaced, stamp, false);
-                if (kept.how == Kept::How::already)
-                    FileOps::removeQuietly(files_, written->path);
+                Swap::Displaced displaced{followed->path, followed->target,
+                                          std::move(probe), files_.identity(followed->file), true, {},
+                                          Lease::unavailable};
+                KeptFile kept = keepVersion(displaced, stamp, false);
+                if (kept.how == KeptFile::How::already)
+                    removeQuietly(files_, followed->path);
                 keptNow.push_back(std::move(kept));
             }
-            written = written_.erase(written);
+            followed = followed_.erase(followed);
         } catch (const std::exception&) {
             // Looked at again by the next save, or kept by the next start.
-            ++written;
+            ++followed;
         }
     }
     return keptNow;
 }
 
-bool OtherVersions::join(const Path& target, const std::function<void()>& whileAlone)
+std::vector<std::string> OtherVersions::leftoversBeside(const Path& target)
 {
-    // The lock is the folder the budget file lies in: everyone who may save there
-    // may open it, and there is no file of the lock's own to make or share.
-    try {
-        lock_ = files_.open(target.parent_path(), O_RDONLY | O_DIRECTORY, 0);
-    } catch (const std::system_error&) {
-        return false;
-    }
-    try {
-        if (files_.lock(lock_, true)) {
-            whileAlone();
-            files_.lock(lock_, false);
-            return true;
-        }
-        // Another program runs. Should it be starting itself, alone with the folder
-        // for a moment, this run waits until it is done, a few seconds at most.
-        for (int tries = 0; tries < 500 && !files_.lock(lock_, false); ++tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return false;
-    } catch (const std::system_error& error) {
-        // A file system without locks: as far as anyone can tell, this run is alone.
-        if (!FileSteps::hasCode(error, {ENOLCK, EOPNOTSUPP, ENOSYS, EINVAL}))
-            return false;
-        whileAlone();
-        return true;
-    }
-}
-
-OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::optional<std::string_view> onDisk,
-                                                      const Backups::Stamp& stamp)
-{
-    Leftovers found;
     std::vector<std::string> names;
     try {
         names = files_.list(target.parent_path());
-        FileOps::makeFolders(files_, backups_, 0700);
     } catch (const std::system_error&) {
-        return found;
+        return {};
     }
-    for (const auto& name : names) {
-        const auto named = FileOps::swapNamed(name);
-        if (!named || named->target != target.filename().string())
-            continue;
-        const Path path = target.parent_path() / name;
+    const std::string targetName = target.filename().string();
+    std::erase_if(names, [&](const std::string& name) {
+        const auto named = Beside::named(name);
+        if (!named || !Beside::isStemOf(named->stem, targetName))
+            return true;
         try {
             // Only this account's: another account's save is its own to take up, at
             // its own next start, into its own backups.
+            const Path path = target.parent_path() / name;
             const auto access = files_.access(path);
-            if (files_.kind(path) != FileKind::regular || !access || access->owner != ::geteuid())
+            return files_.kind(path) != FileKind::regular || !access || access->owner != ::geteuid();
+        } catch (const std::system_error&) {
+            return true;
+        }
+    });
+    return names;
+}
+
+OtherVersions::Leftover OtherVersions::lookAt(const Path& target, const std::string& name,
+                                              const std::optional<Fingerprint>& onDisk)
+{
+    const auto named = Beside::named(name);
+    if (!named)
+        throw std::invalid_argument("no name of a save's");
+    const Path path = target.parent_path() / name;
+    Leftover found{Leftover::What::other, {path, target, {}, {}, true, {}, Lease::unavailable}, false, std::nullopt};
+    Swap::Displaced& displaced = found.displaced;
+    try {
+        displaced.file = openToRead(files_, path);
+        displaced.identity = files_.identity(displaced.file);
+    } catch (const std::system_error& error) {
+        if (!hasCode(error, {EACCES, EPERM}))
+            throw;
+        displaced.identity = files_.identity(path).value();
+    }
+    std::optional<Fingerprint> print;
+    if (displaced.file.isOpen()) {
+        displaced.lease = files_.lease(displaced.file);
+        print = Swap::printOf(files_, displaced.file);
+    }
+    found.writing = Swap::beingWritten(files_, displaced);
+    // The new file of a save that never took its place: whole when its bytes are
+    // what the save wrote (or, as an earlier version named it, when it still has
+    // the inode its name gives).
+    const bool saved = named->kind == Beside::Named::Kind::swapByInode
+        ? named->inode == displaced.identity.inode
+        : print && named->written && *print == *named->written;
+    if (named->kind == Beside::Named::Kind::fresh && !saved)
+        found.what = Leftover::What::gone; // cut short while it was written
+    else if (print && onDisk && *print == *onDisk)
+        found.what = Leftover::What::gone; // the budget file holds the same
+    else if (saved)
+        found.what = Leftover::What::lastChange;
+    else if (print && named->ours && *print == *named->ours) {
+        found.what = Leftover::What::itsRunsOwn;
+        found.ours = named->ours;
+    }
+    return found;
+}
+
+std::vector<Path> OtherVersions::lastChangesBeside(const Path& target, const std::vector<std::string>& names,
+                                                   const std::optional<Fingerprint>& onDisk)
+{
+    std::vector<Path> found;
+    for (const auto& name : names) {
+        try {
+            if (Beside::named(name)->kind != Beside::Named::Kind::temporary
+                && lookAt(target, name, onDisk).what == Leftover::What::lastChange)
+                found.push_back(target.parent_path() / name);
+        } catch (const std::exception&) {
+        }
+    }
+    return found;
+}
+
+OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, const std::vector<std::string>& names,
+                                                      const std::optional<Fingerprint>& onDisk,
+                                                      const Backups::Stamp& stamp)
+{
+    Leftovers found;
+    for (const auto& name : names) {
+        try {
+            if (Beside::named(name)->kind == Beside::Named::Kind::temporary) {
+                // A whole-file write's: never more than a copy of something kept elsewhere.
+                files_.unlink(target.parent_path() / name);
                 continue;
-            FileOps::Displaced displaced{path, {}, {}, true, std::nullopt, {}, Lease::unavailable};
-            try {
-                displaced.file = FileOps::openToRead(files_, path);
-                displaced.identity = files_.identity(displaced.file);
-            } catch (const std::system_error& error) {
-                if (!FileSteps::hasCode(error, {EACCES, EPERM}))
-                    throw;
-                displaced.identity = files_.identity(path).value();
             }
-            // The new file of a save cut short before it took its place still has the
-            // inode its name gives.
-            const bool lastChange = named->inode && *named->inode == displaced.identity.inode;
-            bool drop = false;
-            const bool writing = displaced.file.isOpen() && stillWritten(displaced.file);
-            if (displaced.file.isOpen()) {
-                const bool ours =
-                    !lastChange && named->ours && FileOps::holdsPrint(files_, displaced.file, *named->ours);
-                if (ours && writing) {
-                    // Its run's own bytes, which a program still holds: looked at
-                    // again by this run's saves, as if this run had set it aside.
-                    written_.push_back({path, std::move(displaced.file), *named->ours});
-                    continue;
-                }
-                drop = !writing
-                    && (ours
-                        || (onDisk && displaced.identity.size == onDisk->size()
-                            && FileOps::holds(files_, displaced.file, *onDisk)));
-            }
-            if (drop) {
+            Leftover leftover = lookAt(target, name, onDisk);
+            Swap::Displaced& displaced = leftover.displaced;
+            const auto remove = [&] {
+                if (leftover.writing)
+                    return; // looked at again by a later start
                 displaced.file = {};
-                FileOps::removeQuietly(files_, path);
-                continue;
+                removeQuietly(files_, displaced.path);
+            };
+            switch (leftover.what) {
+            case Leftover::What::gone:
+                remove();
+                break;
+            case Leftover::What::lastChange:
+                if (KeptFile kept = keepLastChange(displaced, target, stamp, leftover.writing);
+                    kept.how != KeptFile::How::already)
+                    found.lastChanges.push_back(std::move(kept));
+                break;
+            case Leftover::What::itsRunsOwn:
+                // Its run's own bytes, which a program may still hold: looked at again
+                // by this run's saves, as if this run had set it aside.
+                drop(displaced, *leftover.ours);
+                break;
+            case Leftover::What::other:
+                if (KeptFile kept = keepVersion(displaced, stamp, leftover.writing); kept.how == KeptFile::How::already)
+                    remove();
+                else
+                    found.others.push_back(std::move(kept));
+                break;
             }
-            if (lastChange) {
-                found.lastChanges.push_back(keepLastChange(displaced, target, stamp, writing));
-                continue;
-            }
-            Kept kept = keep(displaced, stamp, writing);
-            if (kept.how == Kept::How::already) {
-                displaced.file = {};
-                FileOps::removeQuietly(files_, path);
-            }
-            found.others.push_back(std::move(kept));
         } catch (const std::exception&) {
             // Stays for a later start.
         }
@@ -377,21 +414,31 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, std::o
     return found;
 }
 
-OtherVersions::Kept OtherVersions::keepLastChange(FileOps::Displaced& displaced, const Path& target,
-                                                  const Backups::Stamp& stamp, bool writing)
+OtherVersions::KeptFile OtherVersions::keepLastChange(Swap::Displaced& displaced, const Path& target,
+                                                      const Backups::Stamp& stamp, bool writing)
 {
-    Kept kept;
+    // Kept once: a start that could not remove it (a folder it may not write) finds
+    // it again, already kept and said.
+    if (!writing)
+        if (auto same = keptAlready(displaced, Backups::Copy::lastChange)) {
+            displaced.file = {};
+            removeQuietly(files_, displaced.path);
+            return *same;
+        }
+    KeptFile kept;
     try {
+        makeFolders(files_, backups_, 0700);
         kept = keepIn(displaced, backups_, Backups::Copy::lastChange, stamp, !writing);
+        pruneKind(Backups::Copy::lastChange);
     } catch (const std::system_error&) {
         // Not into the backups: beside the budget file under a name the user finds,
         // or, failing that, where it lies. Either way the start says where.
         try {
             kept = keepIn(displaced, target.parent_path(), Backups::Copy::lastChange, stamp, false);
         } catch (const std::system_error&) {
-            kept = {Kept::How::beside, displaced.path.filename().string(), displaced.path, {}, false};
+            kept = {KeptFile::How::beside, displaced.path.filename().string(), displaced.path, {}, false, {}};
         }
-        kept.how = Kept::How::beside;
+        kept.how = KeptFile::How::beside;
     }
     kept.from = target;
     return kept;
@@ -399,15 +446,21 @@ OtherVersions::Kept OtherVersions::keepLastChange(FileOps::Displaced& displaced,
 
 void OtherVersions::prune()
 {
+    pruneKind(Backups::Copy::beforeOverwrite);
+    pruneKind(Backups::Copy::lastChange);
+}
+
+void OtherVersions::pruneKind(Backups::Copy copy)
+{
     std::vector<std::string> names;
     try {
-        names = Backups::overwrites(files_.list(backups_));
+        names = Backups::inOrderKept(copy, files_.list(backups_));
     } catch (const std::system_error&) {
         return;
     }
-    if (names.size() <= Backups::overwritesKept)
+    if (names.size() <= Backups::versionsKept)
         return;
-    names.resize(names.size() - Backups::overwritesKept);
+    names.resize(names.size() - Backups::versionsKept);
     for (const auto& name : names) {
         try {
             // Only plain files are copies; a folder or link of a matching name stays.
@@ -418,18 +471,18 @@ void OtherVersions::prune()
     }
 }
 
-std::string OtherVersions::keptText(const Kept& kept, bool saved)
+std::string OtherVersions::keptText(const KeptFile& kept, bool saved)
 {
     std::string text;
     if (kept.appeared) {
         text = "A budget Zentavo had not seen appeared at " + kept.from.string() + ". ";
         switch (kept.how) {
-        case Kept::How::inBackups:
-        case Kept::How::already:
+        case KeptFile::How::inBackups:
+        case KeptFile::How::already:
             text += "It was kept in the backups as " + kept.name
                 + " and can be restored in Settings \u2192 Automatic backups";
             break;
-        case Kept::How::beside:
+        case KeptFile::How::beside:
             text += "It could not be moved into the backups, so it was kept beside the budget file as "
                 + kept.path.string();
             break;
@@ -438,13 +491,13 @@ std::string OtherVersions::keptText(const Kept& kept, bool saved)
     }
     text = changedLead;
     switch (kept.how) {
-    case Kept::How::inBackups:
+    case KeptFile::How::inBackups:
         text += "That version was kept in the backups as " + kept.name + inSettings;
         break;
-    case Kept::How::already:
+    case KeptFile::How::already:
         text += "That version was kept in the backups already, as " + kept.name + inSettings;
         break;
-    case Kept::How::beside:
+    case KeptFile::How::beside:
         text += "That version could not be moved into the backups, so it was kept beside the budget file as "
             + kept.path.string();
         break;
@@ -463,10 +516,10 @@ std::string OtherVersions::leftoversText(const Leftovers& leftovers)
 {
     // "in the backups as A and B (Settings → Automatic backups)", "beside the budget
     // file as P", or both.
-    const auto where = [](const std::vector<Kept>& kept) {
+    const auto where = [](const std::vector<KeptFile>& kept) {
         std::vector<std::string> inBackups, beside;
-        for (const Kept& one : kept)
-            (one.how == Kept::How::beside ? beside : inBackups).push_back(whereKept(one));
+        for (const KeptFile& one : kept)
+            (one.how == KeptFile::How::beside ? beside : inBackups).push_back(whereKept(one));
         std::string text;
         if (!inBackups.empty())
             text = "in the backups as " + listed(inBackups) + inSettings;
@@ -486,6 +539,17 @@ std::string OtherVersions::leftoversText(const Leftovers& leftovers)
                             : "Other programs' versions of the budget, which saves had set aside")
             + " when Zentavo last ran, " + (one ? "was" : "were") + " kept " + where(leftovers.others) + ".");
     }
+    // Copied, but their files could not be removed (a folder Zentavo may not write):
+    // said this once; a later start finds them kept already.
+    std::vector<std::string> left;
+    for (const auto* list : {&leftovers.lastChanges, &leftovers.others})
+        for (const KeptFile& one : *list)
+            if (one.leftAt)
+                left.push_back(one.leftAt->string());
+    if (!left.empty())
+        add("Zentavo may not remove " + std::string(left.size() == 1 ? "the file it was found in, " : "the files they "
+            "were found in, ") + listed(left) + ", so " + (left.size() == 1 ? "it stays" : "they stay")
+            + " beside the budget file as well.");
     return text;
 }
 

@@ -1,28 +1,28 @@
 // Another program's version of the budget file. A sync tool, a second computer or
 // an editor may put its own "budget.json" in place while the program runs; the
-// store's save swaps its new file in (see FileOps::replaceLooking) and hands over
-// whatever came out. What comes out is this run's own when its bytes are what
-// this run last read or wrote there (their fingerprint tells); its times, its
-// links and its access do not count, since sync tools, taggers and backup tools
-// touch a file without changing it. This run's own goes; any other version is
-// kept in the backups, moved or linked there so that keeping it costs no copy.
-// Byte for byte the version kept last is not kept twice, and the newest
-// Backups::overwritesKept of them stay, in the order they were kept.
+// store's save swaps its new file in (see Swap::replaceLooking) and hands over
+// whatever came out. What comes out is this run's own only when its bytes are what
+// this run last read or wrote there (their fingerprint tells): its times, its
+// links and its access never count, since sync tools, taggers and backup tools
+// touch a file without changing it, and a clock's tick may hide a rewrite. This
+// run's own goes; any other version is kept in the backups, moved or linked there
+// so that keeping it costs no copy. Byte for byte the version kept last is not
+// kept twice, and the newest Backups::versionsKept of them stay, in the order they
+// were kept.
 //
 // A file that some program still holds open for writing is kept whole: it stays
 // beside the budget file under its swap name until the program lets go of it, and
 // goes quietly then when it holds this run's bytes.
 //
-// The programs that save to one budget file (two accounts sharing it, each with
-// its own data folder) hold a lock on the folder it lies in while they run; only a
-// start that finds no other takes up what this account's cut-short saves left there.
+// At the start, what this account's saves left beside the budget file, whatever
+// stopped them, is taken up by its bytes (see Beside.h): the new file of a save
+// that never took its place is kept as the last change, in the backups, once.
 #pragma once
 
 #include "Backups.h"
 #include "Swap.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -33,11 +33,11 @@ namespace zentavo {
 
 class OtherVersions {
 public:
-    // Where another version went.
-    struct Kept {
+    // Where a file was kept.
+    struct KeptFile {
         enum class How {
             inBackups, // moved or linked into the backups, or copied there
-            already,   // the newest copy there holds the same bytes: not kept again
+            already,   // a copy there holds the same bytes: not kept again
             beside,    // could be neither moved nor copied into the backups: left beside the budget file
         };
         How how = How::inBackups;
@@ -47,7 +47,14 @@ public:
         // This run had neither read nor written a file there (or not on that disk):
         // a budget it had not seen appeared.
         bool appeared = false;
+        // Copied into the backups, but its file beside the budget could not be
+        // removed: it still lies at `leftAt`.
+        std::optional<Path> leftAt;
     };
+
+    // The name of the account other than this one that owns the file at `path`, or
+    // its number; nothing when this account owns it, or no one can tell.
+    static std::optional<std::string> otherOwnerOf(Files& files, const Path& path);
 
     // Another version that could not be kept: nothing may be written over it.
     class NotKept : public std::runtime_error {
@@ -68,51 +75,58 @@ public:
     OtherVersions(const OtherVersions&) = delete;
     OtherVersions& operator=(const OtherVersions&) = delete;
 
-    // The file this run read or wrote last at the budget file's place, as it was
-    // then: its identity (nothing when it could not be read) and its bytes, of which
-    // only the fingerprint is kept.
-    void remember(const std::optional<FileIdentity>& identity, std::string_view bytes);
+    // The file this run read or wrote last at the budget file's place: its identity
+    // (nothing when it could not be read), which tells only its disk, and the
+    // fingerprint of its bytes.
+    void remember(const std::optional<FileIdentity>& identity, const Fingerprint& print);
     // The fingerprint of what this run read or wrote last; nothing before either.
     const std::optional<Fingerprint>& ours() const { return print_; }
 
-    // What to do with the file a save displaced: this run's own goes, any other is
-    // kept (kept() says where). Throws NotKept when it cannot be kept.
-    FileOps::Settled settle(FileOps::Displaced& displaced, const Backups::Stamp& stamp);
+    // Settles the file a save displaced: this run's own is removed (or, while a
+    // program may write it, followed: see settleWritten), any other is kept
+    // (kept() says where). Throws NotKept when it cannot be kept.
+    void settle(Swap::Displaced& displaced, const Backups::Stamp& stamp);
     // What the last settle kept; nothing when it kept nothing.
-    const std::optional<Kept>& kept() const { return kept_; }
+    const std::optional<KeptFile>& kept() const { return kept_; }
 
     // Looks again at the files that programs were writing when saves settled them:
     // each that no program writes any longer goes when it holds this run's bytes,
     // and is kept otherwise. Where each kept one went.
-    std::vector<Kept> settleWritten(const Backups::Stamp& stamp);
+    std::vector<KeptFile> settleWritten(const Backups::Stamp& stamp);
 
-    // Joins the programs that save to `target`: holds a shared lock on its folder
-    // while this run lasts. When no other is running, `whileAlone` runs first, with
-    // every other program kept out: what cut-short saves left beside the target
-    // may be taken up then. Returns whether it ran. A folder that cannot be opened
-    // or locked counts as one where another program runs.
-    bool join(const Path& target, const std::function<void()>& whileAlone);
+    // The names beside `target` that this account's saves (or programs still
+    // writing at the end of a run) left there, to be taken up by keepLeftovers.
+    // Fast: names and owners only. Empty when the folder cannot be listed.
+    std::vector<std::string> leftoversBeside(const Path& target);
 
-    // What the start found beside the budget file under swap names.
+    // What the start found beside the budget file.
     struct Leftovers {
-        std::vector<Kept> lastChanges; // new files of saves cut short before they took their place
-        std::vector<Kept> others;      // other programs' versions that saves had set aside
+        std::vector<KeptFile> lastChanges; // new files of saves that never took their place
+        std::vector<KeptFile> others;      // other programs' versions that saves had set aside
     };
-    // At the start, once join() said no other program runs: the files that this
-    // account's saves cut short (or programs still writing at the end of a run)
-    // left beside `target`. Each goes when it holds `onDisk`, the bytes now at the
-    // target, or (a file that came out of a swap) the bytes its run had there; one
-    // of those a program still writes stays, and this run's saves look at it again.
-    // Anything else is kept. A failure leaves it for a later start.
-    Leftovers keepLeftovers(const Path& target, std::optional<std::string_view> onDisk, const Backups::Stamp& stamp);
+    // At the start, for the names leftoversBeside gave while no other program saving
+    // to `target` ran: each goes when it holds `onDisk` (the fingerprint of what the
+    // target holds), or, when it came out of a swap, the bytes its run had there; a
+    // save's new file cut short while written goes too. A whole new file that never
+    // took its place is a last change, kept once. One of this run's own a program
+    // still writes stays, and this run's saves look at it again. Anything else is
+    // kept as another version. A failure leaves it for a later start.
+    Leftovers keepLeftovers(const Path& target, const std::vector<std::string>& names,
+                            const std::optional<Fingerprint>& onDisk, const Backups::Stamp& stamp);
 
-    // Removes all but the newest Backups::overwritesKept copies of other versions,
-    // newest in the order they were kept. Failures are ignored.
+    // Of the names leftoversBeside gave, where the last changes lie that saves cut
+    // short left, read but not taken up (another program keeps the folder locked).
+    std::vector<Path> lastChangesBeside(const Path& target, const std::vector<std::string>& names,
+                                        const std::optional<Fingerprint>& onDisk);
+
+    // Removes all but the newest Backups::versionsKept copies of other versions,
+    // and likewise of last changes, newest in the order they were kept. Failures
+    // are ignored.
     void prune();
 
     // The sentence for the user on a version kept, once this run's file took its
     // place (`saved`), or when the save failed after all.
-    static std::string keptText(const Kept& kept, bool saved);
+    static std::string keptText(const KeptFile& kept, bool saved);
     // The sentence for the user on a version that could not be kept (`why`) and
     // was left at `path` when this run's file took its place after all.
     static std::string leftText(const std::string& why, const Path& path, bool saved);
@@ -120,32 +134,51 @@ public:
     static std::string leftoversText(const Leftovers& leftovers);
 
 private:
-    struct Written {
+    // A file a program was writing when it was settled.
+    struct Followed {
         Path path;
+        Path target;
         File file;
         Fingerprint ours; // what it holds when it is this run's own
     };
-    bool isOurs(FileOps::Displaced& displaced);
-    Kept keep(FileOps::Displaced& displaced, const Backups::Stamp& stamp, bool writing);
+    // What a file a save left beside the target holds, by its name and its bytes.
+    struct Leftover {
+        enum class What {
+            gone,       // nothing to keep: cut short while written, or what the target holds
+            lastChange, // the whole new file of a save that never took its place
+            itsRunsOwn, // what the target held when the saving run's own
+            other,      // another program's version
+        };
+        What what;
+        Swap::Displaced displaced;
+        bool writing; // a program may be writing it
+        std::optional<Fingerprint> ours;
+    };
+    Leftover lookAt(const Path& target, const std::string& name, const std::optional<Fingerprint>& onDisk);
+    bool isOurs(Swap::Displaced& displaced);
+    // Removes this run's own file, unless a program has opened it for writing since
+    // `displaced` was leased: then it is followed.
+    void drop(Swap::Displaced& displaced, const Fingerprint& ours);
+    KeptFile keepVersion(Swap::Displaced& displaced, const Backups::Stamp& stamp, bool writing);
     // Keeps it under the first free name of the stamp in `folder`.
-    Kept keepIn(FileOps::Displaced& displaced, const Path& folder, const Backups::Copy copy,
-                const Backups::Stamp& stamp, bool mayCopy);
-    bool sameAs(FileOps::Displaced& displaced, const Path& copy);
-    // Keeps the new file of a save cut short: in the backups, else beside the
-    // budget file; where it could not be moved, it stays where it is.
-    Kept keepLastChange(FileOps::Displaced& displaced, const Path& target, const Backups::Stamp& stamp, bool writing);
-    // Whether the file, looked at again, is still open for writing somewhere.
-    bool stillWritten(File& file);
+    KeptFile keepIn(Swap::Displaced& displaced, const Path& folder, const Backups::Copy copy,
+                    const Backups::Stamp& stamp, bool mayCopy);
+    // The copy of the kind in the backups that holds the same bytes: for other
+    // versions only the newest, for last changes any.
+    std::optional<KeptFile> keptAlready(Swap::Displaced& displaced, Backups::Copy copy);
+    // Keeps the new file of a save that never took its place: in the backups, else
+    // beside the budget file; where it could not be moved, it stays where it is.
+    KeptFile keepLastChange(Swap::Displaced& displaced, const Path& target, const Backups::Stamp& stamp,
+                            bool writing);
+    void pruneKind(Backups::Copy copy);
 
     Files& files_;
     Path backups_;
     std::size_t limit_;
     std::optional<FileIdentity> known_;
     std::optional<Fingerprint> print_;
-    std::uint64_t size_ = 0;
-    std::optional<Kept> kept_;
-    std::vector<Written> written_;
-    File lock_;
+    std::optional<KeptFile> kept_;
+    std::vector<Followed> followed_;
 };
 
 } // namespace zentavo

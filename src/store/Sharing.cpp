@@ -1,13 +1,16 @@
-#include "FileSteps.h"
+#include "Sharing.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
-namespace zentavo::FileSteps {
+#include <unistd.h>
+
+namespace zentavo::Sharing {
 
 namespace {
 
@@ -95,31 +98,37 @@ bool masked(const AclEntry& entry)
     return entry.tag == namedUser || entry.tag == owningGroupEntry || entry.tag == namedGroup;
 }
 
-// Which of the old file's owner and group the new file has.
-struct Kept {
+// Which of the old file's owner and group the new file was given, and what it has.
+struct Given {
     bool owner = false;
     bool group = false;
+    uid_t newOwner = 0;
+    // Known when it was given: where it could not be, a folder's set-group-id bit
+    // may have chosen it.
+    std::optional<gid_t> newGroup;
 };
 
 // Gives the new file the old one's owner and group, or as much of them as this
 // process may.
-Kept giveOwnerAndGroup(Files& files, File& file, const FileAccess& access)
+Given giveOwnerAndGroup(Files& files, File& file, const FileAccess& access)
 {
     try {
         files.changeOwner(file, access.owner, access.group);
-        return {true, true};
+        return {true, true, access.owner, access.group};
     } catch (const std::system_error&) {
     }
-    Kept kept;
+    Given kept{false, false, ::geteuid(), std::nullopt};
     // The owner "given" is this process's own when the old file was its own too.
     try {
         files.changeOwner(file, access.owner, gid_t(-1));
         kept.owner = true;
+        kept.newOwner = access.owner;
     } catch (const std::system_error&) {
     }
     try {
         files.changeOwner(file, uid_t(-1), access.group);
         kept.group = true;
+        kept.newGroup = access.group;
     } catch (const std::system_error&) {
     }
     return kept;
@@ -131,12 +140,19 @@ Kept giveOwnerAndGroup(Files& files, File& file, const FileAccess& access)
 // in the ACL with the rights they had; the owning group's entry then grants
 // nothing, as the saver's group had no rights before. Nobody gains: when the mask
 // must grow to let the old owner or group in, every other entry it limits keeps
-// only what the old mask let through. Nothing when the mode says it all.
-std::optional<std::string> aclFor(const std::optional<std::string>& old, const FileAccess& access, Kept kept)
+// only what the old mask let through. An entry naming the new owner or the new
+// group (left by an earlier save of the other account) goes: the owner's own entry
+// answers for the owner, and the owning group's entry takes the group's rights.
+// Nothing when the mode says it all.
+std::optional<std::string> aclFor(const std::optional<std::string>& old, const FileAccess& access, Given kept)
 {
-    if (kept.owner && kept.group)
-        return old;
     std::optional<std::vector<AclEntry>> read = old ? aclEntries(*old) : std::nullopt;
+    const auto namesTheNewOwners = [&](const AclEntry& entry) {
+        return (entry.tag == namedUser && entry.id == kept.newOwner)
+            || (entry.tag == namedGroup && kept.newGroup && entry.id == *kept.newGroup);
+    };
+    if (kept.owner && kept.group && !(read && std::ranges::any_of(*read, namesTheNewOwners)))
+        return old;
     std::vector<AclEntry> entries = read ? std::move(*read)
                                          : std::vector<AclEntry>{{ownerEntry, std::uint16_t(access.mode >> 6 & 7)},
                                                                  {owningGroupEntry, std::uint16_t(access.mode >> 3 & 7)},
@@ -169,6 +185,9 @@ std::optional<std::string> aclFor(const std::optional<std::string>& old, const F
         else
             entries.push_back(entry);
     }
+    if (const AclEntry* group = kept.newGroup ? entryOf(entries, namedGroup, *kept.newGroup) : nullptr)
+        entryOf(entries, owningGroupEntry)->rights |= group->rights;
+    std::erase_if(entries, namesTheNewOwners);
 
     const bool named = std::ranges::any_of(entries, [](const AclEntry& entry) {
         return entry.tag == namedUser || entry.tag == namedGroup;
@@ -186,30 +205,59 @@ std::optional<std::string> aclFor(const std::optional<std::string>& old, const F
     return aclBytes(std::move(entries));
 }
 
-// Copies the user's own extended attributes ("user.*", which sync clients and
-// taggers set) of the file at `like`, each as far as it goes.
-void copyUserAttributes(Files& files, File& file, const Path& like)
+// Whether a failure to set an attribute is the file system's way of saying it keeps
+// none of that kind (or not for this process): nothing to try again.
+bool cannotHold(const std::system_error& error)
 {
+    return error.code().category() == std::generic_category()
+        && (error.code().value() == ENOTSUP || error.code().value() == EPERM || error.code().value() == EACCES);
+}
+
+// Sets one attribute; one that the file system could have held and did not is owed.
+void give(Files& files, File& file, const std::string& name, const std::string& value, Owed& notGiven)
+{
+    try {
+        files.setAttribute(file, name, value);
+    } catch (const std::system_error& error) {
+        if (cannotHold(error))
+            return;
+        notGiven.attributes[name] = value;
+        if (!notGiven.why)
+            notGiven.why = error.code();
+    }
+}
+
+// The user's own extended attributes ("user.*", which sync clients and taggers
+// set) of the file at `like`, and those owed that it lacks.
+Attributes userAttributes(Files& files, const Path& like, const Owed& owed)
+{
+    Attributes found;
+    for (const auto& [name, value] : owed.attributes)
+        if (name.starts_with("user."))
+            found[name] = value;
     std::vector<std::string> names;
     try {
         names = files.attributeNames(like);
     } catch (const std::system_error&) {
-        return; // none here, or none to be seen
+        return found; // none here, or none to be seen
     }
     for (const std::string& name : names) {
         if (!name.starts_with("user."))
             continue;
         try {
             if (const std::optional<std::string> value = files.attribute(like, name))
-                files.setAttribute(file, name, *value);
+                found[name] = *value;
         } catch (const std::system_error&) {
         }
     }
+    return found;
 }
 
-// Gives the new file the ACL of the file at `like`, as far as it goes, with the
-// old owner and group named where they could not be kept.
-void giveAcl(Files& files, File& file, const Path& like, const FileAccess& access, Kept kept)
+// Gives the new file the ACL of the file at `like` (or the one owed to it, where it
+// has none), as far as it goes, with the old owner and group named where they
+// could not be kept.
+void giveAcl(Files& files, File& file, const Path& like, const FileAccess& access, Given kept, const Owed& owed,
+             Owed& notGiven)
 {
     std::optional<std::string> old;
     try {
@@ -217,19 +265,17 @@ void giveAcl(Files& files, File& file, const Path& like, const FileAccess& acces
     } catch (const std::system_error&) {
         // None to be seen: one is made from the mode where one is needed.
     }
-    try {
-        if (const std::optional<std::string> acl = aclFor(old, access, kept))
-            files.setAttribute(file, accessAcl, *acl);
-    } catch (const std::system_error&) {
-        // No ACLs here: the mode gives what it can.
-    }
+    if (const auto owedAcl = owed.attributes.find(accessAcl); !old && owedAcl != owed.attributes.end())
+        old = owedAcl->second;
+    if (const std::optional<std::string> acl = aclFor(old, access, kept))
+        give(files, file, accessAcl, *acl, notGiven);
 }
 
 } // namespace
 
-void shareLike(Files& files, File& file, const Path& like, const FileAccess& access)
+Owed shareLike(Files& files, File& file, const Path& like, const FileAccess& access, const Owed& owed)
 {
-    const Kept kept = giveOwnerAndGroup(files, file, access);
+    const Given kept = giveOwnerAndGroup(files, file, access);
     // Never a set-user or set-group bit on a budget, and no rights for a group
     // other than the file's own.
     const mode_t mode = access.mode & (kept.group ? 0777 : 0707);
@@ -237,10 +283,13 @@ void shareLike(Files& files, File& file, const Path& like, const FileAccess& acc
         files.changeMode(file, mode);
     } catch (const std::system_error&) {
     }
-    copyUserAttributes(files, file, like);
+    Owed notGiven;
+    for (const auto& [name, value] : userAttributes(files, like, owed))
+        give(files, file, name, value, notGiven);
     // After the mode: an ACL sets the group bits from its mask, where a later
     // mode would set the mask from the group bits.
-    giveAcl(files, file, like, access, kept);
+    giveAcl(files, file, like, access, kept, owed, notGiven);
+    return notGiven;
 }
 
-} // namespace zentavo::FileSteps
+} // namespace zentavo::Sharing

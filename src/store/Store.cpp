@@ -1,11 +1,13 @@
 #include "Store.h"
 
 #include "Backups.h"
+#include "Beside.h"
 #include "Support.h"
 #include "core/Codec.h"
 #include "core/Errors.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 #include <unistd.h>
@@ -107,6 +109,78 @@ std::string moveFailedText()
         + Support::address() + ".";
 }
 
+// budget.json is another account's file that this one may not read.
+std::string anotherAccountsText(const Path& budget, const Path& target, const std::string& owner)
+{
+    return "Your saved budget could not be opened: " + budget.filename().string()
+        + (target == budget ? std::string(" is") : " leads to " + target.string() + ", which is")
+        + " a file of another account (" + owner + ") that Zentavo may not read. Nothing will be saved over it. "
+          "Let this account read and write it (its owner or an administrator can, with chmod, chgrp or setfacl), "
+          "then open Zentavo again.";
+}
+
+// A save that could not hold its share of the folder's lock.
+class LockedFolder : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A save refused by a folder's sticky bit.
+class Sticky : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string lockedFolderText(const Path& folder)
+{
+    return "another program keeps the folder " + folder.string()
+        + " locked, so a save there now could be taken for one cut short. The next change tries again.";
+}
+
+// A start that could not take up what a save cut short left, with the last
+// changes it found there.
+std::string lockedOutText(const Path& folder, const std::vector<Path>& waiting)
+{
+    std::string names;
+    for (std::size_t i = 0; i < waiting.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == waiting.size() ? " and " : ", ") + waiting[i].string();
+    return "Zentavo stopped while saving when it last ran: the last change made then did not reach the budget "
+           "file, so the budget shown here does not have it. It lies beside the budget file as " + names
+        + ", and could not be taken up now, because another program keeps the folder " + folder.string()
+        + " locked. Quit that program and open Zentavo again to have it kept in the backups.";
+}
+
+std::string unlistedText(const Path& folder)
+{
+    return "Zentavo may not list the folder " + folder.string() + ", which holds the budget file, so it cannot look "
+           "there for a change that a save cut short may have left. Let this account read that folder (for example "
+           "with chmod u+r) to have it looked at.";
+}
+
+// A save refused in a folder with the sticky bit, where only a file's owner (or the
+// folder's) may replace it.
+std::optional<std::string> stickyText(Files& files, const Path& target)
+{
+    try {
+        const auto folder = files.access(target.parent_path());
+        const auto owner = OtherVersions::otherOwnerOf(files, target);
+        if (!folder || !(folder->mode & S_ISVTX) || folder->owner == ::geteuid() || !owner)
+            return std::nullopt;
+        return "the folder " + target.parent_path().string() + " has the sticky bit set, so only the owner of "
+            + target.filename().string() + " (" + *owner + ") may replace it there. To let every account that "
+            "shares the budget save it, remove that bit from the folder (chmod -t " + target.parent_path().string()
+            + ")";
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+std::string notGivenText(const std::error_code& why)
+{
+    return "The budget was saved, but the new file could not be given all of the access list and attributes of the "
+           "file it replaced (" + why.message() + "). The next change tries again.";
+}
+
 // Makes `into` equal to `from` in the memory `into` already holds, so that a change
 // of the large budget costs no fresh memory: the lines both have are assigned one
 // by one (a line's texts and splits keep their memory where it is large enough),
@@ -129,18 +203,6 @@ void copyLinesInPlace(std::vector<Transaction>& into, const std::vector<Transact
     into.insert(into.end(), from.begin() + std::ptrdiff_t(common), from.end());
 }
 
-// What the start found in "budget.json".
-struct Loaded {
-    std::optional<Budget> budget; // nothing: the starter budget
-    bool persist = true;
-    std::optional<std::string> problem;
-    FileBytes bytes; // of the decoded file
-    std::optional<FileIdentity> identity; // of the decoded file
-    // "budget.json" links to a file that is not there, in a folder that holds
-    // nothing: a disk or a synced folder not connected yet. Nothing is written
-    // there unless the user starts over.
-    bool awaited = false;
-};
 
 // Whether a folder holds no file a person put there: hidden names (what saves
 // leave beside a budget, a sync tool's own marker) count as nothing.
@@ -152,7 +214,48 @@ bool holdsNothingShown(Files& files, const Path& folder)
     return true;
 }
 
-Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
+
+// Removes what interrupted whole-file writes of this account left in `folder`:
+// plain files named as their temporaries, of a file the store writes there (`ours`
+// tells its targets). Links, folders, other accounts' files and every other name
+// stay. Failures are ignored.
+template <class Ours> void removeTemporaries(Files& files, const Path& folder, Ours ours)
+{
+    std::vector<std::string> names;
+    try {
+        names = files.list(folder);
+    } catch (const std::system_error&) {
+        return;
+    }
+    for (const auto& name : names) {
+        const auto named = Beside::named(name);
+        if (!named || named->kind != Beside::Named::Kind::temporary || !ours(named->stem))
+            continue;
+        try {
+            const auto access = files.access(folder / name);
+            if (files.kind(folder / name) == FileKind::regular && access && access->owner == ::geteuid())
+                files.unlink(folder / name);
+        } catch (const std::system_error&) {
+        }
+    }
+}
+
+} // namespace
+
+// What the start found in "budget.json".
+struct BudgetStore::Loaded {
+    std::optional<Budget> budget; // nothing: the starter budget
+    bool persist = true;
+    std::optional<std::string> problem;
+    FileBytes bytes; // of the decoded file
+    std::optional<FileIdentity> identity; // of the decoded file
+    // "budget.json" links to a file that is not there, in a folder that holds
+    // nothing: a disk or a synced folder not connected yet. Nothing is written
+    // there unless the user starts over.
+    bool awaited = false;
+};
+
+BudgetStore::Loaded BudgetStore::load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp)
 {
     const auto refuse = [](std::string text) { return Loaded{std::nullopt, false, std::move(text), {}, {}}; };
     const auto cannotOpen = [&] { return refuse(cannotOpenText); };
@@ -168,14 +271,14 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     try {
         if (!files.kind(path))
             return {};
-        target = FileOps::followLinks(files, path);
+        target = WholeFiles::followLinks(files, path);
         const auto kind = files.kind(target);
         if (!kind) {
             // A link to a file not made yet. With no folder there it leads nowhere.
             // An empty folder may be a disk or a synced folder not connected yet,
             // where the real budget comes back: nothing is written there. A folder
             // that holds other files gets the starter budget through the link.
-            if (!FileOps::isFolder(files, target.parent_path()))
+            if (!WholeFiles::isFolder(files, target.parent_path()))
                 return refuse(leadsNowhereText(pointsTo()));
             if (holdsNothingShown(files, target.parent_path())) {
                 Loaded awaited = refuse(awaitedText(target));
@@ -196,8 +299,12 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
     FileBytes bytes;
     FileIdentity identity;
     try {
-        bytes = FileOps::read(files, target, limit, &identity);
-    } catch (const std::system_error&) {
+        bytes = WholeFiles::read(files, target, limit, &identity);
+    } catch (const std::system_error& error) {
+        // Another account's file, which this one may not read: waiting never helps.
+        if (WholeFiles::hasCode(error, {EACCES, EPERM}))
+            if (const auto owner = OtherVersions::otherOwnerOf(files, target))
+                return refuse(anotherAccountsText(path, target, *owner));
         return cannotOpen();
     } catch (const std::bad_alloc&) {
         // Too big for the memory at hand just now; the file itself may be fine.
@@ -226,51 +333,59 @@ Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::St
 
     const std::string aside = Backups::fileName(Backups::Copy::unreadable, stamp);
     try {
-        FileOps::move(files, path, path.parent_path() / aside);
+        WholeFiles::move(files, path, path.parent_path() / aside);
     } catch (const std::system_error&) {
         return {std::nullopt, false, moveFailedText(), {}, {}};
     }
     return {std::nullopt, true, movedAsideText(aside), {}, {}};
 }
 
-// Removes what interrupted writes left in `folder`: plain files named as temporaries
-// of a file the store writes there (`ours` tells its targets). Links, folders and
-// every other name stay. Failures are ignored.
-template <class Ours> void removeLeftovers(Files& files, const Path& folder, Ours ours)
-{
-    std::vector<std::string> names;
-    try {
-        names = files.list(folder);
-    } catch (const std::system_error&) {
-        return;
-    }
-    for (const auto& name : names) {
-        const auto target = FileOps::temporaryTarget(name);
-        if (!target || !ours(*target))
-            continue;
-        try {
-            if (files.kind(folder / name) == FileKind::regular)
-                files.unlink(folder / name);
-        } catch (const std::system_error&) {
-        }
-    }
-}
-
-} // namespace
-
 BudgetStore::BudgetStore(StoreOptions options)
     : files_(options.files ? *options.files : Files::system()),
       clock_(options.clock ? std::move(options.clock) : [] { return std::chrono::system_clock::now(); }),
       locale_(options.locale.empty() ? std::string(uloc_getDefault()) : std::move(options.locale)),
       maxFileBytes_(options.maxFileBytes), folder_(std::move(options.folder)),
-      others_(files_, folder_ / Backups::folderName, maxFileBytes_)
+      others_(files_, folder_ / Backups::folderName, maxFileBytes_), folderLock_(files_)
 {
     // One clock reading names every file of the start.
     const auto stamp = Backups::Stamp::at(now());
     month_ = stamp.day.monthKey();
 
-    Loaded loaded = load(files_, budgetPath(), options.maxFileBytes, stamp);
+    Loaded loaded = load(files_, budgetPath(), maxFileBytes_, stamp);
     const bool decoded = loaded.budget.has_value();
+    takeLoaded(loaded);
+    // What "budget.json" holds, as far as this start knows: the day's copy is
+    // written from these bytes rather than read back from the disk.
+    std::optional<std::string_view> onDisk;
+    if (persist_ && decoded)
+        onDisk = loaded.bytes.view();
+    std::optional<std::string> saved;
+    if (persist_) {
+        // This run owns the data folder: what its earlier, interrupted writes left
+        // there goes.
+        removeTemporaries(files_, backupsPath(), [](const std::string& name) {
+            const auto copy = Backups::copyNamed(name);
+            return copy && *copy != Backups::Copy::unreadable;
+        });
+        takeUpLeftovers(stamp);
+        others_.prune();
+        if (postDueAtStart(stamp.day)) {
+            saved = save();
+            onDisk = saved;
+        }
+    }
+    dailyBackup(stamp.day, onDisk);
+
+    // The file's bytes go first, so that the start's peak memory stays the file and
+    // the budget being read.
+    onDisk.reset();
+    saved.reset();
+    loaded.bytes = {};
+    makeSpareLines();
+}
+
+void BudgetStore::takeLoaded(Loaded& loaded)
+{
     Budget budget = loaded.budget ? std::move(*loaded.budget) : Budget::starter(localeCurrency(locale_));
     budget.normalize();
     budget_ = std::move(budget);
@@ -283,65 +398,70 @@ BudgetStore::BudgetStore(StoreOptions options)
     } catch (const std::system_error&) {
     }
     if (loaded.identity)
-        others_.remember(loaded.identity, loaded.bytes.view());
+        others_.remember(loaded.identity, Fingerprint::of(loaded.bytes.view()));
+}
 
-    // What "budget.json" holds, as far as this start knows: the day's copy is
-    // written from these bytes rather than read back from the disk.
-    std::optional<std::string> saved;
-    std::optional<std::string_view> onDisk;
-    if (persist_) {
-        if (decoded)
-            onDisk = loaded.bytes.view();
-        // Saves through a symbolic link write their files beside its target.
-        std::optional<Path> target;
-        try {
-            target = FileOps::followLinks(files_, budgetPath());
-        } catch (const std::system_error&) {
-        }
-        // This run owns the data folder: what earlier, interrupted writes left in it
-        // goes. Beside the budget file itself, only once no other program saving to
-        // it runs: then the temporary files go, and the whole files that saves cut
-        // short left there, which may be other programs' versions, are kept.
-        removeLeftovers(files_, backupsPath(), [](const std::string& name) {
-            const auto copy = Backups::copyNamed(name);
-            return copy && *copy != Backups::Copy::unreadable;
-        });
-        if (target) {
-            const std::string name = target->filename().string();
-            if (target->parent_path() != folder_)
-                removeLeftovers(files_, folder_, [](const std::string& found) { return found == fileName; });
-            others_.join(*target, [&] {
-                removeLeftovers(files_, target->parent_path(), [&](const std::string& found) { return found == name; });
-                if (const auto text = OtherVersions::leftoversText(others_.keepLeftovers(*target, onDisk, stamp));
-                    !text.empty())
-                    report(text);
-            });
-        }
-        others_.prune();
-        const int posted = budget_.postDue(stamp.day);
-        bool missing = false;
-        try {
-            // Through its links: a link to a file not made yet gets the starter budget.
-            missing = !files_.identity(budgetPath());
-        } catch (const std::system_error&) {
-            // Unsure whether a file is there: never write over one.
-        }
-        if (posted > 0 || missing) {
-            saved = save();
-            onDisk = saved;
-        }
+void BudgetStore::takeUpLeftovers(const Backups::Stamp& stamp)
+{
+    // Saves through a symbolic link write their files beside its target.
+    Path target;
+    try {
+        target = WholeFiles::followLinks(files_, budgetPath());
+    } catch (const std::system_error&) {
+        return;
     }
-    dailyBackup(stamp.day, onDisk);
+    if (target.parent_path() != folder_)
+        removeTemporaries(files_, folder_, [](const std::string& found) { return found == fileName; });
+    // Beside the budget file itself only while no other program saving to it runs:
+    // what is there then is what saves cut short left, whatever stopped them. Only
+    // the names are taken while the folder is held alone; the files are read and
+    // kept afterwards, under a share that keeps every other start from them.
+    std::vector<std::string> names;
+    const Path folder = target.parent_path();
+    switch (folderLock_.join(folder, [&] { names = others_.leftoversBeside(target); })) {
+    case FolderLock::Joined::alone:
+        if (const auto text = OtherVersions::leftoversText(others_.keepLeftovers(target, names, others_.ours(), stamp));
+            !text.empty())
+            report(text);
+        break;
+    case FolderLock::Joined::lockedOut:
+        // No save of any other program runs there now, so what lies there may be
+        // looked at, though not taken up.
+        if (const auto waiting = others_.lastChangesBeside(target, others_.leftoversBeside(target), others_.ours());
+            !waiting.empty())
+            report(lockedOutText(folder, waiting));
+        break;
+    case FolderLock::Joined::unknown:
+        if (folderLock_.unknownWhy() == std::errc::permission_denied)
+            report(unlistedText(folder));
+        break;
+    case FolderLock::Joined::withOthers:
+        // Another program saving there runs: what is there waits for a start that
+        // finds none.
+        break;
+    }
+}
 
+bool BudgetStore::postDueAtStart(Day today)
+{
+    const int posted = budget_.postDue(today);
+    bool missing = false;
+    try {
+        // Through its links: a link to a file not made yet gets the starter budget.
+        missing = !files_.identity(budgetPath());
+    } catch (const std::system_error&) {
+        // Unsure whether a file is there: never write over one.
+    }
+    return posted > 0 || missing;
+}
+
+void BudgetStore::makeSpareLines()
+{
     // The spare budget's line list, which every change copies the lines into (see
     // editableCopy), is made here rather than by the first change: otherwise that
     // change alone pays for a whole list of fresh memory (on the large budget 45 to
     // 135 ms more than a later change, where a change may take 30 ms beyond encoding
-    // and writing). The file's bytes go first, so that the start's peak memory stays
-    // the file and the budget being read.
-    onDisk.reset();
-    saved.reset();
-    loaded.bytes = {};
+    // and writing).
     try {
         copyLinesInPlace(spare_.transactions, budget_.transactions);
     } catch (const std::bad_alloc&) {
@@ -365,7 +485,7 @@ std::filesystem::path BudgetStore::defaultFolder()
         folder = (error ? std::filesystem::path("/tmp") : temp) / "Zentavo";
     }
     try {
-        FileOps::makeFolders(Files::system(), *folder, 0700);
+        WholeFiles::makeFolders(Files::system(), *folder, 0700);
     } catch (const std::system_error&) {
         // A later read or write fails and is reported then.
     }
@@ -497,39 +617,55 @@ std::optional<std::string> BudgetStore::save()
 std::string BudgetStore::write()
 {
     std::string bytes = BudgetCodec::encode(budget_);
+    const Fingerprint written = Fingerprint::of(bytes);
     // A data folder removed while the program runs (a clean-up tool) is made again.
-    FileOps::makeFolders(files_, folder_, 0700);
+    WholeFiles::makeFolders(files_, folder_, 0700);
     // A budget kept elsewhere and linked here: the new file takes the place of the
     // link's target, beside it, and the link stays.
     // A link that went with a removed data folder is made again as it was, so that
     // the budget is never written to a new file of its own there.
     if (linkedTo_ && !files_.kind(budgetPath()))
         files_.makeLink(*linkedTo_, budgetPath());
-    const Path target = FileOps::followLinks(files_, budgetPath());
+    const Path target = WholeFiles::followLinks(files_, budgetPath());
     // The budget this run saved through a link has gone and its folder is empty: a
     // disk or a synced folder disconnected meanwhile. Nothing is written there.
     if (target.parent_path() != folder_ && others_.ours() && !files_.kind(target)
         && holdsNothingShown(files_, target.parent_path()))
         throw Disconnected(disconnectedText(target));
+    // Its share of the folder's lock, from its first file there to the end of its
+    // settling: no start takes up what it is writing.
+    if (!folderLock_.share(target.parent_path()))
+        throw LockedFolder(lockedFolderText(target.parent_path()));
     const auto stamp = Backups::Stamp::at(now());
     // Files that programs were still writing when earlier saves set them aside.
     for (const auto& kept : others_.settleWritten(stamp))
         report(OtherVersions::keptText(kept, true));
     bool kept = false;
-    FileOps::Placed placed;
+    Swap::Placed placed;
     try {
-        placed = FileOps::replaceLooking(files_, target, bytes, others_.ours(), [&](FileOps::Displaced& displaced) {
-            const auto settled = others_.settle(displaced, stamp);
-            kept = others_.kept().has_value();
-            return settled;
-        });
+        placed = Swap::replaceLooking(files_, target, {bytes, written, others_.ours()}, owed_,
+                                      [&](Swap::Displaced& displaced) {
+                                          others_.settle(displaced, stamp);
+                                          kept = others_.kept().has_value();
+                                      });
+    } catch (const std::system_error& error) {
+        if (kept)
+            report(OtherVersions::keptText(*others_.kept(), false));
+        if (error.code() == std::errc::operation_not_permitted)
+            if (auto sticky = stickyText(files_, target))
+                throw Sticky(std::move(*sticky));
+        throw;
     } catch (...) {
         // Kept, but this run's file is not in its place: both are said.
         if (kept)
             report(OtherVersions::keptText(*others_.kept(), false));
         throw;
     }
-    others_.remember(placed.identity, bytes);
+    others_.remember(placed.identity, written);
+    // A folder this run may not read cannot be synced: the file is in place, as
+    // durable as that folder lets it be.
+    if (placed.notDurable == std::errc::permission_denied)
+        placed.notDurable.clear();
     if (kept)
         report(OtherVersions::keptText(*others_.kept(), !placed.notDurable));
     if (placed.leftAside) {
@@ -545,6 +681,10 @@ std::string BudgetStore::write()
         }
         report(OtherVersions::leftText(why, *placed.leftAside, !placed.notDurable));
     }
+    // What the new file could not take is said once, and owed to the next save.
+    if (!placed.notGiven.attributes.empty() && owed_.attributes.empty())
+        report(notGivenText(placed.notGiven.why));
+    owed_ = std::move(placed.notGiven);
     // In place, but perhaps not for good: unsaved until a later save is synced.
     if (placed.notDurable)
         throw std::system_error(placed.notDurable);
@@ -553,9 +693,10 @@ std::string BudgetStore::write()
 
 std::string BudgetStore::reasonOf(const std::exception& error) const
 {
-    if (dynamic_cast<const OtherVersions::NotKept*>(&error) || dynamic_cast<const Disconnected*>(&error))
+    if (dynamic_cast<const OtherVersions::NotKept*>(&error) || dynamic_cast<const Disconnected*>(&error)
+        || dynamic_cast<const LockedFolder*>(&error) || dynamic_cast<const Sticky*>(&error))
         return error.what();
-    if (const auto* notAFile = dynamic_cast<const FileOps::NotAFile*>(&error))
+    if (const auto* notAFile = dynamic_cast<const WholeFiles::NotAFile*>(&error))
         return notAFileText(budgetPath(), notAFile->path(), notAFile->kind());
     return describe(error);
 }
@@ -608,10 +749,10 @@ bool BudgetStore::restore(std::string_view bytes)
     const bool keepsCopy = persist_ && files_.kind(budgetPath());
     if (keepsCopy) {
         const auto stamp = Backups::Stamp::at(now());
-        FileOps::makeFolders(files_, backupsPath(), 0700);
+        WholeFiles::makeFolders(files_, backupsPath(), 0700);
         // Never replaces: a second restore within one second fails here.
         const Path copy = backupsPath() / Backups::fileName(Backups::Copy::beforeRestore, stamp);
-        keepSafetyCopy(copy, [&] { FileOps::copy(files_, budgetPath(), copy); });
+        keepSafetyCopy(copy, [&] { WholeFiles::copy(files_, budgetPath(), copy); });
     }
     commit(std::move(restored));
     return keepsCopy;
@@ -626,19 +767,15 @@ void BudgetStore::startOver(const std::string& currency)
     if (awaited) {
         awaited_ = false;
         persist_ = true;
-        try {
-            others_.join(FileOps::followLinks(files_, budgetPath()), [] {});
-        } catch (const std::system_error&) {
-        }
     }
     try {
         const std::string bytes = BudgetCodec::encode(budget_);
         if (persist_) {
             const auto stamp = Backups::Stamp::at(now());
-            FileOps::makeFolders(files_, backupsPath(), 0700);
+            WholeFiles::makeFolders(files_, backupsPath(), 0700);
             // Never replaces: the copy of a first start over within the same second survives.
             const Path copy = backupsPath() / Backups::fileName(Backups::Copy::beforeStartOver, stamp);
-            keepSafetyCopy(copy, [&] { FileOps::create(files_, copy, bytes); });
+            keepSafetyCopy(copy, [&] { WholeFiles::create(files_, copy, bytes); });
         }
     } catch (const std::exception& error) {
         report(copyFailedLead + describe(error));
@@ -656,9 +793,9 @@ void BudgetStore::keepSafetyCopy(const Path& copy, const std::function<void()>& 
 {
     try {
         make();
-    } catch (const FileOps::NotDurable&) {
+    } catch (const WholeFiles::NotDurable&) {
         // A copy the user is told was not made is not there either.
-        FileOps::removeQuietly(files_, copy);
+        WholeFiles::removeQuietly(files_, copy);
         throw;
     }
 }
@@ -688,16 +825,16 @@ void BudgetStore::dailyBackup(Day today, std::optional<std::string_view> onDisk)
     }
     const Path backups = backupsPath();
     try {
-        FileOps::makeFolders(files_, backups, 0700);
+        WholeFiles::makeFolders(files_, backups, 0700);
     } catch (const std::system_error&) {
     }
     const Path todays = backups / Backups::fileName(Backups::Copy::daily, {today, 0});
     try {
         if (files_.kind(todays)) {
         } else if (onDisk) {
-            FileOps::create(files_, todays, *onDisk);
+            WholeFiles::create(files_, todays, *onDisk);
         } else {
-            FileOps::copy(files_, budgetPath(), todays);
+            WholeFiles::copy(files_, budgetPath(), todays);
         }
     } catch (const std::system_error&) {
     }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "Files.h"
+#include "FolderLock.h"
 #include "Observers.h"
 #include "OtherVersions.h"
 #include "core/Day.h"
@@ -138,6 +139,17 @@ public:
     static std::string localeCurrency(const std::string& locale);
 
 private:
+    // What the start found in "budget.json".
+    struct Loaded;
+    static Loaded load(Files& files, const Path& path, std::size_t limit, const Backups::Stamp& stamp);
+    // The start's steps: the budget loaded (or the starter budget) becomes the one
+    // shown, with what the load said; what saves cut short left beside the budget
+    // file is taken up; due schedules are posted (true: the budget is to be saved
+    // now); the spare line list is made.
+    void takeLoaded(Loaded& loaded);
+    void takeUpLeftovers(const Backups::Stamp& stamp);
+    bool postDueAtStart(Day today);
+    void makeSpareLines();
     // A copy of the budget to edit, its lines in the spare budget's list.
     Budget editableCopy();
     // The end of every change: normalizes and publishes `next`, writes it when this
@@ -197,6 +209,10 @@ private:
     std::filesystem::path folder_;
     // "budget.json" as this run last read or wrote it, and the other versions found there.
     OtherVersions others_;
+    // Held on the folder the budget file lies in while this run lasts.
+    FolderLock folderLock_;
+    // What the last save's file could not take of the one it replaced, owed to the next.
+    Sharing::Owed owed_;
 };
 
 } // namespace zentavo

@@ -1,9 +1,8 @@
 #include "Swap.h"
 
-#include "FileSteps.h"
+#include "Beside.h"
 
 #include <cerrno>
-#include <charconv>
 #include <fcntl.h>
 #include <string>
 #include <system_error>
@@ -11,57 +10,85 @@
 
 namespace zentavo {
 
-using namespace FileSteps;
+using namespace WholeFiles;
 
 namespace {
 
-// The new file, written and synced, under a swap name beside the target.
+// The new file, written and synced, under its swap name beside the target.
 struct Ready {
     Path path;
     File file; // still open: its identity is read after it is in place
+    Sharing::Owed notGiven;
 };
 
-Ready writeReady(Files& files, const Path& target, std::string_view bytes, const std::optional<Fingerprint>& ours)
+// Names a file beside `target` with the first free name `named` gives for a
+// serial and a stem: the target's whole name, or, where the result would be too
+// long for the file system, its shortened one. `make` makes the file under a
+// name, failing with EEXIST when the name is taken.
+template <class Named, class Make> Path nameBeside(const Path& target, Named named, Make make)
 {
-    std::optional<FileAccess> access;
-    if (const auto kind = files.kind(target)) {
-        if (*kind != FileKind::regular)
-            throw FileOps::NotAFile(target, *kind);
-        access = files.access(target);
-    }
-    Temporary temp = openTemporary(files, target);
-    try {
-        if (access)
-            shareLike(files, temp.file, target, *access);
-        writeAll(files, temp.file, bytes);
-        files.sync(temp.file);
-        // Whole from here on: a kill leaves it for the next start, which knows it by
-        // its inode in the name for the change that did not reach the target.
-        const std::uint64_t inode = files.identity(temp.file).inode;
+    const std::string name = target.filename().string();
+    for (const bool shortened : {false, true}) {
+        const std::string stem = Beside::stem(name, shortened);
+        if (!shortened && named(stem, std::uint64_t(0)).size() + 20 > Beside::longestName)
+            continue; // with a serial of any length
         for (unsigned attempt = 0;; ++attempt) {
-            const Path ready = target.parent_path()
-                / FileOps::swapName(target.filename().string(), inode, nextSerial(), ours);
+            const Path path = target.parent_path() / named(stem, Beside::nextSerial());
             try {
-                placeNoReplace(files, temp.path, ready);
-                return {ready, std::move(temp.file)};
+                make(path);
+                return path;
             } catch (const std::system_error& e) {
+                if (e.code() == std::errc::filename_too_long && !shortened)
+                    break;
                 if (e.code() != std::errc::file_exists || attempt >= 16)
                     throw;
             }
         }
+    }
+    fail(ENAMETOOLONG);
+}
+
+Ready writeReady(Files& files, const Path& target, const Swap::Content& content, const Sharing::Owed& owed)
+{
+    std::optional<FileAccess> access;
+    if (const auto kind = files.kind(target)) {
+        if (*kind != FileKind::regular)
+            throw NotAFile(target, *kind);
+        access = files.access(target);
+    }
+    File file;
+    const Path fresh = nameBeside(
+        target, [&](const std::string& stem, std::uint64_t serial) { return Beside::newName(stem, serial, content.written); },
+        [&](const Path& path) { file = files.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600); });
+    try {
+        Ready ready{{}, {}, {}};
+        if (access)
+            ready.notGiven = Sharing::shareLike(files, file, target, *access, owed);
+        writeAll(files, file, content.bytes);
+        files.sync(file);
+        // Whole from here on, as its new name says. Should a power cut undo the
+        // rename, its old name and its bytes still tell that it is whole.
+        ready.path = nameBeside(
+            target,
+            [&](const std::string& stem, std::uint64_t serial) {
+                return Beside::swapName(stem, serial, content.written, content.ours);
+            },
+            [&](const Path& path) { placeNoReplace(files, fresh, path); });
+        ready.file = std::move(file);
+        return ready;
     } catch (...) {
-        FileOps::removeQuietly(files, temp.path);
+        removeQuietly(files, fresh);
         throw;
     }
 }
 
 // The file at `path`, for settling: only a regular file is handed over. One that
 // may not be read (another account's) is handed over unopened.
-FileOps::Displaced displacedAt(Files& files, const Path& path, const Path& target, bool aside)
+Swap::Displaced displacedAt(Files& files, const Path& path, const Path& target, bool aside)
 {
     if (const auto kind = files.kind(path); kind && *kind != FileKind::regular)
-        throw FileOps::NotAFile(target, *kind);
-    FileOps::Displaced displaced{path, {}, {}, aside, std::nullopt, {}, Lease::unavailable};
+        throw NotAFile(target, *kind);
+    Swap::Displaced displaced{path, target, {}, {}, aside, {}, Lease::unavailable};
     try {
         displaced.file = openRegular(files, path, O_NOFOLLOW);
     } catch (const std::system_error& e) {
@@ -87,10 +114,10 @@ std::optional<FileIdentity> identityOr(Files& files, File& file)
     }
 }
 
-// The file at a target about to be swapped out, as read just before: its
-// identity, and the file itself under a read lease where one can be had.
+// The file at a target about to be swapped out, opened just before under a read
+// lease where one can be had: it tells whether a program opens the file for
+// writing from then on, until it is settled.
 struct Watched {
-    std::optional<FileIdentity> identity;
     File file;
     Lease lease = Lease::unavailable;
 };
@@ -102,16 +129,11 @@ Watched watch(Files& files, const Path& target)
     if (files.kind(target) == FileKind::regular) {
         try {
             watched.file = openRegular(files, target, O_NOFOLLOW);
-        } catch (const std::system_error&) {
-            // Not to be opened (its permissions, a link put there): read by its name.
-        }
-        if (watched.file.isOpen()) {
             watched.lease = files.lease(watched.file);
-            watched.identity = files.identity(watched.file);
-            return watched;
+        } catch (const std::system_error&) {
+            // Not to be opened (its permissions, a link put there): no lease on it.
         }
     }
-    watched.identity = files.identity(target);
     return watched;
 }
 
@@ -133,8 +155,8 @@ bool putBack(Files& files, const Path& swap, const Path& target, const std::opti
         File file = openRegular(files, swap, O_NOFOLLOW);
         const FileIdentity found = files.identity(file);
         if (ours && found.device == ours->device && found.inode == ours->inode && found.size == bytes.size()
-            && FileOps::holds(files, file, bytes))
-            FileOps::removeQuietly(files, swap);
+            && holds(files, file, bytes))
+            removeQuietly(files, swap);
     } catch (const std::system_error&) {
     }
     return true;
@@ -142,7 +164,7 @@ bool putBack(Files& files, const Path& swap, const Path& target, const std::opti
 
 // Where the file system cannot swap: the check comes right before the rename.
 void replaceChecking(Files& files, const Path& ready, const Path& target,
-                     const std::function<FileOps::Settled(FileOps::Displaced&)>& settle)
+                     const std::function<void(Swap::Displaced&)>& settle)
 {
     try {
         for (unsigned attempt = 0;; ++attempt) {
@@ -157,7 +179,7 @@ void replaceChecking(Files& files, const Path& ready, const Path& target,
                     throw;
                 }
             }
-            FileOps::Displaced displaced = displacedAt(files, target, target, false);
+            Swap::Displaced displaced = displacedAt(files, target, target, false);
             if (displaced.file.isOpen())
                 displaced.lease = files.lease(displaced.file);
             settle(displaced);
@@ -165,34 +187,34 @@ void replaceChecking(Files& files, const Path& ready, const Path& target,
             return;
         }
     } catch (...) {
-        FileOps::removeQuietly(files, ready);
+        removeQuietly(files, ready);
         throw;
     }
 }
 
 } // namespace
 
-namespace FileOps {
+namespace Swap {
+
+bool beingWritten(Files& files, File& leased, Lease lease)
+{
+    if (lease == Lease::writerOpen)
+        return true;
+    return lease == Lease::held && !files.leaseHeld(leased);
+}
 
 bool beingWritten(Files& files, Displaced& displaced)
 {
-    if (displaced.lease == Lease::writerOpen)
-        return true;
-    if (displaced.lease != Lease::held)
-        return false;
-    File& leased = displaced.watched.isOpen() ? displaced.watched : displaced.file;
-    return !files.leaseHeld(leased);
+    return beingWritten(files, displaced.watched.isOpen() ? displaced.watched : displaced.file, displaced.lease);
 }
 
-Placed replaceLooking(Files& files, const Path& target, std::string_view bytes, std::optional<Fingerprint> ours,
-                      const std::function<Settled(Displaced&)>& settle)
+Placed replaceLooking(Files& files, const Path& target, const Content& content, const Sharing::Owed& owed,
+                      const std::function<void(Displaced&)>& settle)
 {
-    Ready ready = writeReady(files, target, bytes, ours);
+    Ready ready = writeReady(files, target, content, owed);
     Placed placed;
+    placed.notGiven = std::move(ready.notGiven);
     for (unsigned attempt = 0;; ++attempt) {
-        // A swap moves the change time of what it swaps out on: the one before is
-        // read at the last moment, under a lease that tells whether a program
-        // opens the file for writing from that reading on, until it is settled.
         Watched watched;
         try {
             watched = watch(files, target);
@@ -212,11 +234,11 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes, 
                 } catch (const std::system_error& again) {
                     if (again.code() == std::errc::file_exists && attempt < 4)
                         continue;
-                    FileOps::removeQuietly(files, ready.path);
+                    removeQuietly(files, ready.path);
                     throw;
                 }
             }
-            FileOps::removeQuietly(files, ready.path);
+            removeQuietly(files, ready.path);
             throw;
         }
         // The new file is in place; its identity comes from its own descriptor, so
@@ -224,17 +246,11 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes, 
         placed.identity = identityOr(files, ready.file);
         try {
             Displaced displaced = displacedAt(files, ready.path, target, true);
-            displaced.before = watched.identity;
             displaced.watched = std::move(watched.file);
             displaced.lease = watched.lease;
-            // Removed only while no program has it open for writing: one that opened
-            // it meanwhile would write into a file that has no name.
-            if (settle(displaced) == Settled::dropped && !beingWritten(files, displaced)) {
-                displaced.file = {};
-                FileOps::removeQuietly(files, ready.path);
-            }
+            settle(displaced);
         } catch (...) {
-            if (putBack(files, ready.path, target, placed.identity, bytes))
+            if (putBack(files, ready.path, target, placed.identity, content.bytes))
                 throw;
             // The new file stays in place after all: what could not be settled is
             // left beside it, under the swap name.
@@ -255,7 +271,7 @@ Placed replaceLooking(Files& files, const Path& target, std::string_view bytes, 
     return placed;
 }
 
-void keep(Files& files, Displaced& displaced, const Path& to, std::size_t limit, bool mayCopy)
+bool keepAt(Files& files, Displaced& displaced, const Path& to, std::size_t limit, bool mayCopy)
 {
     try {
         if (displaced.aside)
@@ -263,7 +279,7 @@ void keep(Files& files, Displaced& displaced, const Path& to, std::size_t limit,
         else
             files.link(displaced.path, to);
         syncFolderQuietly(files, to.parent_path());
-        return;
+        return false;
     } catch (const std::system_error& e) {
         // Another file system, or one without hard links (or that refuses a link to
         // a file of someone else's): a copy instead.
@@ -277,11 +293,17 @@ void keep(Files& files, Displaced& displaced, const Path& to, std::size_t limit,
     writeThrough(
         files, to, [&](File& file) { copyInto(files, displaced.file, file); },
         [&](const Path& temp) { placeNoReplace(files, temp, to); });
-    if (displaced.aside)
-        FileOps::removeQuietly(files, displaced.path);
+    if (!displaced.aside)
+        return false;
+    try {
+        files.unlink(displaced.path);
+        return false;
+    } catch (const std::system_error&) {
+        return true;
+    }
 }
 
-bool holdsPrint(Files& files, File& file, const Fingerprint& print)
+Fingerprint printOf(Files& files, File& file)
 {
     files.seek(file, 0);
     FingerprintTaker taker;
@@ -289,45 +311,11 @@ bool holdsPrint(Files& files, File& file, const Fingerprint& print)
     for (;;) {
         const std::size_t n = files.read(file, buffer.data(), buffer.size());
         if (n == 0)
-            return taker.finish() == print;
+            return taker.finish();
         taker.add(std::string_view(buffer.data(), n));
     }
 }
 
-std::string swapName(std::string_view target, std::uint64_t inode, std::uint64_t serial,
-                     const std::optional<Fingerprint>& ours)
-{
-    return "." + std::string(target) + ".swap-" + std::to_string(inode) + "-" + std::to_string(serial) + "-"
-        + (ours ? ours->text() : std::string("none"));
-}
-
-std::optional<SwapNamed> swapNamed(std::string_view name)
-{
-    // "." target ".swap-" number "-" number, read back exactly; the first number.
-    const auto numbered = [](std::string_view text) -> std::optional<std::pair<std::string, std::uint64_t>> {
-        std::uint64_t first = 0;
-        const auto target = targetOf<2>(text, ".swap-", [&](const std::string& target, const std::uint64_t (&n)[2]) {
-            first = n[0];
-            return std::optional("." + target + ".swap-" + std::to_string(n[0]) + "-" + std::to_string(n[1]));
-        });
-        if (!target)
-            return std::nullopt;
-        return std::pair{*target, first};
-    };
-    // Today's names end in the fingerprint, or "none".
-    if (const std::size_t dash = name.rfind('-'); dash != std::string_view::npos) {
-        const std::string_view last = name.substr(dash + 1);
-        const auto print = Fingerprint::parse(last);
-        if (print || last == "none")
-            if (const auto found = numbered(name.substr(0, dash)))
-                return SwapNamed{found->first, found->second, print};
-    }
-    // An earlier version's name: "." target ".swap-" pid "-" serial.
-    if (const auto found = numbered(name))
-        return SwapNamed{found->first, std::nullopt, std::nullopt};
-    return std::nullopt;
-}
-
-} // namespace FileOps
+} // namespace Swap
 
 } // namespace zentavo

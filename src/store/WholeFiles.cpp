@@ -1,6 +1,6 @@
 #include "WholeFiles.h"
 
-#include "FileSteps.h"
+#include "Beside.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,18 +14,12 @@
 
 namespace zentavo {
 
-namespace FileSteps {
+namespace WholeFiles {
 
 void fail(int error)
 {
     // No what-text: the message stays the system's plain description.
     throw std::system_error(error, std::generic_category());
-}
-
-std::uint64_t nextSerial()
-{
-    static std::uint64_t serial = 0;
-    return ++serial;
 }
 
 namespace {
@@ -34,7 +28,7 @@ namespace {
 Path temporaryBeside(const Path& target, unsigned attempt)
 {
     return target.parent_path()
-        / FileOps::temporaryName(target.filename().string(), std::uint64_t(::getpid()), nextSerial(), attempt);
+        / Beside::temporaryName(target.filename().string(), std::uint64_t(::getpid()), Beside::nextSerial(), attempt);
 }
 
 } // namespace
@@ -88,7 +82,7 @@ File openRegular(Files& files, const Path& path, int flags)
 {
     File file = files.open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | flags, 0);
     if (const FileKind kind = files.kind(file); kind != FileKind::regular)
-        throw FileOps::NotAFile(path, kind);
+        throw NotAFile(path, kind);
     return file;
 }
 
@@ -134,12 +128,6 @@ void placeNoReplace(Files& files, const Path& from, const Path& to)
     }
     files.unlink(from);
 }
-
-} // namespace FileSteps
-
-using namespace FileSteps;
-
-namespace FileOps {
 
 FileBytes read(Files& files, const Path& path, std::size_t limit, FileIdentity* identity)
 {
@@ -270,21 +258,6 @@ void removeQuietly(Files& files, const Path& path)
     }
 }
 
-std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt)
-{
-    return "." + std::string(target) + ".tmp-" + std::to_string(pid) + "-" + std::to_string(serial) + "-"
-        + std::to_string(attempt);
-}
-
-std::optional<std::string> temporaryTarget(std::string_view name)
-{
-    return targetOf<3>(name, ".tmp-", [](const std::string& target, const std::uint64_t (&n)[3]) {
-        return n[2] > std::numeric_limits<unsigned>::max()
-            ? std::nullopt
-            : std::optional(temporaryName(target, n[0], n[1], unsigned(n[2])));
-    });
-}
-
 bool isFolder(Files& files, const Path& path)
 {
     try {
@@ -324,7 +297,7 @@ NotAFile::NotAFile(Path path, FileKind kind)
 {
 }
 
-} // namespace FileOps
+} // namespace WholeFiles
 
 } // namespace zentavo
 

@@ -1,11 +1,12 @@
 // Whole-file work built only from the calls of the Files seam: reading a file
-// whole, durable atomic writes, copies that keep holes, moves, and the names of
-// the temporary files those writes make.
+// whole, durable atomic writes, copies that keep holes, moves, and the steps they
+// are made of, which the swapping save (Swap.h) shares.
 #pragma once
 
 #include "Files.h"
 
 #include <cstddef>
+#include <initializer_list>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace zentavo {
 
-namespace FileOps {
+namespace WholeFiles {
 
 // The new file is in place, but its folder could not be synced: it holds the new
 // bytes, which a crash might still take back.
@@ -79,13 +80,6 @@ File openToRead(Files& files, const Path& path);
 // Removes a file; a failure is ignored (what is left, the next start finds).
 void removeQuietly(Files& files, const Path& path);
 
-// The name of a temporary file that the writes above make beside `target`:
-// "." target ".tmp-" pid "-" serial "-" attempt. The one naming of such files.
-std::string temporaryName(std::string_view target, std::uint64_t pid, std::uint64_t serial, unsigned attempt);
-
-// The target's name when `name` is one that temporaryName gives; nothing otherwise.
-std::optional<std::string> temporaryTarget(std::string_view name);
-
 // Creates the folder and any missing parents with `mode`, each made durable by a
 // sync of the folder it was made in; an existing folder is fine.
 void makeFolders(Files& files, const Path& folder, mode_t mode);
@@ -93,6 +87,63 @@ void makeFolders(Files& files, const Path& folder, mode_t mode);
 // Whether the path leads to a folder, through symbolic links.
 bool isFolder(Files& files, const Path& path);
 
-} // namespace FileOps
+// ---- The steps the writes above are made of
+
+// Throws the system's error for `error`; its message is the system's plain text.
+[[noreturn]] void fail(int error);
+
+struct Temporary {
+    Path path;
+    File file;
+};
+
+// A new, empty, owner-only file beside `target` under a temporary name.
+Temporary openTemporary(Files& files, const Path& target);
+
+void writeAll(Files& files, File& file, std::string_view bytes);
+
+// Copies what `source` holds into `target`, both from their start; the holes of
+// `source` stay holes.
+void copyInto(Files& files, File& source, File& target);
+
+// Opens a file to read it, only when it is a regular file. O_NONBLOCK keeps the open
+// of a FIFO from waiting for a writer; it changes nothing for a regular file.
+File openRegular(Files& files, const Path& path, int flags = 0);
+
+void syncFolderQuietly(Files& files, const Path& folder);
+
+bool hasCode(const std::system_error& e, std::initializer_list<int> codes);
+
+// The file system cannot do what was asked (a rename flag, a swap).
+bool unsupported(const std::system_error& e);
+
+// Renames `from` to `to`, never replacing anything at `to` (EEXIST). Where the
+// file system has neither rename flags nor hard links, it looks at `to` right
+// before a plain rename.
+void placeNoReplace(Files& files, const Path& from, const Path& to);
+
+// Writes a temporary file with `fill`, then puts it in place with `place`.
+template <typename Fill, typename Place>
+void writeThrough(Files& files, const Path& target, Fill fill, Place place)
+{
+    Temporary temp = openTemporary(files, target);
+    try {
+        fill(temp.file);
+        files.sync(temp.file);
+        files.close(temp.file);
+        place(temp.path);
+    } catch (...) {
+        removeQuietly(files, temp.path);
+        throw;
+    }
+    // The new name is only durable once its folder is.
+    try {
+        files.syncFolder(target.parent_path());
+    } catch (const std::system_error& e) {
+        throw NotDurable(e.code());
+    }
+}
+
+} // namespace WholeFiles
 
 } // namespace zentavo

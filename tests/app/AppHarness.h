@@ -103,7 +103,7 @@ struct AppHarness {
         StoreOptions options;
         options.folder = path();
         options.files = &files;
-        FileOps::makeFolders(files, path(), 0700);
+        WholeFiles::makeFolders(files, path(), 0700);
         options.locale = "en_US";
         options.clock = [this] {
             return std::chrono::system_clock::time_point(std::chrono::seconds(today.serial() * 86400 + 12 * 3600));

@@ -31,55 +31,55 @@ protected:
 TEST_P(FileSystems, WritesPutTheWholeFileInPlaceAndLeaveNothingElse)
 {
     const Path file = disk / "budget.json";
-    FileOps::replace(files, file, "first");
-    FileOps::replace(files, file, "second, longer");
+    WholeFiles::replace(files, file, "first");
+    WholeFiles::replace(files, file, "second, longer");
     EXPECT_EQ(disk.contents(file), "second, longer");
-    EXPECT_EQ(errorOf([&] { FileOps::create(files, file, "third"); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { WholeFiles::create(files, file, "third"); }), EEXIST);
     EXPECT_EQ(disk.contents(file), "second, longer");
 
-    FileOps::copy(files, file, disk / "copy.json");
+    WholeFiles::copy(files, file, disk / "copy.json");
     EXPECT_EQ(disk.contents(disk / "copy.json"), "second, longer");
-    EXPECT_EQ(errorOf([&] { FileOps::copy(files, file, disk / "copy.json"); }), EEXIST);
-    EXPECT_EQ(errorOf([&] { FileOps::copy(files, disk / "missing.json", disk / "other.json"); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { WholeFiles::copy(files, file, disk / "copy.json"); }), EEXIST);
+    EXPECT_EQ(errorOf([&] { WholeFiles::copy(files, disk / "missing.json", disk / "other.json"); }), ENOENT);
 
-    FileOps::move(files, disk / "copy.json", disk / "moved.json");
-    EXPECT_EQ(errorOf([&] { FileOps::move(files, disk / "moved.json", file); }), EEXIST);
+    WholeFiles::move(files, disk / "copy.json", disk / "moved.json");
+    EXPECT_EQ(errorOf([&] { WholeFiles::move(files, disk / "moved.json", file); }), EEXIST);
     EXPECT_EQ(disk.names(disk.root()), (std::vector<std::string>{"budget.json", "moved.json"}));
 }
 
 TEST_P(FileSystems, ReadingTakesWholeRegularFilesWithinTheLimit)
 {
     disk.put(disk / "file", "twelve bytes");
-    EXPECT_EQ(FileOps::read(files, disk / "file", 12).view(), "twelve bytes");
-    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk / "file", 11); }), EFBIG);
-    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk / "missing", 100); }), ENOENT);
-    EXPECT_EQ(errorOf([&] { FileOps::read(files, disk.root(), 100); }), EINVAL);
+    EXPECT_EQ(WholeFiles::read(files, disk / "file", 12).view(), "twelve bytes");
+    EXPECT_EQ(errorOf([&] { WholeFiles::read(files, disk / "file", 11); }), EFBIG);
+    EXPECT_EQ(errorOf([&] { WholeFiles::read(files, disk / "missing", 100); }), ENOENT);
+    EXPECT_EQ(errorOf([&] { WholeFiles::read(files, disk.root(), 100); }), EINVAL);
     disk.put(disk / "empty", "");
-    EXPECT_EQ(FileOps::read(files, disk / "empty", 0).size(), 0u);
+    EXPECT_EQ(WholeFiles::read(files, disk / "empty", 0).size(), 0u);
 }
 
 TEST_P(FileSystems, FoldersAreMadeWithTheirParentsAndNothingIsMadeInAFilesPlace)
 {
     // Each new folder is durable: the folder it was made in is synced after it.
     FaultyFiles watched(files);
-    FileOps::makeFolders(watched, disk / "a/b/c", 0700);
+    WholeFiles::makeFolders(watched, disk / "a/b/c", 0700);
     EXPECT_EQ(watched.syncedFolders(), (std::vector<Path>{disk.root(), disk / "a", disk / "a/b"}));
-    FileOps::makeFolders(files, disk / "a/b/c", 0700);
+    WholeFiles::makeFolders(files, disk / "a/b/c", 0700);
     EXPECT_EQ(files.kind(disk / "a/b/c"), FileKind::folder);
     disk.put(disk / "a/file", "x");
     EXPECT_EQ(files.kind(disk / "a/file"), FileKind::regular);
     EXPECT_EQ(files.kind(disk / "a/missing"), std::nullopt);
     EXPECT_EQ(files.kind(disk / "a/missing/deeper"), std::nullopt);
     EXPECT_EQ(errorOf([&] { files.kind(disk / "a/file/inside"); }), ENOTDIR);
-    EXPECT_EQ(errorOf([&] { FileOps::makeFolders(files, disk / "a/file", 0700); }), ENOTDIR);
-    EXPECT_EQ(errorOf([&] { FileOps::makeFolders(files, disk / "a/file/inside", 0700); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { WholeFiles::makeFolders(files, disk / "a/file", 0700); }), ENOTDIR);
+    EXPECT_EQ(errorOf([&] { WholeFiles::makeFolders(files, disk / "a/file/inside", 0700); }), ENOTDIR);
     EXPECT_EQ(errorOf([&] { files.makeFolder(disk / "a/b", 0700); }), EEXIST);
 }
 
 TEST_P(FileSystems, FailuresNameTheSameCause)
 {
     disk.put(disk / "file", "x");
-    FileOps::makeFolders(files, disk / "folder", 0700);
+    WholeFiles::makeFolders(files, disk / "folder", 0700);
     EXPECT_EQ(errorOf([&] { files.list(disk / "missing"); }), ENOENT);
     EXPECT_EQ(errorOf([&] { files.list(disk / "file"); }), ENOTDIR);
     EXPECT_EQ(errorOf([&] { files.unlink(disk / "missing"); }), ENOENT);
@@ -92,8 +92,8 @@ TEST_P(FileSystems, FailuresNameTheSameCause)
     EXPECT_EQ(errorOf([&] { files.readLink(disk / "file"); }), EINVAL);
     EXPECT_EQ(errorOf([&] { files.readLink(disk / "missing"); }), ENOENT);
     EXPECT_EQ(errorOf([&] { files.syncFolder(disk / "missing"); }), ENOENT);
-    EXPECT_EQ(FileOps::followLinks(files, disk / "file"), disk / "file");
-    EXPECT_EQ(FileOps::followLinks(files, disk / "missing"), disk / "missing");
+    EXPECT_EQ(WholeFiles::followLinks(files, disk / "file"), disk / "file");
+    EXPECT_EQ(WholeFiles::followLinks(files, disk / "missing"), disk / "missing");
 }
 
 // A file keeps its identity while nobody writes it or changes it; a second name
@@ -142,44 +142,39 @@ TEST_P(FileSystems, AReplaceHandsOverWhatItDisplacedAndPutsItBackWhenItCannotBeK
         if (!swaps)
             faulty.failAlways(Call::exchange, EINVAL);
         const Path folder = disk / (swaps ? "swapping" : "looking");
-        FileOps::makeFolders(files, folder, 0700);
+        WholeFiles::makeFolders(files, folder, 0700);
         const Path target = folder / "budget.json";
         Handed handed;
-        const auto handOver = [&](FileOps::Settled settled, std::function<void(FileOps::Displaced&)> then = {}) {
-            return [&, settled, then](FileOps::Displaced& displaced) {
-                ++handed.count;
-                handed.aside = displaced.aside;
-                handed.bytes = FileOps::holds(files, displaced.file, "first") ? "first" : "?";
-                if (then)
-                    then(displaced);
-                return settled;
-            };
+        // Drops what it is handed.
+        const auto handOver = [&](Swap::Displaced& displaced) {
+            ++handed.count;
+            handed.aside = displaced.aside;
+            handed.bytes = WholeFiles::holds(files, displaced.file, "first") ? "first" : "?";
+            if (displaced.aside)
+                WholeFiles::removeQuietly(faulty, displaced.path);
         };
 
         // Nothing there: the new file takes the name and nothing is handed over.
-        const auto placed = FileOps::replaceLooking(faulty, target, "first", std::nullopt, handOver(FileOps::Settled::dropped));
+        const auto placed = Swap::replaceLooking(faulty, target, contentOf("first"), {}, handOver);
         EXPECT_EQ(handed.count, 0);
         EXPECT_EQ(disk.contents(target), "first");
         ASSERT_TRUE(placed.identity);
         EXPECT_TRUE(files.identity(target)->sameWrite(*placed.identity));
 
-        FileOps::replaceLooking(faulty, target, "second", std::nullopt, handOver(FileOps::Settled::dropped));
+        Swap::replaceLooking(faulty, target, contentOf("second"), {}, handOver);
         EXPECT_EQ(handed.count, 1);
         EXPECT_EQ(handed.bytes, "first");
         EXPECT_EQ(handed.aside, swaps);
         EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"budget.json"}));
 
-        FileOps::replaceLooking(faulty, target, "third", std::nullopt, [&](FileOps::Displaced& displaced) {
-            FileOps::keep(faulty, displaced, folder / "kept.json", 100, true);
-            return FileOps::Settled::kept;
+        Swap::replaceLooking(faulty, target, contentOf("third"), {}, [&](Swap::Displaced& displaced) {
+            Swap::keepAt(faulty, displaced, folder / "kept.json", 100, true);
         });
         EXPECT_EQ(disk.contents(folder / "kept.json"), "second");
         EXPECT_EQ(disk.contents(target), "third");
 
-        EXPECT_THROW(FileOps::replaceLooking(faulty, target, "fourth", std::nullopt,
-                                             [](FileOps::Displaced&) -> FileOps::Settled {
-                                                 throw std::runtime_error("cannot keep it");
-                                             }),
+        EXPECT_THROW(Swap::replaceLooking(faulty, target, contentOf("fourth"), {},
+                                          [](Swap::Displaced&) { throw std::runtime_error("cannot keep it"); }),
                      std::runtime_error);
         EXPECT_EQ(disk.contents(target), "third");
         EXPECT_EQ(disk.names(folder), (std::vector<std::string>{"budget.json", "kept.json"}));
@@ -193,17 +188,17 @@ TEST_P(FileSystems, WhatComesOutOfASwapBackIsRemovedOnlyWhenItIsTheNewFile)
 {
     const Path target = disk / "budget.json";
     disk.put(target, "theirs");
-    EXPECT_THROW(FileOps::replaceLooking(files, target, "mine", std::nullopt,
-                                         [&](FileOps::Displaced&) -> FileOps::Settled {
-                                             disk.put(target, "a third version");
-                                             throw std::runtime_error("cannot keep it");
-                                         }),
+    EXPECT_THROW(Swap::replaceLooking(files, target, contentOf("mine"), {},
+                                      [&](Swap::Displaced&) {
+                                          disk.put(target, "a third version");
+                                          throw std::runtime_error("cannot keep it");
+                                      }),
                  std::runtime_error);
     EXPECT_EQ(disk.contents(target), "theirs");
     const auto names = disk.names(disk.root());
     ASSERT_EQ(names.size(), 2u);
-    ASSERT_TRUE(FileOps::swapNamed(names[0]));
-    EXPECT_EQ(FileOps::swapNamed(names[0])->target, "budget.json");
+    ASSERT_TRUE(Beside::named(names[0]));
+    EXPECT_EQ(Beside::named(names[0])->stem, "budget.json");
     EXPECT_EQ(disk.contents(disk / names[0]), "a third version");
 }
 
@@ -224,7 +219,7 @@ protected:
 // later change with it: the folder is made again, with its parents, and written.
 TEST_P(StoreOnFileSystems, AFolderRemovedWhileRunningIsMadeAgainByTheNextChange)
 {
-    FileOps::makeFolders(files, folder, 0700);
+    WholeFiles::makeFolders(files, folder, 0700);
     BudgetStore store(options());
     disk.removeAll(disk / "data");
 
@@ -240,7 +235,7 @@ TEST_P(StoreOnFileSystems, AFolderRemovedWhileRunningIsMadeAgainByTheNextChange)
 // writing over it, and says where, once.
 TEST_P(StoreOnFileSystems, AVersionWrittenElsewhereIsKeptBeforeItIsWrittenOver)
 {
-    FileOps::makeFolders(files, folder, 0700);
+    WholeFiles::makeFolders(files, folder, 0700);
     BudgetStore store(options(march7(60)));
     store.change([](Budget& b) { b.name = "Here"; });
     Budget theirs = store.budget();
@@ -271,7 +266,7 @@ TEST_P(StoreOnFileSystems, AVersionWrittenElsewhereIsKeptBeforeItIsWrittenOver)
 // stays shown, unsaved, and the next change tries again.
 TEST_P(StoreOnFileSystems, AVersionThatCannotBeKeptIsNotWrittenOver)
 {
-    FileOps::makeFolders(files, folder, 0700);
+    WholeFiles::makeFolders(files, folder, 0700);
     BudgetStore store(options());
     disk.removeAll(folder / "Backups");
     disk.put(folder / "Backups", "a file where the folder should be");
@@ -323,7 +318,7 @@ TEST(StoreThroughLinks, TheBudgetIsWrittenWhereTheLinkPointsAndTheLinkStays)
         c.link(data, synced);
         const fs::path pointsTo = fs::read_symlink(data / "budget.json");
         // What an interrupted save through the link left beside its target goes at the start.
-        writeFile(synced / FileOps::temporaryName("budget.json", 1, 2, 0), "left over");
+        writeFile(synced / Beside::temporaryName("budget.json", 1, 2, 0), "left over");
 
         BudgetStore store(optionsFor(data));
         EXPECT_EQ(store.budget().name, "Synced");

@@ -28,10 +28,10 @@ protected:
     Path budget = folder / "budget.json";
     Path backups = folder / "Backups";
 
-    TheirVersions() { FileOps::makeFolders(disk.files(), folder, 0700); }
+    TheirVersions() { WholeFiles::makeFolders(disk.files(), folder, 0700); }
 
     std::unique_ptr<BudgetStore> open() { return std::make_unique<BudgetStore>(optionsFor(folder, &files)); }
-    std::vector<std::string> kept() { return Backups::overwrites(disk.names(backups)); }
+    std::vector<std::string> kept() { return Backups::inOrderKept(Backups::Copy::beforeOverwrite, disk.names(backups)); }
 };
 
 // The worst moments: a version put in place just before this run's file swaps in,
@@ -80,7 +80,7 @@ TEST_P(TheirVersions, WithoutASwapTheVersionFoundBeforeTheRenameIsKept)
 TEST_P(TheirVersions, AFailedStatusReadNeverMakesTheOwnFileAnotherVersion)
 {
     auto store = open();
-    files.failOn(Call::fileIdentity, EIO, 3); // the first names the new file, the second reads what is about to be swapped out
+    files.failOn(Call::fileIdentity, EIO, 2); // the first looks at the folder's lock, the second names the new file
     store->change([](Budget& b) { b.name = "Mine"; });
     EXPECT_FALSE(store->problem());
     store->change([](Budget& b) { b.name = "Mine again"; });
@@ -121,7 +121,7 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
         store->change([round](Budget& b) { b.name = "Mine " + std::to_string(round); });
     }
     auto names = kept();
-    ASSERT_EQ(names.size(), Backups::overwritesKept);
+    ASSERT_EQ(names.size(), Backups::versionsKept);
     EXPECT_EQ(names.front(), keptName(7));
     EXPECT_EQ(names.back(), keptName(20));
     EXPECT_EQ(disk.contents(backups / keptName(20)), theirVersion("Version 20"));
@@ -129,7 +129,7 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
     store->clearProblem();
     disk.put(budget, theirVersion("Version 20"));
     store->change([](Budget& b) { b.name = "Mine"; });
-    EXPECT_EQ(kept().size(), Backups::overwritesKept);
+    EXPECT_EQ(kept().size(), Backups::versionsKept);
     EXPECT_EQ(store->problem(), keptLead + "That version was kept in the backups already, as " + keptName(20)
                                     + " (Settings \u2192 Automatic backups), and the budget shown here was saved in "
                                       "its place.");
@@ -140,7 +140,7 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
         disk.put(backups / keptName(serial), "a copy");
     open();
     names = kept();
-    ASSERT_EQ(names.size(), Backups::overwritesKept);
+    ASSERT_EQ(names.size(), Backups::versionsKept);
     EXPECT_EQ(names.front(), keptName(9));
 }
 
@@ -149,14 +149,14 @@ TEST_P(TheirVersions, VersionsKeepTheirOwnNamesAreKeptOnceAndTheNewestFourteenSt
 // newest two, and the start prunes neither.
 TEST_P(TheirVersions, VersionsArePrunedInTheOrderTheyWereKeptWhateverTheClock)
 {
-    for (unsigned serial = 1; serial < Backups::overwritesKept; ++serial)
+    for (unsigned serial = 1; serial < Backups::versionsKept; ++serial)
         disk.put(backups / keptName(serial), "kept in order");
     const auto ahead = march7() + std::chrono::days(30);
     auto store = std::make_unique<BudgetStore>(optionsFor(folder, &files, ahead));
     disk.put(budget, theirVersion("Under a clock ahead"));
     store->change([](Budget& b) { b.name = "Mine"; });
     const std::string aheadName =
-        Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(ahead), Backups::overwritesKept);
+        Backups::fileName(Backups::Copy::beforeOverwrite, Backups::Stamp::at(ahead), Backups::versionsKept);
     EXPECT_EQ(disk.contents(backups / aheadName), theirVersion("Under a clock ahead"));
     store.reset();
 
@@ -164,12 +164,12 @@ TEST_P(TheirVersions, VersionsArePrunedInTheOrderTheyWereKeptWhateverTheClock)
     const std::string theirs = theirVersion("After the clock went back");
     disk.put(budget, theirs);
     store->change([](Budget& b) { b.name = "Mine again"; });
-    const std::string now = keptName(Backups::overwritesKept + 1);
+    const std::string now = keptName(Backups::versionsKept + 1);
     EXPECT_EQ(store->problem(), keptText(now));
     store.reset();
     open();
     const auto names = kept();
-    ASSERT_EQ(names.size(), Backups::overwritesKept);
+    ASSERT_EQ(names.size(), Backups::versionsKept);
     EXPECT_EQ(names.front(), keptName(2));
     EXPECT_EQ(names[names.size() - 2], aheadName);
     EXPECT_EQ(names.back(), now);
@@ -305,7 +305,7 @@ TEST_P(TheirVersions, AFolderAtTheBudgetsPlaceIsSaidForWhatItIs)
 {
     auto store = open();
     disk.removeAll(budget);
-    FileOps::makeFolders(disk.files(), budget, 0700);
+    WholeFiles::makeFolders(disk.files(), budget, 0700);
     store->change([](Budget& b) { b.name = "Mine"; });
     EXPECT_EQ(store->problem(), "The budget could not be saved: budget.json is a folder, not a file");
     EXPECT_TRUE(store->unsaved());
@@ -476,7 +476,7 @@ TEST(OtherVersionsOnDisk, AKillAtAnyStepNeverLosesTheOtherVersion)
                 return true;
         if (swapNamesToo)
             for (const auto& name : namesIn(folder.path()))
-                if (FileOps::swapNamed(name) && readFile(folder / name) == theirs)
+                if (Beside::named(name) && readFile(folder / name) == theirs)
                     return true;
         return false;
     };

@@ -39,15 +39,15 @@ TEST_P(WithoutFlagsOrLinks, FilesTakeTheirNamesByARenameThatReplacesNothing)
         SCOPED_TRACE(std::strerror(error));
         files.failAlways(Call::link, error);
         const Path folder = disk / std::to_string(error);
-        FileOps::makeFolders(files, folder, 0700);
-        FileOps::create(files, folder / "made", "made");
-        FileOps::copy(files, folder / "made", folder / "copied");
-        FileOps::move(files, folder / "copied", folder / "moved");
+        WholeFiles::makeFolders(files, folder, 0700);
+        WholeFiles::create(files, folder / "made", "made");
+        WholeFiles::copy(files, folder / "made", folder / "copied");
+        WholeFiles::move(files, folder / "copied", folder / "moved");
         disk.put(folder / "theirs", "theirs");
 
-        EXPECT_EQ(errorOf([&] { FileOps::create(files, folder / "theirs", "mine"); }), EEXIST);
-        EXPECT_EQ(errorOf([&] { FileOps::copy(files, folder / "made", folder / "theirs"); }), EEXIST);
-        EXPECT_EQ(errorOf([&] { FileOps::move(files, folder / "moved", folder / "theirs"); }), EEXIST);
+        EXPECT_EQ(errorOf([&] { WholeFiles::create(files, folder / "theirs", "mine"); }), EEXIST);
+        EXPECT_EQ(errorOf([&] { WholeFiles::copy(files, folder / "made", folder / "theirs"); }), EEXIST);
+        EXPECT_EQ(errorOf([&] { WholeFiles::move(files, folder / "moved", folder / "theirs"); }), EEXIST);
         EXPECT_EQ(disk.contents(folder / "made"), "made");
         EXPECT_EQ(disk.contents(folder / "moved"), "made");
         EXPECT_EQ(disk.contents(folder / "theirs"), "theirs");
@@ -56,7 +56,7 @@ TEST_P(WithoutFlagsOrLinks, FilesTakeTheirNamesByARenameThatReplacesNothing)
 
     files.failAlways(Call::link, EIO);
     disk.put(disk / "file", "file");
-    EXPECT_EQ(errorOf([&] { FileOps::move(files, disk / "file", disk / "elsewhere"); }), EIO);
+    EXPECT_EQ(errorOf([&] { WholeFiles::move(files, disk / "file", disk / "elsewhere"); }), EIO);
     EXPECT_EQ(disk.contents(disk / "file"), "file");
     EXPECT_EQ(files.kind(disk / "elsewhere"), std::nullopt);
 }
@@ -100,7 +100,7 @@ TEST_P(WithoutFlagsOrLinks, AStoreSavesKeepsAndCopiesAsAnywhereElse)
     // version of the budget under another name.
     const std::set<std::string> versions{BudgetCodec::encode(stored), here, BudgetCodec::encode(theirs), before};
     for (const auto& name : disk.names(folder)) {
-        EXPECT_EQ(FileOps::temporaryTarget(name), std::nullopt) << name;
+        EXPECT_EQ(Beside::named(name), std::nullopt) << name;
         if (name != "budget.json" && files.kind(folder / name) == FileKind::regular) {
             EXPECT_FALSE(versions.contains(disk.contents(folder / name).value_or(""))) << name;
         }

@@ -49,12 +49,10 @@ bool leasesHere(const fs::path& file)
     return Files::system().lease(probe) == Lease::held;
 }
 
-TEST(Fingerprints, AreTwoXxh64HashesTakenInOnePassHoweverTheBytesCome)
+TEST(Fingerprints, AreXxh3OfOneHundredTwentyEightBitsTakenInOnePassHoweverTheBytesCome)
 {
-    // XXH64's own check values for the first of the two.
-    EXPECT_EQ(Fingerprint::of("").first, 0xEF46DB3751D8E999ULL);
-    EXPECT_EQ(Fingerprint::of("a").first, 0xD24EC4F1A98C6E5BULL);
-    EXPECT_EQ(Fingerprint::of("abc").first, 0x44BC2CF5AD770999ULL);
+    // XXH3-128's own check value for no bytes.
+    EXPECT_EQ(Fingerprint::of("").text(), "99aa06d3014798d86001c324468d497f");
     std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
@@ -116,7 +114,7 @@ TEST(SharedFile, TouchesThatChangeNoByteAreNoOtherVersion)
         store.change([round](Budget& b) { b.name = "Mine " + std::to_string(round); });
         EXPECT_FALSE(store.problem()) << *store.problem();
     }
-    EXPECT_EQ(Backups::overwrites(namesIn(folder / "Backups")), std::vector<std::string>{keptName()});
+    EXPECT_EQ(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")), std::vector<std::string>{keptName()});
     EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
     EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
     EXPECT_EQ(readFile(budget), BudgetCodec::encode(store.budget()));
@@ -161,7 +159,7 @@ TEST(SharedFile, AProgramHoldingTheFileForWritingIsHeardOnlyWhenItWrites)
     store.change([](Budget& b) { b.name = "Mine once it is let go"; });
     EXPECT_FALSE(store.problem());
     EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
-    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+    EXPECT_TRUE(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).empty());
 
     // Held, and written after the save set it aside: kept with what was written.
     writer = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
@@ -314,7 +312,7 @@ TEST(SharedFile, TheStartSaysTrulyWhatACutShortSaveLeft)
     EXPECT_FALSE(store->problem()) << *store->problem();
     EXPECT_EQ(store->budget().name, "Swapped in");
     EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
-    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+    EXPECT_TRUE(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).empty());
 }
 
 // Two accounts share one budget file through links from their own data folders.
@@ -398,7 +396,7 @@ TEST(SharedFile, AnotherAccountsCutShortSaveIsLeftToIt)
     BudgetStore store(optionsFor(folder.path()));
     EXPECT_FALSE(store.problem()) << *store.problem();
     EXPECT_EQ(readFile(left), theirVersion("Another account's"));
-    EXPECT_TRUE(Backups::overwrites(namesIn(folder / "Backups")).empty());
+    EXPECT_TRUE(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).empty());
 }
 
 // A program that looked the file up before the swap and opens it for writing
@@ -454,7 +452,7 @@ TEST(SharedFile, WhatAProgramOpensDuringTheSaveOrStillHoldsAtTheEndIsKeptWhole)
 
     // Held when the run ends: the next start says nothing of it and keeps no copy.
     store->clearProblem();
-    const auto keptBefore = Backups::overwrites(namesIn(folder / "Backups")).size();
+    const auto keptBefore = Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).size();
     const int holder = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(holder, 0);
     store->change([](Budget& b) { b.name = "Mine while it is held"; });
@@ -466,7 +464,7 @@ TEST(SharedFile, WhatAProgramOpensDuringTheSaveOrStillHoldsAtTheEndIsKeptWhole)
     store->change([](Budget& b) { b.name = "Mine once it is let go"; });
     EXPECT_FALSE(store->problem()) << *store->problem();
     EXPECT_EQ(leftBeside(folder.path()), std::vector<std::string>{});
-    EXPECT_EQ(Backups::overwrites(namesIn(folder / "Backups")).size(), keptBefore);
+    EXPECT_EQ(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).size(), keptBefore);
 }
 
 // The disk or synced folder a linked budget lives in goes away while Zentavo

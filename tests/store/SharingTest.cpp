@@ -6,7 +6,7 @@
 #include "StoreTesting.h"
 
 #include "core/Codec.h"
-#include "store/FileSteps.h"
+#include "store/WholeFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ private:
     [[noreturn]] static void fail() { throw std::system_error(ENOTSUP, std::generic_category()); }
 };
 
-class Sharing : public ::testing::TestWithParam<Kind> {
+class SharingAccess : public ::testing::TestWithParam<Kind> {
 protected:
     void SetUp() override
     {
@@ -150,7 +150,7 @@ protected:
 // The seam's calls answer alike on both file systems, the system's ACL rules
 // included: an ACL sets the group bits from its mask, a new mode sets the mask,
 // and an ACL that says no more than the mode is not kept.
-TEST_P(Sharing, AttributesAreListedReadAndSetAndAnAclKeepsTheModeInStep)
+TEST_P(SharingAccess, AttributesAreListedReadAndSetAndAnAclKeepsTheModeInStep)
 {
     const Path path = disk / "file";
     disk.put(path, "x");
@@ -190,7 +190,7 @@ TEST_P(Sharing, AttributesAreListedReadAndSetAndAnAclKeepsTheModeInStep)
 // A budget shared through an ACL with another account and another group, and
 // tagged by a sync client, stays so after a save: the new file has the same ACL,
 // the same mode and the same user attributes.
-TEST_P(Sharing, ASaveKeepsTheAclAndTheUsersOwnAttributes)
+TEST_P(SharingAccess, ASaveKeepsTheAclAndTheUsersOwnAttributes)
 {
     const Path folder = disk / "Zentavo", budget = folder / "budget.json";
     const std::map<std::string, std::string> tags{{"user.sync.id", std::string("\0\x7f id", 5)}, {"user.colour", "red"}};
@@ -224,7 +224,7 @@ TEST_P(Sharing, ASaveKeepsTheAclAndTheUsersOwnAttributes)
 // mask, which covers every entry it limits; nobody gains by it: where it must grow,
 // those entries keep what the old mask let through. Set-id bits never stay. Where
 // no ACL can be set, the mode gives what it can.
-TEST_P(Sharing, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
+TEST_P(SharingAccess, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
 {
     constexpr std::uint32_t theirs = 4545, theirGroup = 4242;
     struct Case {
@@ -297,13 +297,13 @@ TEST_P(Sharing, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
         const FileAccess access{mode_t(files.access(old)->mode | (c.mode & 07000)),
                                 c.ownOwner ? ::geteuid() : theirs, c.ownGroup ? ::getegid() : theirGroup};
         File file = outside.open(fresh, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        FileSteps::shareLike(outside, file, old, access);
+        Sharing::shareLike(outside, file, old, access);
         outside.close(file);
         EXPECT_EQ(files.access(fresh), (FileAccess{c.expectedMode, ::geteuid(), ::getegid()}));
         EXPECT_EQ(files.attribute(fresh, accessAcl), c.expectedAcl);
 
         file = noAcls.open(bare, O_WRONLY | O_CREAT | O_EXCL, 0600);
-        FileSteps::shareLike(noAcls, file, old, access);
+        Sharing::shareLike(noAcls, file, old, access);
         noAcls.close(file);
         EXPECT_EQ(files.access(bare)->mode, access.mode & (c.ownGroup ? 0777u : 0707u));
         EXPECT_EQ(files.attribute(bare, accessAcl), std::nullopt);
@@ -312,7 +312,7 @@ TEST_P(Sharing, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
 
 // The same through a whole save, for a budget of a group the saver is not in: the
 // saver's group gets nothing, the budget's group keeps its rights.
-TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroupAndKeepsTheFilesGroups)
+TEST_P(SharingAccess, ASaveGivesNoRightsToTheSaversGroupAndKeepsTheFilesGroups)
 {
     const Path folder = disk / "Zentavo", budget = folder / "budget.json";
     make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0660, std::nullopt);
@@ -347,7 +347,7 @@ TEST_P(Sharing, ASaveGivesNoRightsToTheSaversGroupAndKeepsTheFilesGroups)
 
 // A budget of another account, shared with this one, stays that account's to read
 // and write after this one saves it, and its group's and the ACL's others' too.
-TEST_P(Sharing, ASaveByAnotherAccountLeavesTheOwnerItsRights)
+TEST_P(SharingAccess, ASaveByAnotherAccountLeavesTheOwnerItsRights)
 {
     if (GetParam() == Kind::real && ::geteuid() != 0)
         GTEST_SKIP() << "only root may give a file to another account";
@@ -370,7 +370,7 @@ TEST_P(Sharing, ASaveByAnotherAccountLeavesTheOwnerItsRights)
 
 // What the file system or the process cannot give is left out, and the save goes
 // on: no owner or group, no mode, no attributes at all (as on FAT).
-TEST_P(Sharing, WhatCannotBeGivenIsLeftOutAndTheSaveGoesOn)
+TEST_P(SharingAccess, WhatCannotBeGivenIsLeftOutAndTheSaveGoesOn)
 {
     const Path folder = disk / "Zentavo", budget = folder / "budget.json";
     make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0640, sharedAcl(), {{"user.colour", "red"}});
@@ -386,7 +386,7 @@ TEST_P(Sharing, WhatCannotBeGivenIsLeftOutAndTheSaveGoesOn)
     EXPECT_EQ(attributesOf(budget), (std::map<std::string, std::string>{}));
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFileSystems, Sharing, ::testing::Values(Kind::real, Kind::memory),
+INSTANTIATE_TEST_SUITE_P(BothFileSystems, SharingAccess, ::testing::Values(Kind::real, Kind::memory),
                          [](const auto& info) { return info.param == Kind::real ? "real" : "memory"; });
 
 } // namespace

@@ -212,7 +212,7 @@ TEST(StoreChange, AFailingSaveStepKeepsTheChangeShownAndThePreviousFileIntact)
     };
     for (const Case& c : {Case{"open", Call::open, EACCES}, Case{"write", Call::write, ENOSPC},
                           Case{"fsync", Call::sync, EIO}, Case{"rename to its swap name", Call::renameNoReplace, EXDEV},
-                          Case{"swap", Call::exchange, EIO}, Case{"status before the swap", Call::fileIdentity, EIO}}) {
+                          Case{"swap", Call::exchange, EIO}}) {
         SCOPED_TRACE(c.label);
         TempFolder folder;
         FaultyFiles files;

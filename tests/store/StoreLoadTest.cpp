@@ -265,12 +265,12 @@ TEST(StoreLoad, AFileIsReadWholeOrRefusedOverTheLimitHoweverItsSizeWasTold)
         StaleSize files;
         files.told = c.told;
         if (c.length <= c.limit) {
-            const FileBytes bytes = FileOps::read(files, folder / "file", c.limit);
+            const FileBytes bytes = WholeFiles::read(files, folder / "file", c.limit);
             EXPECT_TRUE(bytes.view() == std::string_view(content).substr(0, c.length)) << "read " << bytes.size();
             continue;
         }
         try {
-            FileOps::read(files, folder / "file", c.limit);
+            WholeFiles::read(files, folder / "file", c.limit);
             ADD_FAILURE() << "read a file over the limit";
         } catch (const std::system_error& error) {
             EXPECT_EQ(error.code(), std::errc::file_too_large);
@@ -524,11 +524,11 @@ TEST(StoreLoad, LeftoversOfInterruptedSavesAreRemovedAndLookAlikesStay)
     fs::create_directory(backups);
     writeFile(folder / "budget.json", "{}");
     const std::vector<fs::path> leftovers{
-        folder / FileOps::temporaryName("budget.json", 4242, 7, 0),
-        folder / FileOps::temporaryName("budget.json", 1, 18446744073709551615u, 16),
-        backups / FileOps::temporaryName("budget-2025-03-06.json", 4242, 8, 0),
-        backups / FileOps::temporaryName("before-restore-2025-03-01-1740830400.json", 4242, 9, 1),
-        backups / FileOps::temporaryName("before-start-over-1740830400.json", 4242, 10, 0),
+        folder / Beside::temporaryName("budget.json", 4242, 7, 0),
+        folder / Beside::temporaryName("budget.json", 1, 18446744073709551615u, 16),
+        backups / Beside::temporaryName("budget-2025-03-06.json", 4242, 8, 0),
+        backups / Beside::temporaryName("before-restore-2025-03-01-1740830400.json", 4242, 9, 1),
+        backups / Beside::temporaryName("before-start-over-1740830400.json", 4242, 10, 0),
     };
     for (const auto& path : leftovers)
         writeFile(path, "half a save");
@@ -542,9 +542,9 @@ TEST(StoreLoad, LeftoversOfInterruptedSavesAreRemovedAndLookAlikesStay)
     for (const auto& path : lookAlikes)
         writeFile(path, "mine");
     // A folder and a link of a leftover's name are never removed, nor what the link leads to.
-    fs::create_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0));
+    fs::create_directory(folder / Beside::temporaryName("budget.json", 1, 1, 0));
     writeFile(folder / "target", "mine");
-    fs::create_symlink(folder / "target", folder / FileOps::temporaryName("budget.json", 1, 2, 0));
+    fs::create_symlink(folder / "target", folder / Beside::temporaryName("budget.json", 1, 2, 0));
 
     BudgetStore store(optionsFor(folder.path()));
 
@@ -553,8 +553,8 @@ TEST(StoreLoad, LeftoversOfInterruptedSavesAreRemovedAndLookAlikesStay)
         EXPECT_FALSE(fs::exists(fs::symlink_status(path))) << path;
     for (const auto& path : lookAlikes)
         EXPECT_EQ(readFile(path), "mine") << path;
-    EXPECT_TRUE(fs::is_directory(folder / FileOps::temporaryName("budget.json", 1, 1, 0)));
-    EXPECT_TRUE(fs::is_symlink(folder / FileOps::temporaryName("budget.json", 1, 2, 0)));
+    EXPECT_TRUE(fs::is_directory(folder / Beside::temporaryName("budget.json", 1, 1, 0)));
+    EXPECT_TRUE(fs::is_symlink(folder / Beside::temporaryName("budget.json", 1, 2, 0)));
     EXPECT_EQ(readFile(folder / "target"), "mine");
 }
 
@@ -562,7 +562,7 @@ TEST(StoreLoad, LeftoversStayWhenThisRunMayNotWrite)
 {
     TempFolder folder;
     writeFile(folder / "budget.json", R"({"format": 2})");
-    const fs::path leftover = folder / FileOps::temporaryName("budget.json", 4242, 7, 0);
+    const fs::path leftover = folder / Beside::temporaryName("budget.json", 4242, 7, 0);
     writeFile(leftover, "half a save");
     BudgetStore store(optionsFor(folder.path()));
     EXPECT_FALSE(store.persist());

@@ -107,10 +107,10 @@ TEST(StoreReliability, ASaverKilledAtAnyStepLeavesTheOldOrTheNewFile)
 
         const std::string bytes = readFile(folder / "budget.json");
         ASSERT_TRUE(bytes == (step <= rename ? before : after)) << bytes.size() << " bytes";
-        // The kills between the temporary file's making and the rename left it
-        // behind (until the next round's start removes it).
+        // The kills between the new file's making and its renaming left it behind,
+        // cut short (until the next round's start removes it).
         for (const auto& name : namesIn(folder.path()))
-            interrupted += name.starts_with(".budget.json.tmp-");
+            interrupted += name.starts_with(".budget.json.new-");
         // Each round starts again from the old file.
         writeFile(folder / "budget.json", before);
     }

@@ -4,8 +4,10 @@
 
 #include "core/Codec.h"
 #include "store/Backups.h"
-#include "store/WholeFiles.h"
+#include "store/Beside.h"
 #include "store/Store.h"
+#include "store/Swap.h"
+#include "store/WholeFiles.h"
 #include "support/MemoryFiles.h"
 
 #include <algorithm>
@@ -310,7 +312,7 @@ public:
         } else {
             memory_ = std::make_unique<MemoryFiles>();
             root_ = "/home/someone";
-            FileOps::makeFolders(*memory_, root_, 0700);
+            WholeFiles::makeFolders(*memory_, root_, 0700);
         }
     }
     Files& files() { return memory_ ? static_cast<Files&>(*memory_) : Files::system(); }
@@ -320,13 +322,13 @@ public:
     // A file written as another program would: a new file in place of any there.
     void put(const Path& path, const std::string& bytes)
     {
-        FileOps::makeFolders(files(), path.parent_path(), 0700);
-        FileOps::replace(files(), path, bytes);
+        WholeFiles::makeFolders(files(), path.parent_path(), 0700);
+        WholeFiles::replace(files(), path, bytes);
     }
     std::optional<std::string> contents(const Path& path)
     {
         try {
-            return std::string(FileOps::read(files(), path, std::numeric_limits<std::size_t>::max()).view());
+            return std::string(WholeFiles::read(files(), path, std::numeric_limits<std::size_t>::max()).view());
         } catch (const std::system_error&) {
             return std::nullopt;
         }
@@ -492,6 +494,9 @@ inline StoreOptions optionsFor(const fs::path& folder, Files* files = nullptr,
     options.files = files;
     return options;
 }
+
+// What a save writes, as the store hands it over: the bytes and their fingerprint.
+inline Swap::Content contentOf(std::string_view bytes) { return {bytes, Fingerprint::of(bytes), std::nullopt}; }
 
 // The code of the system error that `call` throws; 0 when it throws none.
 template <class Call> int errorOf(Call call)

@@ -44,7 +44,7 @@ public:
     // Writes a new file in place of any there, making its folders.
     void put(const Path& path, std::string bytes)
     {
-        FileOps::makeFolders(*this, Path(key(path)).parent_path(), 0700);
+        WholeFiles::makeFolders(*this, Path(key(path)).parent_path(), 0700);
         items_[key(path)] = newFile(std::move(bytes));
     }
     // The names in a folder, sorted; empty when there is none.

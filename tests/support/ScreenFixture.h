@@ -40,7 +40,7 @@ public:
           files_(parent.empty() ? static_cast<Files&>(memory_) : Files::system()), today_(today)
     {
         if (parent.empty())
-            FileOps::makeFolders(files_, folder_, 0700);
+            WholeFiles::makeFolders(files_, folder_, 0700);
         writeFile("budget.json", BudgetCodec::encode(budget));
         StoreOptions options;
         options.folder = folder_;
@@ -78,7 +78,7 @@ public:
     std::optional<std::string> readFile(const std::filesystem::path& name) const
     {
         try {
-            return std::string(FileOps::read(files_, folder_ / name, std::numeric_limits<std::size_t>::max()).view());
+            return std::string(WholeFiles::read(files_, folder_ / name, std::numeric_limits<std::size_t>::max()).view());
         } catch (const std::system_error&) {
             return std::nullopt;
         }
@@ -86,8 +86,8 @@ public:
     // Makes the file's folders as needed.
     void writeFile(const std::filesystem::path& name, const std::string& bytes) const
     {
-        FileOps::makeFolders(files_, (folder_ / name).parent_path(), 0700);
-        FileOps::replace(files_, folder_ / name, bytes);
+        WholeFiles::makeFolders(files_, (folder_ / name).parent_path(), 0700);
+        WholeFiles::replace(files_, folder_ / name, bytes);
     }
     // Removes an item of the data folder and everything in it.
     void removeAll(const std::filesystem::path& name)

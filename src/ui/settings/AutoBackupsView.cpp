@@ -25,7 +25,7 @@ void AutoBackupsView::replaceWithCopy()
     if (pick_ && context_.ui().canEdit()) {
         try {
             // A copy larger than a budget file may be is refused by its size, unread.
-            const FileBytes bytes = FileOps::read(context_.store().files(), *pick_, context_.store().maxFileBytes());
+            const FileBytes bytes = WholeFiles::read(context_.store().files(), *pick_, context_.store().maxFileBytes());
             // A run that may not write keeps no copy of the budget before, and never says it did.
             note_ = context_.store().restore(bytes.view()) ? "Restored. The budget before it was kept as another copy."
                                                     : "Restored.";
