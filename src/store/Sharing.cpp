@@ -187,12 +187,13 @@ std::optional<std::string> aclFor(const std::optional<std::string>& old, const F
     }
     if (const AclEntry* group = kept.newGroup ? entryOf(entries, namedGroup, *kept.newGroup) : nullptr)
         entryOf(entries, owningGroupEntry)->rights |= group->rights;
-    std::erase_if(entries, namesTheNewOwners);
+    const bool renamed = std::erase_if(entries, namesTheNewOwners) > 0;
 
     const bool named = std::ranges::any_of(entries, [](const AclEntry& entry) {
         return entry.tag == namedUser || entry.tag == namedGroup;
     });
-    if (!named && !entryOf(entries, maskEntry))
+    // With nobody named, the mode says what the ACL did: the group bits are the mask's.
+    if (!named && (renamed || !entryOf(entries, maskEntry)))
         return std::nullopt;
     if (!entryOf(entries, maskEntry)) {
         // As setfacl makes one: covering every entry it limits.

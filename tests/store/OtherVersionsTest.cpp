@@ -350,6 +350,51 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithItsTimeSetBackIsKept)
     EXPECT_EQ(store.problem(), keptText(keptName()));
 }
 
+// Where the clock cannot tell two writes apart (one tick of a coarse clock; here a
+// clock that never moves), a same-size rewrite in place leaves the identity as it
+// was: right after a save, or in the moment between the swap and the save's look at
+// its own new file. Its bytes tell, and it is kept.
+TEST(OtherVersionsOnDisk, ARewriteInPlaceWithinOneTickOfTheClockIsKept)
+{
+    class StoppedClock final : public FaultyFiles {
+    public:
+        std::optional<FileIdentity> identity(const Path& path) override { return stopped(FaultyFiles::identity(path)); }
+        FileIdentity identity(File& file) override { return *stopped(FaultyFiles::identity(file)); }
+
+    private:
+        static std::optional<FileIdentity> stopped(std::optional<FileIdentity> identity)
+        {
+            if (identity)
+                identity->modified = identity->changed = 1'741'348'800'500'000'000;
+            return identity;
+        }
+    };
+    const auto rewrite = [](const fs::path& budget, const std::string& from, const std::string& to) {
+        std::string bytes = readFile(budget);
+        bytes.replace(bytes.find(from), from.size(), to);
+        const int fd = ::open(budget.c_str(), O_WRONLY | O_CLOEXEC);
+        EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+        ::close(fd);
+        return bytes;
+    };
+    for (const bool afterTheSwap : {false, true}) {
+        SCOPED_TRACE(afterTheSwap ? "right after the swap" : "right after the save");
+        TempFolder folder;
+        const fs::path budget = folder / "budget.json";
+        StoppedClock files;
+        BudgetStore store(optionsFor(folder.path(), &files));
+        std::string theirs;
+        if (afterTheSwap)
+            files.after(Call::exchange, [&] { theirs = rewrite(budget, "\"Mine\"", "\"Them\""); });
+        store.change([](Budget& b) { b.name = "Mine"; });
+        if (!afterTheSwap)
+            theirs = rewrite(budget, "\"Mine\"", "\"Them\"");
+        store.change([](Budget& b) { b.name = "Mine again"; });
+        EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
+        EXPECT_EQ(store.problem(), keptText(keptName()));
+    }
+}
+
 // A 2 GiB version (sparse): moved into the backups in one step, no byte copied,
 // no room taken. Across file systems a version with holes is copied with its holes,
 // and one over the read limit is not copied at all: it stays beside budget.json

@@ -214,6 +214,38 @@ TEST_P(SharingAccess, ASaveKeepsTheAclAndTheUsersOwnAttributes)
     EXPECT_EQ(attributesOf(budget), expected);
 }
 
+// A new file that could not be given the ACL or the user's attributes (a full disk,
+// an I/O error) is saved all the same. The save says so once, and the next one
+// gives them, as the file before had them: no account the ACL named loses its
+// rights for good.
+TEST_P(SharingAccess, WhatANewFileCouldNotTakeIsSaidOnceAndGivenByTheNextSave)
+{
+    const Path folder = disk / "Zentavo", budget = folder / "budget.json";
+    const std::map<std::string, std::string> tags{{"user.colour", "red"}};
+    make(budget, BudgetCodec::encode(Budget::starter("EUR")), 0640, sharedAcl(), tags);
+    FaultyFiles faulty(files);
+    BudgetStore store(optionsFor(folder, &faulty));
+    faulty.failAlways(Call::setAttribute, ENOSPC);
+    store.change([](Budget& b) { b.name = "Not shared for now"; });
+    EXPECT_EQ(store.problem(), "The budget was saved, but the new file could not be given all of the access list "
+                               "and attributes of the file it replaced (No space left on device). The next change "
+                               "tries again.");
+    EXPECT_FALSE(store.unsaved());
+    EXPECT_EQ(disk.contents(budget), BudgetCodec::encode(store.budget()));
+    EXPECT_TRUE(attributesOf(budget).empty());
+    store.clearProblem();
+    store.change([](Budget& b) { b.name = "Still not shared"; });
+    EXPECT_FALSE(store.problem()) << *store.problem();
+
+    faulty.clear();
+    store.change([](Budget& b) { b.name = "Shared again"; });
+    EXPECT_FALSE(store.problem()) << *store.problem();
+    auto expected = tags;
+    expected[accessAcl] = sharedAcl();
+    EXPECT_EQ(attributesOf(budget), expected);
+    EXPECT_EQ(files.access(budget)->mode, 0660u);
+}
+
 // Where the owner cannot be kept (another account saves), the new file is the
 // saver's, and the ACL names the old owner with the owner's rights; where the group
 // cannot be kept (the saver is not in it), the new file has the saver's group,
@@ -278,6 +310,15 @@ TEST_P(SharingAccess, AnOwnerOrGroupThatCannotBeKeptIsNamedWithItsRights)
          aclOf({{owner, 6}, {namedUser, 4, 4343}, {namedUser, 6, theirs}, {owningGroup, 0},
                 {namedGroup, 4, theirGroup}, {namedGroup, 4, 4444}, {mask, 6}, {others, 0}})},
 
+        // Named by the other account's save, before: the new owner and group go by
+        // their own entries, the group's rights in the owning group's.
+        {"its own owner and group, an ACL that names them too", 0640, true, true,
+         aclOf({{owner, 6}, {namedUser, 6, ::geteuid()}, {owningGroup, 4}, {namedGroup, 6, ::getegid()}, {mask, 6},
+                {others, 0}}),
+         0660, std::nullopt},
+        {"another owner, an ACL that names the saver", 0640, false, true,
+         aclOf({{owner, 6}, {namedUser, 6, ::geteuid()}, {owningGroup, 4}, {mask, 6}, {others, 0}}), 0660,
+         aclOf({{owner, 6}, {namedUser, 6, theirs}, {owningGroup, 4}, {mask, 6}, {others, 0}})},
         {"another owner and group, both named already", 0640, false, false,
          aclOf({{owner, 6}, {namedUser, 4, theirs}, {owningGroup, 4}, {namedGroup, 2, theirGroup}, {mask, 6},
                 {others, 0}}),

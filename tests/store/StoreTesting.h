@@ -89,7 +89,8 @@ inline std::chrono::system_clock::time_point march7(std::int64_t seconds = 0)
 
 enum class Call {
     kind, open, fileKind, size, identity, fileIdentity, access, changeOwner, changeMode, read, write, nextData, seek,
-    resize, sync, close, rename, renameNoReplace, exchange, link, unlink, readLink, makeFolder, list, syncFolder
+    resize, sync, close, rename, renameNoReplace, exchange, link, unlink, readLink, makeLink, makeFolder, list, syncFolder,
+    setAttribute
 };
 
 // A file system (the real one unless told otherwise) whose chosen calls fail with
@@ -112,6 +113,9 @@ public:
     // Opens for reading only that `refused` picks fail with EACCES, as for a file of
     // another account that this one may not read; null: none.
     std::function<bool(const Path&)> refusedReading;
+    // The errno a call on `path` (from `from`, for a rename or link) fails with, as
+    // this account or a disk's edge would refuse it; 0: it runs. Null: none refused.
+    std::function<int(Call call, const Path& path, const Path& from)> refused;
     // Runs `hook` once, just before the `nth` call of that kind from now on.
     void before(Call call, std::function<void()> hook, int nth = 1)
     {
@@ -208,7 +212,7 @@ public:
     void link(const Path& from, const Path& to) override { step(Call::link, to, from), real().link(from, to); }
     void unlink(const Path& path) override { step(Call::unlink, path), real().unlink(path); }
     Path readLink(const Path& path) override { return step(Call::readLink, path), real().readLink(path); }
-    void makeLink(const Path& target, const Path& at) override { step(Call::makeFolder, at), real().makeLink(target, at); }
+    void makeLink(const Path& target, const Path& at) override { step(Call::makeLink, at), real().makeLink(target, at); }
     void makeFolder(const Path& path, mode_t mode) override
     {
         step(Call::makeFolder, path), real().makeFolder(path, mode);
@@ -230,7 +234,7 @@ public:
     }
     void setAttribute(File& file, const std::string& name, std::string_view value) override
     {
-        real().setAttribute(file, name, value);
+        step(Call::setAttribute), real().setAttribute(file, name, value);
     }
 
 private:
@@ -246,6 +250,9 @@ private:
         auto found = faults_.find(call);
         if (found != faults_.end() && (found->second.at == -1 || found->second.at == now))
             throw std::system_error(found->second.error, std::generic_category());
+        if (refused)
+            if (const int error = refused(call, path, from))
+                throw std::system_error(error, std::generic_category());
         const auto inFolder = [](const Path& item, const Path& folder) {
             return item.parent_path().lexically_normal() == folder.lexically_normal();
         };
@@ -356,26 +363,51 @@ private:
 // The real file system, writing at most `chunk` bytes a call, that can stop the
 // process just before its `stopAt`-th call after arm(): it says so on `told` and
 // waits there to be killed (see killedAt).
+//
+// With a journal, every change of a name after arm() (a file made, renamed,
+// swapped, linked or removed, a folder or link made), every write and file sync
+// and every folder sync is written to it as it is done, one line each, so that a
+// power cut can be played afterwards (see PowerCut): what a rename or removal
+// takes away is first linked into `stash`, to be put back.
 class StoppingFiles final : public Files {
 public:
     static constexpr std::size_t chunk = 4096;
     int calls = 0;    // since arm()
-    int renameAt = 0; // the number of the last rename or swap onto "budget.json"
+    int renameAt = 0; // the number of the last rename or swap onto a budget file (a name with no leading dot)
     // Runs just before the call of that number after arm(), as another program would.
     std::function<void()> atStep;
     int atStepNumber = 0;
 
     StoppingFiles() = default;
     StoppingFiles(int stopAt, int told) : stopAt_(stopAt), told_(told) {}
+    ~StoppingFiles() override
+    {
+        if (journal_ >= 0)
+            ::close(journal_);
+    }
     // From here on the calls are counted, and the stop may come.
     void arm()
     {
         calls = 0;
         armed_ = true;
     }
+    // Keeps a journal in the file `path`, and what names lose in the folder `stash`.
+    void keepJournal(const Path& path, const Path& stash)
+    {
+        journal_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        stash_ = stash;
+    }
 
     std::optional<FileKind> kind(const Path& path) override { return step(), real().kind(path); }
-    File open(const Path& path, int flags, mode_t mode) override { return step(), real().open(path, flags, mode); }
+    File open(const Path& path, int flags, mode_t mode) override
+    {
+        step();
+        const bool made = (flags & O_CREAT) && !real().kind(path);
+        File file = real().open(path, flags, mode);
+        if (made)
+            note("create", path);
+        return file;
+    }
     FileKind kind(File& file) override { return step(), real().kind(file); }
     std::uint64_t size(File& file) override { return step(), real().size(file); }
     std::optional<FileIdentity> identity(const Path& path) override { return step(), real().identity(path); }
@@ -389,7 +421,11 @@ public:
     }
     std::size_t write(File& file, const char* data, std::size_t size) override
     {
-        return step(), real().write(file, data, std::min(size, chunk));
+        step();
+        const std::size_t n = real().write(file, data, std::min(size, chunk));
+        if (journaling())
+            note("dirty", std::to_string(real().identity(file).inode));
+        return n;
     }
     std::optional<FileExtent> nextData(File& file, std::uint64_t from) override
     {
@@ -397,30 +433,64 @@ public:
     }
     void seek(File& file, std::uint64_t offset) override { step(), real().seek(file, offset); }
     void resize(File& file, std::uint64_t size) override { step(), real().resize(file, size); }
-    void sync(File& file) override { step(), real().sync(file); }
+    void sync(File& file) override
+    {
+        step(), real().sync(file);
+        if (journaling())
+            note("clean", std::to_string(real().identity(file).inode));
+    }
     void close(File& file) override { step(), real().close(file); }
     void rename(const Path& from, const Path& to) override
     {
         step();
-        if (to.filename() == "budget.json")
+        if (!to.filename().string().starts_with('.'))
             renameAt = calls;
+        const Path taken = stash(to);
         real().rename(from, to);
+        note("rename", from, to, taken);
     }
-    void renameNoReplace(const Path& from, const Path& to) override { step(), real().renameNoReplace(from, to); }
+    void renameNoReplace(const Path& from, const Path& to) override
+    {
+        step(), real().renameNoReplace(from, to);
+        note("rename", from, to, Path());
+    }
     void exchange(const Path& first, const Path& second) override
     {
         step();
-        if (second.filename() == "budget.json")
+        if (!second.filename().string().starts_with('.'))
             renameAt = calls;
         real().exchange(first, second);
+        note("exchange", first, second);
     }
-    void link(const Path& from, const Path& to) override { step(), real().link(from, to); }
-    void unlink(const Path& path) override { step(), real().unlink(path); }
+    void link(const Path& from, const Path& to) override
+    {
+        step(), real().link(from, to);
+        note("link", to);
+    }
+    void unlink(const Path& path) override
+    {
+        step();
+        const Path taken = stash(path);
+        real().unlink(path);
+        note("unlink", path, taken);
+    }
     Path readLink(const Path& path) override { return step(), real().readLink(path); }
-    void makeLink(const Path& target, const Path& at) override { step(), real().makeLink(target, at); }
-    void makeFolder(const Path& path, mode_t mode) override { step(), real().makeFolder(path, mode); }
+    void makeLink(const Path& target, const Path& at) override
+    {
+        step(), real().makeLink(target, at);
+        note("create", at);
+    }
+    void makeFolder(const Path& path, mode_t mode) override
+    {
+        step(), real().makeFolder(path, mode);
+        note("mkdir", path);
+    }
     std::vector<std::string> list(const Path& folder) override { return step(), real().list(folder); }
-    void syncFolder(const Path& folder) override { step(), real().syncFolder(folder); }
+    void syncFolder(const Path& folder) override
+    {
+        step(), real().syncFolder(folder);
+        note("syncdir", folder);
+    }
     Lease lease(File& file) override { return real().lease(file); }
     bool leaseHeld(File& file) override { return real().leaseHeld(file); }
     bool lock(File& file, bool exclusive) override { return real().lock(file, exclusive); }
@@ -436,6 +506,7 @@ public:
 
 private:
     static Files& real() { return Files::system(); }
+    bool journaling() const { return journal_ >= 0 && armed_; }
     void step()
     {
         ++calls;
@@ -447,10 +518,30 @@ private:
         for (;;)
             ::pause();
     }
+    // Links the file at `path`, when there is one, into the stash: the path it
+    // lies at there, or an empty one.
+    Path stash(const Path& path)
+    {
+        if (!journaling() || real().kind(path) != FileKind::regular)
+            return {};
+        const Path kept = stash_ / std::to_string(++stashed_);
+        real().link(path, kept);
+        return kept;
+    }
+    void note(const std::string& what, const Path& first, const Path& second = {}, const Path& third = {})
+    {
+        if (!journaling())
+            return;
+        const std::string line = what + "\t" + first.string() + "\t" + second.string() + "\t" + third.string() + "\n";
+        [[maybe_unused]] auto written = ::write(journal_, line.data(), line.size());
+    }
 
     int stopAt_ = 0; // 0: never
     int told_ = -1;
     bool armed_ = false;
+    int journal_ = -1;
+    Path stash_;
+    int stashed_ = 0;
 };
 
 // Runs `work` in a child process on StoppingFiles that stop it just before their
@@ -524,6 +615,32 @@ inline std::string keptText(const std::string& name)
 {
     return keptLead + "That version was kept in the backups as " + name
         + " (Settings \u2192 Automatic backups), and the budget shown here was saved in its place.";
+}
+
+// The name of the nth last change kept at the tests' moment.
+inline std::string lastChangeName(unsigned serial = 1)
+{
+    return Backups::fileName(Backups::Copy::lastChange, Backups::Stamp::at(march7()), serial);
+}
+
+// What a start says of a last change kept in the backups under `name`.
+inline std::string lastChangeText(const std::string& name)
+{
+    return "Zentavo stopped while saving when it last ran: the last change made then did not reach the budget file, "
+           "so the budget shown here does not have it. That change was kept in the backups as " + name
+        + " (Settings \u2192 Automatic backups).";
+}
+
+// Counts the steps of `work` (which arms the StoppingFiles it is given), and the
+// step of its last rename or swap onto budget.json; then puts back what `budget`
+// held before.
+template <class Work> std::pair<int, int> stepsOf(const fs::path& budget, Work work)
+{
+    const std::string before = readFile(budget);
+    StoppingFiles counting;
+    work(counting);
+    writeFile(budget, before);
+    return {counting.calls, counting.renameAt};
 }
 
 // A budget as another computer would have written it; the same name, the same bytes.
