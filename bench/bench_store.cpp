@@ -1,4 +1,5 @@
-// The fingerprint of the large budget's bytes, and the store's two costly moments on the synthetic budgets: one change (a new line:
+// The fingerprint of the large budget's bytes and its reading back, and the
+// store's two costly moments on the synthetic budgets: one change (a new line:
 // copy, edit, normalize, publish, encode, durable write of the whole file), set
 // against encoding and writing alone, both later changes and the first change
 // after the start (in a fresh process), a change that finds another program's
@@ -12,6 +13,7 @@
 #include "core/Codec.h"
 #include "store/Fingerprint.h"
 #include "store/Store.h"
+#include "store/Swap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -280,7 +282,22 @@ void fingerprint(benchmark::State& state, Size size)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
 }
 
+// What deciding by bytes adds to a save: the file it swaps out (the one the save
+// before wrote, still in the page cache) read back and its fingerprint taken.
+void readBack(benchmark::State& state, Size size)
+{
+    Folder folder;
+    writeDocument(folder.path(), size);
+    zentavo::Files& files = zentavo::Files::system();
+    for (auto _ : state) {
+        zentavo::File file = zentavo::WholeFiles::openToRead(files, folder.path() / "budget.json");
+        benchmark::DoNotOptimize(zentavo::Swap::printOf(files, file));
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(document(size).size()));
+}
+
 BENCHMARK_CAPTURE(fingerprint, large, Size::large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(readBack, large, Size::large)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(change, typical, Size::typical)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

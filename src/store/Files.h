@@ -90,9 +90,6 @@ struct FileIdentity {
     std::int64_t changed = 0;  // the status change time, nanoseconds since 1970
 
     bool operator==(const FileIdentity&) const = default;
-    // Whether both times are whole seconds, as on file systems that keep no
-    // fraction: two writes within one second may then look alike.
-    bool wholeSeconds() const { return modified % 1'000'000'000 == 0 && changed % 1'000'000'000 == 0; }
     // The same file with the same bytes written, whatever its change time: what a
     // rename or a swap, which move the change time on, leave of an identity.
     bool sameWrite(const FileIdentity& other) const

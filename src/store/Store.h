@@ -50,9 +50,12 @@ struct StoreOptions {
 
 class BudgetStore {
 public:
-    // Loads the budget and, when this run may write, removes the temporary files of
-    // interrupted saves, posts due schedules, saves when needed and makes the day's
-    // automatic copy. Never throws for file trouble: the outcome is in problem() and
+    // Loads the budget and, when this run may write, takes up what interrupted saves
+    // left (their temporary files go; a last change that never reached the budget
+    // file, or another program's version set aside, is kept in the backups and said),
+    // posts due schedules, saves when needed and makes the day's automatic copy.
+    // Holds a share of the lock on the budget file's folder while it lasts (see
+    // FolderLock). Never throws for file trouble: the outcome is in problem() and
     // persist(). Only one store at a time may use a folder (the app holds its lock).
     explicit BudgetStore(StoreOptions options);
     BudgetStore(const BudgetStore&) = delete;

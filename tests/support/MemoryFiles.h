@@ -388,7 +388,7 @@ public:
             fail(ENOTDIR);
     }
 
-    // No leases here, as on a file system that has none: the identity alone tells.
+    // No leases here, as on a file system that has none: the bytes alone tell.
     Lease lease(File&) override { return Lease::unavailable; }
     bool leaseHeld(File&) override { return false; }
 
