@@ -345,7 +345,7 @@ BudgetStore::BudgetStore(StoreOptions options)
       clock_(options.clock ? std::move(options.clock) : [] { return std::chrono::system_clock::now(); }),
       locale_(options.locale.empty() ? std::string(uloc_getDefault()) : std::move(options.locale)),
       maxFileBytes_(options.maxFileBytes), folder_(std::move(options.folder)),
-      others_(files_, folder_ / Backups::folderName, maxFileBytes_), folderLock_(files_)
+      folderLock_(files_), others_(files_, folder_ / Backups::folderName, maxFileBytes_)
 {
     // One clock reading names every file of the start.
     const auto stamp = Backups::Stamp::at(now());

@@ -210,10 +210,11 @@ private:
     bool unsaved_ = false;
     std::size_t maxFileBytes_;
     std::filesystem::path folder_;
+    // Held on the folder the budget file lies in while this run lasts, and let go
+    // last: the files programs were still writing go before it.
+    FolderLock folderLock_;
     // "budget.json" as this run last read or wrote it, and the other versions found there.
     OtherVersions others_;
-    // Held on the folder the budget file lies in while this run lasts.
-    FolderLock folderLock_;
     // What the last save's file could not take of the one it replaced, owed to the next.
     Sharing::Owed owed_;
 };
