@@ -37,12 +37,7 @@ TEST(FolderLock, AProgramThatKeepsTheFolderLockedStallsNoStartAndGetsNoSave)
 {
     TempFolder folder;
     BudgetStore(optionsFor(folder.path())).change([](Budget& b) { b.name = "Before"; });
-    const auto save = [&](StoppingFiles& files) {
-        BudgetStore saver(optionsFor(folder.path(), &files));
-        files.arm();
-        saver.change([](Budget& b) { b.name = "The last change"; });
-    };
-    ASSERT_TRUE(killedAt(stepsOf(folder / "budget.json", save).second, save));
+    stopBeforeTheSwap(folder.path(), "The last change");
     const auto left = namesIn(folder.path());
     ASSERT_EQ(left.size(), 3u);
     const std::string waiting = (folder / left[0]).string();
@@ -111,12 +106,7 @@ TEST(FolderLock, AFileSystemWithoutTheLockCountsAsAlone)
         SCOPED_TRACE(error);
         TempFolder folder;
         BudgetStore(optionsFor(folder.path())).change([](Budget& b) { b.name = "Before"; });
-        const auto save = [&](StoppingFiles& files) {
-            BudgetStore saver(optionsFor(folder.path(), &files));
-            files.arm();
-            saver.change([](Budget& b) { b.name = "The last change"; });
-        };
-        ASSERT_TRUE(killedAt(stepsOf(folder / "budget.json", save).second, save));
+        stopBeforeTheSwap(folder.path(), "The last change");
         class Lockless final : public FaultyFiles {
         public:
             int error = 0;

@@ -54,11 +54,8 @@ TEST(FolderRights, AnotherAccountsFileAtTheStartIsNamedWithWhatToDo)
 TEST(FolderRights, AStickyFolderIsNamedWhenItRefusesTheSave)
 {
     TempFolder top;
-    const fs::path data = top / "data", shared = top / "shared";
-    fs::create_directories(data);
-    fs::create_directories(shared);
-    writeFile(shared / "budget.json", BudgetCodec::encode(Budget::starter("EUR")));
-    fs::create_symlink(shared / "budget.json", data / "budget.json");
+    const LinkedBudget linked(top.path());
+    const fs::path &data = linked.data, &shared = linked.shared;
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
     if (!giveAway(shared / "budget.json") || !giveAway(shared))
         GTEST_SKIP() << "cannot give a file to another account here";
@@ -82,11 +79,8 @@ TEST(FolderRights, AStickyFolderIsNamedWhenItRefusesTheSave)
 TEST(FolderRights, AFolderThatMayNotBeListedIsSaidAndItsSavesSucceed)
 {
     TempFolder top;
-    const fs::path data = top / "data", shared = top / "shared";
-    fs::create_directories(data);
-    fs::create_directories(shared);
-    writeFile(shared / "budget.json", BudgetCodec::encode(Budget::starter("EUR")));
-    fs::create_symlink(shared / "budget.json", data / "budget.json");
+    const LinkedBudget linked(top.path());
+    const fs::path &data = linked.data, &shared = linked.shared;
     FaultyFiles files;
     files.refused = [&](Call call, const Path& path, const Path&) {
         const bool folderItself = path.lexically_normal() == shared.lexically_normal();

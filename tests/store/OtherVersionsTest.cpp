@@ -356,19 +356,6 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithItsTimeSetBackIsKept)
 // its own new file. Its bytes tell, and it is kept.
 TEST(OtherVersionsOnDisk, ARewriteInPlaceWithinOneTickOfTheClockIsKept)
 {
-    class StoppedClock final : public FaultyFiles {
-    public:
-        std::optional<FileIdentity> identity(const Path& path) override { return stopped(FaultyFiles::identity(path)); }
-        FileIdentity identity(File& file) override { return *stopped(FaultyFiles::identity(file)); }
-
-    private:
-        static std::optional<FileIdentity> stopped(std::optional<FileIdentity> identity)
-        {
-            if (identity)
-                identity->modified = identity->changed = 1'741'348'800'500'000'000;
-            return identity;
-        }
-    };
     const auto rewrite = [](const fs::path& budget, const std::string& from, const std::string& to) {
         std::string bytes = readFile(budget);
         bytes.replace(bytes.find(from), from.size(), to);
@@ -381,7 +368,8 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithinOneTickOfTheClockIsKept)
         SCOPED_TRACE(afterTheSwap ? "right after the swap" : "right after the save");
         TempFolder folder;
         const fs::path budget = folder / "budget.json";
-        StoppedClock files;
+        FaultyFiles files;
+        files.reshape = [](FileIdentity& identity) { identity.modified = identity.changed = 1'741'348'800'500'000'000; };
         BudgetStore store(optionsFor(folder.path(), &files));
         std::string theirs;
         if (afterTheSwap)

@@ -175,12 +175,7 @@ TEST(PowerCut, ACopiedOrRemountedFolderStillTellsTheLastChange)
     const fs::path folder = top / "data";
     fs::create_directories(folder);
     BudgetStore(optionsFor(folder)).change([](Budget& b) { b.name = "Before"; });
-    const auto save = [&](StoppingFiles& files) {
-        BudgetStore saver(optionsFor(folder, &files));
-        files.arm();
-        saver.change([](Budget& b) { b.name = "The last change"; });
-    };
-    ASSERT_TRUE(killedAt(stepsOf(folder / "budget.json", save).second, save));
+    stopBeforeTheSwap(folder, "The last change");
     fs::copy(folder, top / "copied", fs::copy_options::recursive);
 
     BudgetStore copied(optionsFor(top / "copied"));
@@ -188,19 +183,8 @@ TEST(PowerCut, ACopiedOrRemountedFolderStillTellsTheLastChange)
     EXPECT_EQ(BudgetCodec::decode(readFile(top / "copied" / "Backups" / lastChangeName())).name, "The last change");
 
     // Every file numbered anew, as some mounts do.
-    class Renumbered final : public FaultyFiles {
-    public:
-        std::optional<FileIdentity> identity(const Path& path) override { return renumbered(FaultyFiles::identity(path)); }
-        FileIdentity identity(File& file) override { return *renumbered(FaultyFiles::identity(file)); }
-
-    private:
-        static std::optional<FileIdentity> renumbered(std::optional<FileIdentity> identity)
-        {
-            if (identity)
-                identity->inode += 7919;
-            return identity;
-        }
-    } remounted;
+    FaultyFiles remounted;
+    remounted.reshape = [](FileIdentity& identity) { identity.inode += 7919; };
     BudgetStore store(optionsFor(folder, &remounted));
     EXPECT_EQ(store.problem(), lastChangeText(lastChangeName()));
 }
@@ -212,18 +196,10 @@ TEST(PowerCut, ACopiedOrRemountedFolderStillTellsTheLastChange)
 TEST(PowerCut, AFolderThatMayNotBeWrittenIsToldOnceOverThreeStarts)
 {
     TempFolder top;
-    const fs::path data = top / "data", shared = top / "shared";
-    fs::create_directories(data);
-    fs::create_directories(shared);
-    writeFile(shared / "budget.json", BudgetCodec::encode(Budget::starter("EUR")));
-    fs::create_symlink(shared / "budget.json", data / "budget.json");
+    const LinkedBudget linked(top.path());
+    const fs::path &data = linked.data, &shared = linked.shared;
     BudgetStore(optionsFor(data)).change([](Budget& b) { b.name = "Before"; });
-    const auto save = [&](StoppingFiles& files) {
-        BudgetStore saver(optionsFor(data, &files));
-        files.arm();
-        saver.change([](Budget& b) { b.name = "The last change"; });
-    };
-    ASSERT_TRUE(killedAt(stepsOf(data / "budget.json", save).second, save));
+    stopBeforeTheSwap(data, "The last change");
     // Another program's version that a save had set aside.
     const std::string theirs = theirVersion("Theirs");
     const fs::path aside = shared / Beside::swapName("budget.json", 9, Fingerprint::of("something else"),
@@ -271,16 +247,13 @@ TEST(PowerCut, AFolderThatMayNotBeWrittenIsToldOnceOverThreeStarts)
 TEST(PowerCut, ALongNameIsSavedAndWhatASaveLeftBesideItIsFound)
 {
     TempFolder top;
-    const fs::path data = top / "data", shared = top / "shared";
-    fs::create_directories(data);
-    fs::create_directories(shared);
     std::string name;
     while (name.size() < 225)
         name += "\u5bb6";
     name += ".json";
     ASSERT_EQ(name.size(), 230u);
-    fs::create_symlink(shared / name, data / "budget.json");
-    writeFile(shared / name, BudgetCodec::encode(Budget::starter("EUR")));
+    const LinkedBudget linked(top.path(), name);
+    const fs::path &data = linked.data, &shared = linked.shared;
     {
         BudgetStore store(optionsFor(data));
         store.change([](Budget& b) { b.name = "Saved"; });
@@ -288,12 +261,7 @@ TEST(PowerCut, ALongNameIsSavedAndWhatASaveLeftBesideItIsFound)
         EXPECT_FALSE(store.problem()) << *store.problem();
         EXPECT_EQ(BudgetCodec::decode(readFile(shared / name)).name, "Saved again");
     }
-    const auto save = [&](StoppingFiles& files) {
-        BudgetStore saver(optionsFor(data, &files));
-        files.arm();
-        saver.change([](Budget& b) { b.name = "The last change"; });
-    };
-    ASSERT_TRUE(killedAt(stepsOf(data / "budget.json", save).second, save));
+    stopBeforeTheSwap(data, "The last change");
     for (const auto& left : namesIn(shared))
         EXPECT_LE(left.size(), 255u);
     BudgetStore store(optionsFor(data));
@@ -306,15 +274,9 @@ TEST(PowerCut, TheNewestFourteenLastChangesStay)
 {
     TempFolder folder;
     BudgetStore(optionsFor(folder.path())).change([](Budget& b) { b.name = "Before"; });
-    const auto save = [&](StoppingFiles& files) {
-        BudgetStore saver(optionsFor(folder.path(), &files));
-        files.arm();
-        saver.change([](Budget& b) { b.name = "A last change"; });
-    };
-    const int swapAt = stepsOf(folder / "budget.json", save).second;
     for (unsigned serial = 1; serial <= 16; ++serial)
         writeFile(folder / "Backups" / lastChangeName(serial), "an older last change " + std::to_string(serial));
-    ASSERT_TRUE(killedAt(swapAt, save));
+    stopBeforeTheSwap(folder.path(), "A last change");
     BudgetStore store(optionsFor(folder.path()));
     EXPECT_EQ(store.problem(), lastChangeText(lastChangeName(17)));
     const auto kept = lastChangesIn(folder.path());

@@ -126,6 +126,9 @@ public:
     // From now on every time read reads as a whole second, as on a file system that
     // keeps no fraction.
     void wholeSecondTimes() { wholeSeconds_ = true; }
+    // Changes every identity read, as a mount that numbers files its own way or a
+    // clock that does not move would show it; null: none.
+    std::function<void(FileIdentity&)> reshape;
     void clear()
     {
         faults_.clear();
@@ -279,6 +282,8 @@ private:
             identity.modified -= identity.modified % 1'000'000'000;
             identity.changed -= identity.changed % 1'000'000'000;
         }
+        if (reshape)
+            reshape(identity);
         return identity;
     }
 
@@ -641,6 +646,37 @@ template <class Work> std::pair<int, int> stepsOf(const fs::path& budget, Work w
     work(counting);
     writeFile(budget, before);
     return {counting.calls, counting.renameAt};
+}
+
+// A data folder whose budget.json links to a budget file in a folder of its own
+// (a shared folder, a disk), both under `top`.
+struct LinkedBudget {
+    fs::path data;
+    fs::path shared;
+    fs::path file;
+
+    LinkedBudget(const fs::path& top, const std::string& name = "budget.json")
+        : data(top / "data"), shared(top / "shared"), file(shared / name)
+    {
+        fs::create_directories(data);
+        fs::create_directories(shared);
+        writeFile(file, BudgetCodec::encode(Budget::starter("EUR")));
+        fs::create_symlink(file, data / "budget.json");
+    }
+};
+
+// Stops a save of the data folder's budget (a change of its name to `name`) just
+// before its new file takes its place, as a kill or a power cut would: the new
+// file, whole, lies beside the budget file.
+inline void stopBeforeTheSwap(const fs::path& data, const std::string& name)
+{
+    const auto save = [&](StoppingFiles& files) {
+        BudgetStore saver(optionsFor(data, &files));
+        files.arm();
+        saver.change([&](Budget& b) { b.name = name; });
+    };
+    if (!killedAt(stepsOf(data / "budget.json", save).second, save))
+        throw std::runtime_error("the save ended before its swap");
 }
 
 // A budget as another computer would have written it; the same name, the same bytes.
