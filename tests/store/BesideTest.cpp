@@ -8,26 +8,26 @@
 namespace zentavo {
 namespace {
 
-using Kind = Beside::Named::Kind;
+using NameKind = Beside::Named::Kind;
 
 TEST(Beside, NamesAreReadBackForWhatTheySayAndLookAlikesAreNot)
 {
     const Fingerprint written = Fingerprint::of("new"), ours = Fingerprint::of("ours");
     struct Case {
         std::string name;
-        std::optional<Kind> kind;
+        std::optional<NameKind> kind;
         std::string stem;
     };
     const Case cases[] = {
-        {Beside::temporaryName("budget.json", 4242, 7, 0), Kind::temporary, "budget.json"},
-        {Beside::newName("budget.json", 3, written), Kind::fresh, "budget.json"},
-        {Beside::swapName("budget.json", 3, written, ours), Kind::swap, "budget.json"},
-        {Beside::swapName("budget.json", 3, written, std::nullopt), Kind::swap, "budget.json"},
-        {Beside::swapName("a.swap-1-2", 3, written, ours), Kind::swap, "a.swap-1-2"},
+        {Beside::temporaryName("budget.json", 4242, 7, 0), NameKind::temporary, "budget.json"},
+        {Beside::newName("budget.json", 3, written), NameKind::fresh, "budget.json"},
+        {Beside::swapName("budget.json", 3, written, ours), NameKind::swap, "budget.json"},
+        {Beside::swapName("budget.json", 3, written, std::nullopt), NameKind::swap, "budget.json"},
+        {Beside::swapName("a.swap-1-2", 3, written, ours), NameKind::swap, "a.swap-1-2"},
         // Earlier versions': the new file's inode and a print of theirs, or a pid.
-        {".budget.json.swap-1234567-2-" + ours.text(), Kind::swapByInode, "budget.json"},
-        {".budget.json.swap-1234567-2-none", Kind::swapByInode, "budget.json"},
-        {".budget.json.swap-4242-1", Kind::swapByPid, "budget.json"},
+        {".budget.json.swap-1234567-2-" + ours.text(), NameKind::swapByInode, "budget.json"},
+        {".budget.json.swap-1234567-2-none", NameKind::swapByInode, "budget.json"},
+        {".budget.json.swap-4242-1", NameKind::swapByPid, "budget.json"},
         // Look-alikes.
         {"budget.json.swap-4242-1", std::nullopt, ""},
         {"..swap-4242-1", std::nullopt, ""},
