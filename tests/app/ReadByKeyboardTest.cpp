@@ -1,5 +1,6 @@
 // What the keyboard reaches of what the window shows, read as a screen reader
-// reads it, without a review mode: the help page section by section.
+// reads it, without a review mode: the help page section by section, and the
+// transfer's account as where the money goes.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -41,6 +42,23 @@ bool inSight(const QScrollArea* scroll, const QWidget* widget)
 void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// The March budget with a card: Visa spent $30.00 on Cinema, which had $40.00
+// (ready to pay the card), and $25.00 on Rent, which had nothing (card debt the
+// budget does not cover). Checking's salary is cleared, and it was reconciled
+// on March 2.
+BudgetBuilder cardBuilder()
+{
+    BudgetBuilder builder = marchBuilder();
+    builder.card("Visa");
+    builder.category("Fun", "Cinema");
+    builder.assign(march, "Cinema", 40'000);
+    builder.line("Visa", dayOf(2025, 3, 4), -30'000, "Cinema", "Odeon");
+    builder.line("Visa", dayOf(2025, 3, 6), -25'000, "Rent", "Landlord");
+    builder.budget().transactions.front().cleared = Cleared::cleared;
+    builder.budget().accounts.front().lastReconciled = dayOf(2025, 3, 2);
+    return builder;
 }
 
 } // namespace
@@ -138,6 +156,66 @@ private slots:
         // Tab goes the same way.
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), sections.last());
+    }
+
+    // The transfer's account box reads as the account the money goes to, or
+    // comes from for money in, by its name and its label alike, with the
+    // account chosen as its value; its list opens as Qt's own boxes' do.
+    void theTransfersAccountIsHeardAsWhereTheMoneyGoes()
+    {
+        AppHarness harness;
+        harness.writeBudget(cardBuilder().build());
+        harness.start();
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        QObject told;
+        tellFocusAsQtDoes(&told);
+        auto* type = child<SegmentedControl>(editor, "typePicker");
+        type->segment(int(TransactionEditor::Kind::category))->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(type->current(), int(TransactionEditor::Kind::transfer));
+        auto* transfer = child<QComboBox>(editor, "transferPicker");
+        QTRY_VERIFY(transfer->isVisible());
+
+        heard().clear();
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), transfer);
+        QCOMPARE(heardFocus(), QStringList{"To account"});
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(transfer);
+        QCOMPARE(node->role(), QAccessible::ComboBox);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Choose…"));
+        const auto labels = [node] {
+            QStringList names;
+            for (const auto& [label, relation] : node->relations(QAccessible::Label))
+                names << label->text(QAccessible::Name);
+            return names;
+        };
+        QCOMPARE(labels(), QStringList{"To account"});
+
+        // Down chooses the next account: it is the value, the name stays.
+        press(Qt::Key_Down);
+        QCOMPARE(transfer->currentText(), QStringLiteral("Visa"));
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Visa"));
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("To account"));
+
+        // Money in comes from the account.
+        child<SegmentedControl>(editor, "directionPicker")->segment(1)->click();
+        QTRY_COMPARE(node->text(QAccessible::Name), QStringLiteral("From account"));
+        QCOMPARE(labels(), QStringList{"From account"});
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Visa"));
+
+        // Its list is its child, opened and closed by its actions.
+        QCOMPARE(node->childCount(), 1);
+        QCOMPARE(node->child(0)->object(), transfer->view());
+        QCOMPARE(node->indexOfChild(node->child(0)), 0);
+        QVERIFY(runAccessibleAction(node, QAccessibleActionInterface::showMenuAction()));
+        QTRY_VERIFY(transfer->view()->isVisible());
+        QVERIFY(runAccessibleAction(node, QAccessibleActionInterface::pressAction()));
+        QTRY_VERIFY(!transfer->view()->isVisible());
+        editor->reject();
     }
 
 };
