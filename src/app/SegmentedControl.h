@@ -19,6 +19,11 @@ public:
     // Checks the segment without announcing it.
     void setCurrent(int index);
     void setSegmentVisible(int index, bool visible);
+    // Describes every segment to screen readers: what the choice shows, heard
+    // with the segment that has the keyboard. Told only where it changes, and
+    // not by a segment that is handing the keyboard to the one just chosen
+    // (that one's news of the focus tells it).
+    void setDescription(const QString& description);
     QAbstractButton* segment(int index) const { return group_->button(index); }
 
 signals:
@@ -29,8 +34,12 @@ private:
     // Only the chosen segment (the first shown one while none is) is a Tab stop.
     void keepTabStop();
 
+    // The segments' description, to all but a segment that is leaving.
+    void describe(bool leaving);
+
     QButtonGroup* group_;
     bool setting_ = false;
+    QString description_;
 };
 
 } // namespace zentavo

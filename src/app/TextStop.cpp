@@ -26,6 +26,19 @@ void TextStop::paintRing(QWidget* stop, qreal radius)
     painter.drawPath(ring);
 }
 
+QString sentences(const QStringList& parts)
+{
+    QStringList read;
+    for (const QString& part : parts) {
+        const QString text = part.trimmed();
+        if (text.isEmpty())
+            continue;
+        const QChar last = text.back();
+        read << (last == u'.' || last == u'!' || last == u'?' ? text : text + u'.');
+    }
+    return read.join(u' ');
+}
+
 void TextStop::paintEvent(QPaintEvent* event)
 {
     QFrame::paintEvent(event);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QStringList>
 
 namespace zentavo {
 
@@ -22,5 +23,9 @@ protected:
     // The frame, then the ring.
     void paintEvent(QPaintEvent* event) override;
 };
+
+// The parts, empty ones left out, as sentences read one after the other: each
+// ends with a full stop unless it ends with one already.
+QString sentences(const QStringList& parts);
 
 } // namespace zentavo

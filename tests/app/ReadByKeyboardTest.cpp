@@ -1,6 +1,9 @@
 // What the keyboard reaches of what the window shows, read as a screen reader
-// reads it, without a review mode: the help page section by section, and the
-// transfer's account as where the money goes.
+// reads it, without a review mode: the help page section by section, the
+// transfer's account as where the money goes, and every figure a screen shows
+// (a register's card, a category's figures, a report's summary, the reconcile
+// sheet's cleared balance), each a stop of its own or the description of the
+// control the keyboard lands on, told again as it changes.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -31,6 +34,11 @@ using namespace zentavo::testing;
 
 namespace {
 
+QString textOf(QWidget* widget, QAccessible::Text text)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(text);
+}
+
 // Whether all of `widget` is in sight in the page `scroll` shows.
 bool inSight(const QScrollArea* scroll, const QWidget* widget)
 {
@@ -59,6 +67,18 @@ BudgetBuilder cardBuilder()
     builder.budget().transactions.front().cleared = Cleared::cleared;
     builder.budget().accounts.front().lastReconciled = dayOf(2025, 3, 2);
     return builder;
+}
+
+// Shows the register of `section` in place of `shown`, and answers it once it is there.
+RegisterViewWidget* otherRegister(AppHarness& harness, RegisterViewWidget* shown, const SidebarItem& section)
+{
+    harness.ui().setSection(section);
+    RegisterViewWidget* screen = nullptr;
+    const bool there = QTest::qWaitFor([&] {
+        screen = qobject_cast<RegisterViewWidget*>(harness.splitRoot()->screen());
+        return screen && screen != shown;
+    });
+    return there ? screen : nullptr;
 }
 
 } // namespace
@@ -218,6 +238,185 @@ private slots:
         editor->reject();
     }
 
+    // A register's card is a stop between the search and the lines: named by
+    // the balance, described by the figures under it, for a card also what is
+    // ready to pay it and the debt the budget does not cover; the figures are
+    // told again as they change. All transactions' card reads the net worth.
+    void aRegistersCardIsAStopThatReadsEveryFigure()
+    {
+        AppHarness harness;
+        harness.writeBudget(cardBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        const Budget& budget = harness.store().budget();
+        auto* checking = harness.showSection<RegisterViewWidget>(SidebarItem::account(budget.accounts[0].id));
+        QVERIFY(checking);
+        QObject told;
+        tellFocusAsQtDoes(&told);
+        auto* card = child<QWidget>(checking, "summaryCard");
+        checking->searchField()->setFocus(Qt::TabFocusReason);
+        heard().clear();
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), card);
+        QCOMPARE(heardFocus(), QStringList{"Bank account, balance $280.00"});
+        QCOMPARE(textOf(card, QAccessible::Description),
+                 QStringLiteral("Cleared $1,000.00, not cleared -$720.00. Last reconciled Mar 2, 2025."));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), checking->list());
+
+        // Clearing a line changes the figures: the new ones are told.
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(card);
+        harness.store().change([](Budget& changed) {
+            for (Transaction& line : changed.transactions)
+                if (line.payee == "Utility")
+                    line.cleared = Cleared::cleared;
+        });
+        QTRY_COMPARE(node->text(QAccessible::Description),
+                     QStringLiteral("Cleared $880.00, not cleared -$600.00. Last reconciled Mar 2, 2025."));
+
+        auto* visa = otherRegister(harness, checking, SidebarItem::account(budget.accounts[1].id));
+        QVERIFY(visa);
+        node = QAccessible::queryAccessibleInterface(child<QWidget>(visa, "summaryCard"));
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Credit card, balance -$55.00"));
+        QCOMPARE(node->text(QAccessible::Description),
+                 QStringLiteral("Cleared $0.00, not cleared -$55.00. Ready to pay the card $30.00. Debt not covered by "
+                                "the budget: $25.00."));
+        QVERIFY(node->state().focusable);
+        QCOMPARE(node->childCount(), 0);
+
+        auto* all = otherRegister(harness, visa, SidebarItem::allTransactions());
+        QVERIFY(all);
+        node = QAccessible::queryAccessibleInterface(child<QWidget>(all, "summaryCard"));
+        QCOMPARE(node->text(QAccessible::Name), QStringLiteral("Net worth $225.00"));
+        QCOMPARE(node->text(QAccessible::Description), QString());
+    }
+
+    // A category sheet's figures are a stop just before its assign field, where
+    // the sheet opens: Available, with what makes it up and the overspending or
+    // the card's debt not covered, as they change.
+    void aCategorySheetsFiguresAreAStopBeforeItsAssignField()
+    {
+        AppHarness harness;
+        harness.writeBudget(cardBuilder().build());
+        harness.start();
+        QObject told;
+        tellFocusAsQtDoes(&told);
+        const auto open = [&](const std::string& name) -> CategorySheetDialog* {
+            harness.window().activateWindow();
+            if (!QTest::qWaitForWindowActive(&harness.window()))
+                return nullptr;
+            const Uuid id = categoryNamed(harness.store().budget(), name);
+            auto* sheet = new CategorySheetDialog(harness.app->bridge(), id, &harness.window());
+            sheet->present();
+            return QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }) ? sheet : nullptr;
+        };
+
+        CategorySheetDialog* power = open("Power");
+        QVERIFY(power);
+        auto* assign = child<QLineEdit>(power, "assignField");
+        QTRY_COMPARE(QApplication::focusWidget(), assign);
+        auto* figures = child<QWidget>(power, "categoryFigures");
+        heard().clear();
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), figures);
+        QCOMPARE(heardFocus(), QStringList{"Available -$20.00"});
+        QCOMPARE(textOf(figures, QAccessible::Description),
+                 QStringLiteral("From last month $0.00. Assigned in March 2025 $100.00. Activity -$120.00. Overspent by "
+                                "$20.00. Cover it by moving money here, or it comes out of next month's To assign."));
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), assign);
+        // Covered: the figures say so.
+        assign->selectAll();
+        QTest::keyClicks(assign, QStringLiteral("120"));
+        QTest::keyClick(assign, Qt::Key_Return);
+        QTRY_COMPARE(textOf(figures, QAccessible::Name), QStringLiteral("Available $0.00"));
+        QCOMPARE(textOf(figures, QAccessible::Description),
+                 QStringLiteral("From last month $0.00. Assigned in March 2025 $120.00. Activity -$120.00."));
+        power->reject();
+
+        CategorySheetDialog* rent = open("Rent");
+        QVERIFY(rent);
+        QCOMPARE(textOf(child<QWidget>(rent, "categoryFigures"), QAccessible::Description),
+                 QStringLiteral("From last month $0.00. Assigned in March 2025 $600.00. Activity -$625.00. Overspent on a "
+                                "credit card by $25.00. Cover it, or it stays as card debt that nothing has paid for."));
+        rent->reject();
+
+        CategorySheetDialog* payment = open("Visa");
+        QVERIFY(payment);
+        figures = child<QWidget>(payment, "categoryFigures");
+        QCOMPARE(textOf(figures, QAccessible::Name), QStringLiteral("Available $30.00"));
+        QCOMPARE(textOf(figures, QAccessible::Description),
+                 QStringLiteral("From last month $0.00. Assigned in March 2025 $0.00. Activity $30.00. Card balance -$55.00. "
+                                "$25.00 of the card's debt is not covered yet. Assign it here to plan paying it off."));
+        payment->reject();
+    }
+
+    // A report's summary is heard with the choice the keyboard is on, and
+    // again as another report or period brings another: the spending and the
+    // period it covers, the net worth owned and owed, the age of money's days
+    // with what they mean.
+    void aReportsSummaryIsHeardWithTheChoiceThatBroughtIt()
+    {
+        AppHarness harness;
+        harness.writeBudget(cardBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* reports = harness.showSection<ReportsScreenWidget>(SidebarItem::reports());
+        QVERIFY(reports);
+        QObject told;
+        tellFocusAsQtDoes(&told);
+        auto* report = child<SegmentedControl>(reports, "reportPicker");
+        auto* period = child<SegmentedControl>(reports, "periodPicker");
+        const QString spent = QStringLiteral("$775.00 spent, October 2024 – March 2025. Refunds are taken off.");
+        report->segment(0)->setFocus(Qt::TabFocusReason);
+        QCOMPARE(textOf(report->segment(0), QAccessible::Description), spent);
+
+        // Another period, by the arrow: the segment it lands on reads the new summary.
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), period->segment(2));
+        QCOMPARE(textOf(period->segment(2), QAccessible::Description), spent);
+        heard().clear();
+        press(Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), period->segment(1));
+        QCOMPARE(textOf(period->segment(1), QAccessible::Description),
+                 QStringLiteral("$775.00 spent, January 2025 – March 2025. Refunds are taken off."));
+        QCOMPARE(heardFocus(), QStringList{"Period: 3 months"});
+
+        press(Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), report->segment(0));
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), report->segment(2));
+        QCOMPARE(textOf(report->segment(2), QAccessible::Description),
+                 QStringLiteral("$225.00 at the end of March 2025: $280.00 owned, $55.00 owed."));
+        press(Qt::Key_Right);
+        const QString age = textOf(report->segment(3), QAccessible::Description);
+        QCOMPARE(age, QStringLiteral("3 days. How long, on average, the money you spent in your last 10 payments had "
+                                     "been in your accounts. Money is used oldest first. Above 30 days means you are "
+                                     "spending last month's income, not this month's."));
+        // Every segment reads it, for whichever the keyboard reaches next.
+        QTRY_COMPARE(textOf(report->segment(2), QAccessible::Description), age);
+    }
+
+    // The reconcile sheet opens on the statement's field, which reads the
+    // cleared balance it is compared with, after the result once there is one.
+    void theReconcileSheetOpensOnAFieldThatReadsTheClearedBalance()
+    {
+        AppHarness harness;
+        harness.writeBudget(cardBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        const Account checking = harness.store().budget().accounts.front();
+        ReconcileSheetDialog* sheet = ReconcileSheetDialog::present(harness.app->bridge(), &harness.window(), checking);
+        auto* statement = child<QLineEdit>(sheet, "statementField");
+        QTRY_COMPARE(QApplication::focusWidget(), statement);
+        QCOMPARE(textOf(statement, QAccessible::Description),
+                 QStringLiteral("Cleared balance in Zentavo $1,000.00."));
+        QTest::keyClicks(statement, QStringLiteral("990"));
+        QCOMPARE(textOf(statement, QAccessible::Description),
+                 QStringLiteral("Difference -$10.00. Cleared balance in Zentavo $1,000.00."));
+        sheet->reject();
+    }
 };
 
 ZENTAVO_APP_TEST(ReadByKeyboardTest)
