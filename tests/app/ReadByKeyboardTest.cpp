@@ -11,6 +11,7 @@
 #include "ui/budget/MarchBudget.h"
 
 #include "app/NavigationStack.h"
+#include "app/SplitRoot.h"
 #include "app/TextStyles.h"
 #include "app/SegmentedControl.h"
 #include "app/budget/CategorySheetDialog.h"
@@ -176,6 +177,35 @@ private slots:
         // Tab goes the same way.
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), sections.last());
+    }
+
+    // Help > How the money works puts the keyboard on the help's title,
+    // wherever it was, and a screen reader hears it last.
+    void theHelpCommandPutsTheKeyboardOnTheHelpsTitle()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        QObject told;
+        tellFocusAsQtDoes(&told);
+        // From another screen, and from the settings themselves.
+        for (const bool fromSettings : {false, true}) {
+            if (fromSettings)
+                QVERIFY(harness.showSection<SettingsScreenWidget>(SidebarItem::settings()));
+            else
+                QVERIFY(harness.showSection<ReportsScreenWidget>(SidebarItem::reports()));
+            harness.splitRoot()->sidebar()->setFocus(Qt::TabFocusReason);
+            heard().clear();
+            harness.action("howTheMoneyWorks")->trigger();
+            SettingsScreenWidget* settings = nullptr;
+            RulesViewWidget* page = nullptr;
+            QTRY_VERIFY((settings = qobject_cast<SettingsScreenWidget*>(harness.splitRoot()->screen())) &&
+                        (page = qobject_cast<RulesViewWidget*>(settings->pages()->top())));
+            QTRY_COMPARE(QApplication::focusWidget(), page->sections().first());
+            QCOMPARE(heardFocus().value(heardFocus().size() - 1), QStringLiteral("How the money works"));
+            settings->pages()->pop();
+        }
     }
 
     // The transfer's account box reads as the account the money goes to, or

@@ -80,10 +80,13 @@ bool RulesViewWidget::eventFilter(QObject* watched, QEvent* event)
     if (!section || !sections_.contains(section))
         return QScrollArea::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
-        // Its top in sight, and all of it where it fits; the title with the top of the page.
+        // Its top in sight, and all of it where it fits; the first and the last
+        // with the top and the end of the page.
         const int top = section->mapTo(widget(), QPoint(0, 0)).y();
         if (section == sections_.first())
             verticalScrollBar()->setValue(0);
+        else if (section == sections_.last() && section->height() + 2 * ringRoom <= viewport()->height())
+            verticalScrollBar()->setValue(verticalScrollBar()->maximum());
         else if (section->height() + 2 * ringRoom > viewport()->height())
             verticalScrollBar()->setValue(top - ringRoom);
         else
