@@ -210,6 +210,14 @@ void retellEvent(QAccessibleEvent* event)
 {
     if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
         return;
+    // The desktop's bridge tells a combo box's new choice as a new name; one
+    // read by its name tells it as its description, which is the choice.
+    if (event->type() == QAccessible::ValueChanged &&
+        namedComboBoxes().contains(qobject_cast<const QWidget*>(event->object()))) {
+        QAccessibleEvent told(event->object(), QAccessible::DescriptionChanged);
+        forward(&told);
+        return;
+    }
     // A notification shown again with its page or window is no news.
     if (event->type() == QAccessible::ObjectShow && event->object()->isWidgetType())
         if (const auto note = notes().find(static_cast<const QWidget*>(event->object())); note != notes().end()) {

@@ -10,6 +10,10 @@ NamedComboBoxAccessible::NamedComboBoxAccessible(QComboBox* box) : QAccessibleWi
 
 QString NamedComboBoxAccessible::text(QAccessible::Text type) const
 {
+    if (type == QAccessible::Description) {
+        const QString own = QAccessibleWidget::text(type);
+        return own.isEmpty() ? text(QAccessible::Value) : own;
+    }
     if (type != QAccessible::Value)
         return QAccessibleWidget::text(type);
     // A held choice without a row shows greyed as the placeholder.

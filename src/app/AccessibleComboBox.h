@@ -2,7 +2,10 @@
 // choice it shows and leaves what it is for to a label's relation, which a
 // label placed by hand does not give: a screen reader then says "Choose…" or
 // an account, not which account it is. Here the name is the box's accessible
-// name and its value the choice shown; its list and actions are Qt's.
+// name and its value the choice shown; its list and actions are Qt's. The
+// desktop's bridge passes on no value text of a combo box, and tells a new
+// choice as a new name: the choice is also the description, which the layer
+// tells anew as the choice changes.
 #pragma once
 
 #include <QAccessibleWidget>

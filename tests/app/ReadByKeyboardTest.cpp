@@ -245,11 +245,21 @@ private slots:
         };
         QCOMPARE(labels(), QStringList{"To account"});
 
-        // Down chooses the next account: it is the value, the name stays.
+        // Down chooses the next account: it is the value, the name stays. The
+        // desktop's bridge reads no value of a combo box, and tells a new choice
+        // as a new name: the choice is told as the description.
+        QCOMPARE(node->text(QAccessible::Description), QStringLiteral("Choose…"));
         press(Qt::Key_Down);
         QCOMPARE(transfer->currentText(), QStringLiteral("Visa"));
         QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Visa"));
         QCOMPARE(node->text(QAccessible::Name), QStringLiteral("To account"));
+        QCOMPARE(node->text(QAccessible::Description), QStringLiteral("Visa"));
+        heard().clear();
+        QAccessibleValueChangeEvent chosen(transfer, transfer->currentText());
+        tellAsQtDoes(chosen);
+        QCOMPARE(heard().size(), 1);
+        QCOMPARE(heard()[0].type, QAccessible::DescriptionChanged);
+        QCOMPARE(heard()[0].name, QStringLiteral("To account"));
 
         // Money in comes from the account.
         child<SegmentedControl>(editor, "directionPicker")->segment(1)->click();
