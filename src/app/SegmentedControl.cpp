@@ -74,22 +74,21 @@ void SegmentedControl::setSegmentVisible(int index, bool visible)
 void SegmentedControl::setDescription(const QString& description)
 {
     description_ = description;
-    describe(false);
+    describe();
 }
 
-void SegmentedControl::describe(bool leaving)
+void SegmentedControl::describe()
 {
-    bool skipped = false;
+    bool leaving = false;
     for (QAbstractButton* button : group_->buttons()) {
         // An arrow key checks the next segment and then gives it the keyboard.
-        if (!leaving && button->hasFocus() && !button->isChecked()) {
-            skipped = true;
-            continue;
-        }
-        updateDescription(button, description_);
+        if (!button->isChecked() && button->hasFocus())
+            leaving = true;
+        else
+            updateDescription(button, button->isChecked() ? description_ : QString());
     }
-    if (skipped)
-        QTimer::singleShot(0, this, [this] { describe(true); });
+    if (leaving)
+        QTimer::singleShot(0, this, &SegmentedControl::describe);
 }
 
 } // namespace zentavo

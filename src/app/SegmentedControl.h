@@ -19,10 +19,11 @@ public:
     // Checks the segment without announcing it.
     void setCurrent(int index);
     void setSegmentVisible(int index, bool visible);
-    // Describes every segment to screen readers: what the choice shows, heard
-    // with the segment that has the keyboard. Told only where it changes, and
-    // not by a segment that is handing the keyboard to the one just chosen
-    // (that one's news of the focus tells it).
+    // Describes the choice to screen readers: what it shows, heard with the
+    // chosen segment, where the keyboard lands (Tab, or an arrow key, which
+    // chooses the segment it moves to). The others carry none. Told only where
+    // it changes, and not by a segment that is handing the keyboard to the one
+    // just chosen: that one's news of the focus tells it.
     void setDescription(const QString& description);
     QAbstractButton* segment(int index) const { return group_->button(index); }
 
@@ -34,8 +35,9 @@ private:
     // Only the chosen segment (the first shown one while none is) is a Tab stop.
     void keepTabStop();
 
-    // The segments' description, to all but a segment that is leaving.
-    void describe(bool leaving);
+    // The description to the chosen segment, none to the others but one the
+    // keyboard is still leaving, which loses it once it has left.
+    void describe();
 
     QButtonGroup* group_;
     bool setting_ = false;

@@ -421,6 +421,9 @@ private slots:
         QCOMPARE(textOf(period->segment(1), QAccessible::Description),
                  QStringLiteral("$775.00 spent, January 2025 – March 2025. Refunds are taken off."));
         QCOMPARE(heardFocus(), QStringList{"Period: 3 months"});
+        // The segment left tells nothing on the way, and loses the summary once it is left.
+        QCOMPARE(textOf(period->segment(2), QAccessible::Description), spent);
+        QTRY_COMPARE(textOf(period->segment(2), QAccessible::Description), QString());
 
         press(Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), report->segment(0));
@@ -434,8 +437,10 @@ private slots:
         QCOMPARE(age, QStringLiteral("3 days. How long, on average, the money you spent in your last 10 payments had "
                                      "been in your accounts. Money is used oldest first. Above 30 days means you are "
                                      "spending last month's income, not this month's."));
-        // Every segment reads it, for whichever the keyboard reaches next.
-        QTRY_COMPARE(textOf(report->segment(2), QAccessible::Description), age);
+        // Only the chosen segment, where the keyboard lands, carries it.
+        QTRY_COMPARE(textOf(report->segment(2), QAccessible::Description), QString());
+        for (int segment : {0, 1})
+            QCOMPARE(textOf(report->segment(segment), QAccessible::Description), QString());
     }
 
     // The reconcile sheet opens on the statement's field, which reads the
