@@ -74,21 +74,21 @@ void SegmentedControl::setSegmentVisible(int index, bool visible)
 void SegmentedControl::setDescription(const QString& description)
 {
     description_ = description;
-    describe();
+    describe(false);
 }
 
-void SegmentedControl::describe()
+void SegmentedControl::describe(bool afterwards)
 {
     bool leaving = false;
     for (QAbstractButton* button : group_->buttons()) {
         // An arrow key checks the next segment and then gives it the keyboard.
-        if (!button->isChecked() && button->hasFocus())
+        if (!afterwards && !button->isChecked() && button->hasFocus())
             leaving = true;
         else
             updateDescription(button, button->isChecked() ? description_ : QString());
     }
     if (leaving)
-        QTimer::singleShot(0, this, &SegmentedControl::describe);
+        QTimer::singleShot(0, this, [this] { describe(true); });
 }
 
 } // namespace zentavo

@@ -36,8 +36,8 @@ private:
     void keepTabStop();
 
     // The description to the chosen segment, none to the others but one the
-    // keyboard is still leaving, which loses it once it has left.
-    void describe();
+    // keyboard is still leaving, which loses it `afterwards`, once it has left.
+    void describe(bool afterwards);
 
     QButtonGroup* group_;
     bool setting_ = false;
