@@ -3,10 +3,11 @@
 // again of the row it concerns. The nodes live beside this file:
 // AccessibleRows (the row-by-row layer and the buttons painted on its rows),
 // AccessibleMenuButton (a tool button's menu), AccessibleLines (a painted widget's lines),
-// AccessibleCalendar (the date pickers' days) and AccessibleDateField (a date
-// field's value).
+// AccessibleCalendar (the date pickers' days), AccessibleDateField (a date
+// field's value) and AccessibleComboBox (a combo box named by what it is for).
 #include "Accessibility.h"
 #include "AccessibleCalendar.h"
+#include "AccessibleComboBox.h"
 #include "AccessibleDateField.h"
 #include "AccessibleLines.h"
 #include "AccessibleMenuButton.h"
@@ -16,6 +17,7 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHash>
 #include <QLabel>
@@ -33,6 +35,7 @@ using accessible::dateFieldAccessible;
 using accessible::LinesAccessible;
 using accessible::LinesHolder;
 using accessible::MenuButtonAccessible;
+using accessible::NamedComboBoxAccessible;
 using accessible::RowsTracker;
 using accessible::ViewAccessible;
 
@@ -141,6 +144,12 @@ QSet<const QWidget*>& menuButtons()
     return all;
 }
 
+QSet<const QWidget*>& namedComboBoxes()
+{
+    static QSet<const QWidget*> all;
+    return all;
+}
+
 QAccessibleInterface* makeAccessible(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -156,6 +165,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
     // is a tool button before it is read as one.
     if (auto* button = qobject_cast<QToolButton*>(widget); button && menuButtons().contains(button))
         return new MenuButtonAccessible(button);
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && namedComboBoxes().contains(box))
+        return new NamedComboBoxAccessible(box);
     if (QAccessibleInterface* field = dateFieldAccessible(widget))
         return field;
     return calendarGridAccessible(widget);
@@ -199,6 +210,14 @@ void retellEvent(QAccessibleEvent* event)
 {
     if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
         return;
+    // The desktop's bridge tells a combo box's new choice as a new name; one
+    // read by its name tells it as its description, which is the choice.
+    if (event->type() == QAccessible::ValueChanged &&
+        namedComboBoxes().contains(qobject_cast<const QWidget*>(event->object()))) {
+        QAccessibleEvent told(event->object(), QAccessible::DescriptionChanged);
+        forward(&told);
+        return;
+    }
     // A notification shown again with its page or window is no news.
     if (event->type() == QAccessible::ObjectShow && event->object()->isWidgetType())
         if (const auto note = notes().find(static_cast<const QWidget*>(event->object())); note != notes().end()) {
@@ -336,6 +355,14 @@ void readAsDateField(QDateEdit* field)
 {
     install();
     takeOver<accessible::DateFieldAccessible>(field);
+}
+
+void readByName(QComboBox* box)
+{
+    install();
+    namedComboBoxes().insert(box);
+    QObject::connect(box, &QObject::destroyed, [box] { namedComboBoxes().remove(box); });
+    takeOver<NamedComboBoxAccessible>(box);
 }
 
 void readAsMenuButton(QToolButton* button)

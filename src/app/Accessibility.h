@@ -17,7 +17,8 @@
 // A painted widget (a chart) can carry lines of text that screen readers find
 // as its children, and a widget made of several labels can be read as one
 // element named by its accessible name. A tool button whose menu opens at once
-// gets actions that open it. And wherever Qt's calendar shows (a date field's
+// gets actions that open it, and a combo box can be named by what it is for
+// rather than by its choice. And wherever Qt's calendar shows (a date field's
 // pop-up), its days read their whole dates, not the day of the month alone; a
 // date field's value is its date.
 //
@@ -33,6 +34,7 @@
 #include <QStringList>
 
 class QAbstractItemView;
+class QComboBox;
 class QDateEdit;
 class QToolButton;
 class QWidget;
@@ -79,6 +81,10 @@ public:
     QuietFocus(const QuietFocus&) = delete;
     QuietFocus& operator=(const QuietFocus&) = delete;
 };
+
+// Offers `box` named by its accessible name, with the choice it shows as its
+// value (see AccessibleComboBox.h).
+void readByName(QComboBox* box);
 
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.

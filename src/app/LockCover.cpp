@@ -1,5 +1,6 @@
 #include "LockCover.h"
 
+#include "Accessibility.h"
 #include "Brand.h"
 #include "Bridge.h"
 #include "TextStyles.h"
@@ -7,7 +8,7 @@
 #include "Platform.h"
 
 #include <QAccessibleWidget>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,6 +104,9 @@ LockOverlay::LockOverlay(Bridge& bridge, QWidget* parent) : QWidget(parent), bri
     message_->setObjectName(QStringLiteral("lockMessage"));
     message_->setAlignment(Qt::AlignCenter);
     setTextColor(message_, Brand::negative());
+    // Each failed unlock is told as it is shown, the keyboard staying on the button.
+    readAsNotification(message_);
+    failuresTold_ = bridge_.lock().failedUnlocks();
 
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(16);
@@ -127,6 +131,19 @@ void LockOverlay::refresh()
     const QString message = qtext(bridge_.lock().message());
     message_->setText(message);
     message_->setVisible(!message.isEmpty());
+    const int failures = bridge_.lock().failedUnlocks();
+    if (failures == failuresTold_)
+        return;
+    failuresTold_ = failures;
+    if (!message.isEmpty() && inFront())
+        announce(message_);
+}
+
+bool LockOverlay::inFront() const
+{
+    // Under an open sheet, the sheet's own lock screen is the one in front.
+    const QWidget* modal = QApplication::activeModalWidget();
+    return isVisible() && (modal ? modal == window() : !window()->parentWidget());
 }
 
 LockCover::LockCover(Bridge& bridge, QWidget* content, QWidget* parent)

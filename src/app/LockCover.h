@@ -19,8 +19,13 @@ public:
     void refresh();
 
 private:
+    // Whether this lock screen is the one in front, where the keyboard is.
+    bool inFront() const;
+
     Bridge& bridge_;
     QLabel* message_;
+    // The failed unlocks told of so far.
+    int failuresTold_ = 0;
 };
 
 class LockCover : public QWidget {

@@ -1,7 +1,10 @@
 #include "SegmentedControl.h"
 
+#include "Accessibility.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zentavo {
 
@@ -66,6 +69,26 @@ void SegmentedControl::setSegmentVisible(int index, bool visible)
     if (QAbstractButton* button = group_->button(index))
         button->setVisible(visible);
     keepTabStop();
+}
+
+void SegmentedControl::setDescription(const QString& description)
+{
+    description_ = description;
+    describe(false);
+}
+
+void SegmentedControl::describe(bool afterwards)
+{
+    bool leaving = false;
+    for (QAbstractButton* button : group_->buttons()) {
+        // An arrow key checks the next segment and then gives it the keyboard.
+        if (!afterwards && !button->isChecked() && button->hasFocus())
+            leaving = true;
+        else
+            updateDescription(button, button->isChecked() ? description_ : QString());
+    }
+    if (leaving)
+        QTimer::singleShot(0, this, [this] { describe(true); });
 }
 
 } // namespace zentavo

@@ -19,6 +19,12 @@ public:
     // Checks the segment without announcing it.
     void setCurrent(int index);
     void setSegmentVisible(int index, bool visible);
+    // Describes the choice to screen readers: what it shows, heard with the
+    // chosen segment, where the keyboard lands (Tab, or an arrow key, which
+    // chooses the segment it moves to). The others carry none. Told only where
+    // it changes, and not by a segment that is handing the keyboard to the one
+    // just chosen: that one's news of the focus tells it.
+    void setDescription(const QString& description);
     QAbstractButton* segment(int index) const { return group_->button(index); }
 
 signals:
@@ -29,8 +35,13 @@ private:
     // Only the chosen segment (the first shown one while none is) is a Tab stop.
     void keepTabStop();
 
+    // The description to the chosen segment, none to the others but one the
+    // keyboard is still leaving, which loses it `afterwards`, once it has left.
+    void describe(bool afterwards);
+
     QButtonGroup* group_;
     bool setting_ = false;
+    QString description_;
 };
 
 } // namespace zentavo

@@ -44,6 +44,7 @@ void AppLock::handleUnlockReply(int context, bool success)
         message_.clear();
     } else {
         message_ = "Not unlocked. Try again.";
+        ++failedUnlocks_;
     }
     observers_.notify();
 }

@@ -46,6 +46,9 @@ public:
     bool hasContext() const { return context_.has_value(); }
     bool autoPrompt() const { return autoPrompt_; }
     bool lockEnabled() const { return preferences_.lockEnabled(); }
+    // How many times the owner was not recognised when unlocking, this run: each
+    // failure is news, also when the message reads as before.
+    int failedUnlocks() const { return failedUnlocks_; }
 
     // The name of the authentication, for "Unlock with ..." and "Lock with ...".
     static std::string methodName() { return "your login password"; }
@@ -81,6 +84,7 @@ private:
     std::optional<int> context_;
     bool autoPrompt_ = true;
     int lastContext_ = 0;
+    int failedUnlocks_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     Observers<> observers_;
 };

@@ -139,22 +139,29 @@ private slots:
         QTRY_COMPARE(descriptionOf(assign), QStringLiteral("To assign now: $200.00"));
         category->accept();
 
-        // The reconcile sheet's result, as typed, for a card with its owed switch too.
+        // The reconcile sheet's result, as typed, for a card with its owed switch
+        // too; the statement's field, where the sheet opens, then reads the
+        // cleared balance it is compared with.
         const Account visa = harness.store().budget().accounts.back();
         ReconcileSheetDialog* reconcile = ReconcileSheetDialog::present(harness.app->bridge(), &harness.window(), visa);
         auto* statement = child<QLineEdit>(reconcile, "statementField");
         auto* owed = child<QCheckBox>(reconcile, "statementOwed");
+        QCOMPARE(descriptionOf(statement), QStringLiteral("Cleared balance in Zentavo $0.00."));
         struct Step {
             const char* typed;
             bool owed;
             const char* note;
+            const char* statement;
         };
-        for (const Step& step : {Step{"12", true, "Difference -$12.00"}, Step{"12", false, "Difference $12.00"},
-                                 Step{"0", false, "Difference $0.00. They match."}}) {
+        for (const Step& step :
+             {Step{"12", true, "Difference -$12.00", "Difference -$12.00. Cleared balance in Zentavo $0.00."},
+              Step{"12", false, "Difference $12.00", "Difference $12.00. Cleared balance in Zentavo $0.00."},
+              Step{"0", false, "Difference $0.00. They match.",
+                   "Difference $0.00. They match. Cleared balance in Zentavo $0.00."}}) {
             statement->selectAll();
             QTest::keyClicks(statement, QString::fromLatin1(step.typed));
             owed->setChecked(step.owed);
-            QCOMPARE(descriptionOf(statement), QString::fromLatin1(step.note));
+            QCOMPARE(descriptionOf(statement), QString::fromLatin1(step.statement));
             QCOMPARE(descriptionOf(owed), QString::fromLatin1(step.note));
         }
         reconcile->reject();

@@ -1,9 +1,10 @@
 // The lock as assistive technology and the password question meet it: nothing
-// of the budget in the accessibility tree while locked, and a locked start that
+// of the budget in the accessibility tree while locked, a locked start that
 // also has a problem to show asks for the password after the alert, on the
-// window.
+// window, and each failed unlock is told as it is shown.
 #include "AppTest.h"
 #include "AppHarness.h"
+#include "AccessibleNews.h"
 #include "TestPam.h"
 #include "AccessibleTree.h"
 
@@ -15,6 +16,7 @@
 #include "support/ScreenFixture.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,13 +38,42 @@ PasswordDialog* openPasswordDialog()
     return open;
 }
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
+// Whether the layer passes on the news of `note` appearing, reading `text`, as
+// Qt tells a screen reader of it (offscreen Qt tells the layer nothing itself).
+bool toldOfShowing(QWidget* note, const QString& text)
+{
+    heard().clear();
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    tellAsQtDoes(shown);
+    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
+}
+
 } // namespace
 
 class LockTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { redirectSettings(); }
+    void initTestCase()
+    {
+        redirectSettings();
+        // Before any screen is made: the layer then passes its news on to hear().
+        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+    }
 
     void whileLockedNoWindowOrSheetOffersANameOrAmountToAssistiveTechnology()
     {
@@ -119,6 +150,77 @@ private slots:
         question->reject();
         QTRY_COMPARE(QString::fromStdString(harness.lock().message()), QStringLiteral("Not unlocked. Try again."));
         QVERIFY(harness.window().root()->cover()->covered());
+    }
+
+    // A failed unlock at start is told as a note is, once, while the keyboard
+    // stays on the unlock button; so is a second one, though it reads the same.
+    // The window's lock screen tells it, not one hidden under it, and a sheet's
+    // when the sheet is in front.
+    void eachFailedUnlockIsToldWhileTheKeyboardStaysOnTheUnlockButton()
+    {
+        AppHarness harness;
+        harness.start(true);
+        LockCover* cover = harness.window().root()->cover();
+        QTRY_VERIFY(cover->covered());
+        QVERIFY(QTest::qWaitForWindowActive(&harness.window()));
+        auto* unlock = cover->findChild<QPushButton*>("unlock");
+        auto* message = cover->findChild<QLabel*>("lockMessage");
+        QTRY_COMPARE(harness.authenticator.pending.size(), std::size_t(1)); // asked by itself
+        QTRY_COMPARE(QApplication::focusWidget(), unlock);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(message);
+        QCOMPARE(node->role(), QAccessible::Notification);
+        const QString notUnlocked = QStringLiteral("Not unlocked. Try again.");
+        ShowCounter counter(message);
+        for (int failure = 1; failure <= 2; ++failure) {
+            if (failure == 2) {
+                QTest::keyClick(unlock, Qt::Key_Return);
+                QCOMPARE(harness.authenticator.pending.size(), std::size_t(1));
+            }
+            const int shownBefore = counter.shown;
+            QVERIFY(harness.authenticator.answer(false));
+            QTRY_VERIFY(counter.shown > shownBefore); // shown anew, as news
+            QCOMPARE(message->text(), notUnlocked);
+            QCOMPARE(QApplication::focusWidget(), unlock);
+            QVERIFY(toldOfShowing(message, notUnlocked));
+            QCoreApplication::processEvents();
+            QVERIFY(!toldOfShowing(message, notUnlocked)); // once
+        }
+
+        // With a sheet open, its lock screen is in front and tells it; the window's, under it, does not.
+        QTest::keyClick(unlock, Qt::Key_Return);
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!cover->covered());
+        harness.window().root()->splitRoot()->addAccount();
+        AddAccountSheetDialog* sheet = nullptr;
+        QTRY_VERIFY((sheet = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
+        harness.lock().engageAtStart();
+        QTRY_VERIFY(sheet->cover()->covered());
+        while (harness.authenticator.answer(false)) {
+        }
+        auto* sheetMessage = sheet->cover()->findChild<QLabel*>("lockMessage");
+        QTRY_VERIFY(sheetMessage->isVisible());
+        ShowCounter onSheet(sheetMessage);
+        QTest::keyClick(sheet->cover()->findChild<QPushButton*>("unlock"), Qt::Key_Return);
+        QVERIFY(harness.authenticator.answer(false));
+        QTRY_VERIFY(onSheet.shown > 0);
+        QVERIFY(toldOfShowing(sheetMessage, notUnlocked));
+        // Nor later, when the sheet goes and the window has the keyboard again.
+        sheet->reject();
+        harness.window().activateWindow(); // as the window manager does
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        QCoreApplication::processEvents();
+        QVERIFY(!toldOfShowing(message, notUnlocked));
+
+        // Turning the lock on with a wrong password still shows nothing.
+        QTest::keyClick(unlock, Qt::Key_Return);
+        QVERIFY(harness.authenticator.answer(true));
+        QTRY_VERIFY(!cover->covered());
+        harness.lock().setEnabled(true);
+        QVERIFY(harness.authenticator.answer(false));
+        QCoreApplication::processEvents();
+        QCOMPARE(QString::fromStdString(harness.lock().message()), QString());
+        QVERIFY(!toldOfShowing(message, notUnlocked));
     }
 
     void aLockedStartCentresThePasswordQuestionOnTheWindowWhereverTheWindowIsPlaced()

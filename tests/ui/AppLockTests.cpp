@@ -69,6 +69,31 @@ TEST_F(LockFixture, AFailedUnlockKeepsTheCoverAndTheButtonAsksAgainUntilSuccess)
     EXPECT_EQ(lock->message(), "");
 }
 
+// The message reads the same after each failure; the count tells them apart,
+// so that each one is news. Turning the lock on with a wrong answer is none.
+TEST_F(LockFixture, EachFailedUnlockIsCountedAndAFailedTurningOnIsNot)
+{
+    auto lock = make(true);
+    for (int failure = 1; failure <= 2; ++failure) {
+        const int before = announcements;
+        lock->unlock();
+        authenticator.answer(false);
+        EXPECT_EQ(lock->failedUnlocks(), failure);
+        EXPECT_EQ(lock->message(), "Not unlocked. Try again.");
+        EXPECT_EQ(announcements, before + 1);
+    }
+    lock->unlock();
+    authenticator.answer(true);
+    EXPECT_EQ(lock->failedUnlocks(), 2);
+
+    const int before = announcements;
+    lock->setEnabled(true);
+    authenticator.answer(false);
+    EXPECT_EQ(lock->failedUnlocks(), 2);
+    EXPECT_EQ(lock->message(), "");
+    EXPECT_EQ(announcements, before);
+}
+
 TEST_F(LockFixture, WithoutAnyOwnerAuthenticationTheLockOpensAtOnce)
 {
     authenticator.available = false;

@@ -5,8 +5,10 @@
 #include "app/Accessibility.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStop.h"
 #include "app/TextStyles.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -25,8 +27,8 @@ namespace zentavo {
 namespace {
 
 
-// A titled group of rows; the header in the accent colour.
-QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = nullptr)
+// A titled group of rows on `panel` (by default a plain one); the header in the accent colour.
+QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = nullptr, QFrame* panel = nullptr)
 {
     auto* frame = new QWidget;
     auto* column = new QVBoxLayout(frame);
@@ -37,7 +39,9 @@ QVBoxLayout* section(QVBoxLayout* form, const QString& header, QWidget** box = n
         setTextColor(label, Brand::accent());
         column->addWidget(label);
     }
-    auto* panel = new QFrame(frame);
+    if (!panel)
+        panel = new QFrame;
+    panel->setParent(frame);
     panel->setFrameShape(QFrame::StyledPanel);
     auto* rows = new QVBoxLayout(panel);
     rows->setContentsMargins(10, 8, 10, 8);
@@ -138,8 +142,10 @@ QWidget* CategorySheetDialog::buildForm()
     form->setContentsMargins(16, 0, 16, 16);
     scroll->setWidget(formWidget);
 
-    // Figures.
-    QVBoxLayout* figures = section(form, QString());
+    // Figures: Tab reaches them, read as Available with the others as its description.
+    figures_ = new TextStop(QAccessible::StaticText);
+    figures_->setObjectName(QStringLiteral("categoryFigures"));
+    QVBoxLayout* figures = section(form, QString(), nullptr, figures_);
     available_ = new AvailablePill;
     available_->setObjectName(QStringLiteral("available"));
     figureRow(figures, new QLabel(QStringLiteral("Available")), available_);
@@ -368,6 +374,14 @@ void CategorySheetDialog::redraw()
         cardWarning_->setVisible(card->warning.has_value());
         cardFootnote_->setText(qtext(card->footnote));
     }
+    updateName(figures_, QStringLiteral("Available ") + available_->text());
+    updateDescription(figures_, sentences({QStringLiteral("From last month ") + carry_->text(),
+                                           assignedLabel_->text() + u' ' + assigned_->text(),
+                                           QStringLiteral("Activity ") + activity_->text(), cashOverspent_->text(),
+                                           creditOverspent_->text(),
+                                           sheet_.card() ? QStringLiteral("Card balance ") + cardBalance_->text()
+                                                         : QString(),
+                                           sheet_.card() ? cardWarning_->text() : QString()}));
 
     setTextIfChanged(assignField_, sheet_.assignText);
     toAssignNow_->setText(qtext(sheet_.toAssignNowText()));

@@ -19,6 +19,7 @@ class AmountText;
 class AvailablePill;
 class CategoryLinesModel;
 class ProgressLine;
+class TextStop;
 
 class CategorySheetDialog : public Sheet {
     Q_OBJECT
@@ -40,6 +41,8 @@ private:
     CategorySheet sheet_;
     QStackedWidget* pages_;
     QLabel* title_;
+    // The figures, a stop of the keyboard read as one.
+    TextStop* figures_;
     AvailablePill* available_;
     AmountText* carry_;
     QLabel* assignedLabel_;

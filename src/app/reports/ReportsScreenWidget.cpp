@@ -7,6 +7,7 @@
 #include "app/Bridge.h"
 #include "app/Pages.h"
 #include "app/SegmentedControl.h"
+#include "app/TextStop.h"
 #include "app/TextStyles.h"
 
 #include <QChartView>
@@ -268,24 +269,29 @@ void ReportsScreenWidget::refresh()
     periodPicker_->setVisible(screen_.showsPeriod());
 
     const Page* shown = nullptr;
+    QString summary;
     switch (screen_.report()) {
     case ReportsScreen::Report::spending:
-        showSpending();
+        summary = showSpending();
         shown = &spending_;
         break;
     case ReportsScreen::Report::flow:
-        showFlow();
+        summary = showFlow();
         shown = &flow_;
         break;
     case ReportsScreen::Report::worth:
-        showWorth();
+        summary = showWorth();
         shown = &worth_;
         break;
     case ReportsScreen::Report::age:
-        showAge();
+        summary = showAge();
         shown = &age_;
         break;
     }
+    // The pickers are where the keyboard is: the report's summary is heard with
+    // the choice that brought it, and again as it changes.
+    reportPicker_->setDescription(summary);
+    periodPicker_->setDescription(summary);
     for (const Page* page : {&spending_, &flow_, &worth_, &age_})
         page->page->setVisible(page == shown);
     // Charts are named for screen readers by their report's title.
@@ -293,7 +299,7 @@ void ReportsScreenWidget::refresh()
         view->setAccessibleName(shown->title->text());
 }
 
-void ReportsScreenWidget::showSpending()
+QString ReportsScreenWidget::showSpending()
 {
     const auto report = screen_.spending();
     spending_.title->setText(qtext(report.title));
@@ -310,9 +316,10 @@ void ReportsScreenWidget::showSpending()
     showRows(spendingRows_, spendingList_, report.rows, [](const auto& row) {
         return std::vector<QString>{qtext(row.name), qtext(row.group), qtext(row.share), qtext(row.amountText)};
     });
+    return sentences({qtext(report.summary), qtext(report.emptyText)});
 }
 
-void ReportsScreenWidget::showFlow()
+QString ReportsScreenWidget::showFlow()
 {
     const auto report = screen_.flow();
     flow_.title->setText(qtext(report.title));
@@ -322,9 +329,11 @@ void ReportsScreenWidget::showFlow()
     showRows(flowRows_, flowList_, report.rows, [](const auto& row) {
         return std::vector<QString>{qtext(row.month), qtext(row.incomeText), qtext(row.spendingText)};
     });
+    // Read with commas where it shows dots.
+    return sentences({qtext(report.summary).replace(QStringLiteral(" \u00B7 "), QStringLiteral(", "))});
 }
 
-void ReportsScreenWidget::showWorth()
+QString ReportsScreenWidget::showWorth()
 {
     const auto report = screen_.worth();
     worth_.title->setText(qtext(report.title));
@@ -337,9 +346,10 @@ void ReportsScreenWidget::showWorth()
     showRows(worthRows_, worthList_, report.rows, [](const auto& row) {
         return std::vector<QString>{qtext(row.month), qtext(row.netText), qtext(row.owedText)};
     });
+    return sentences({qtext(report.summary.value_or(std::string()))});
 }
 
-void ReportsScreenWidget::showAge()
+QString ReportsScreenWidget::showAge()
 {
     const auto report = screen_.age();
     age_.title->setText(qtext(report.title));
@@ -353,6 +363,7 @@ void ReportsScreenWidget::showAge()
     ageList_->setAccessibleName(age_.title->text());
     showRows(ageRows_, ageList_, report.rows,
              [](const auto& row) { return std::vector<QString>{qtext(row.month), qtext(row.daysText)}; });
+    return sentences({ageText_->text(), qtext(report.explanation)});
 }
 
 } // namespace zentavo

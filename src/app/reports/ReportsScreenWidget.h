@@ -41,10 +41,11 @@ private:
     QChartView* makeChartView(const QString& name, int height, QWidget* parent);
     QTreeView* makeRowsView(const QString& name, ReportRowsModel* model, QWidget* parent);
 
-    void showSpending();
-    void showFlow();
-    void showWorth();
-    void showAge();
+    // Each draws its report and answers its summary as read aloud.
+    QString showSpending();
+    QString showFlow();
+    QString showWorth();
+    QString showAge();
 
     Bridge& bridge_;
     ReportsScreen screen_;

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zentavo {
@@ -295,8 +296,15 @@ void SettingsScreenWidget::showOutcome()
 void SettingsScreenWidget::showRulesWhenAsked()
 {
     const bool onRules = qobject_cast<RulesViewWidget*>(pages_->top()) != nullptr;
-    if (bridge_.ui().showsRules() && bridge_.ui().section() == SidebarItem::settings() && !onRules)
-        openRules();
+    if (!bridge_.ui().showsRules() || bridge_.ui().section() != SidebarItem::settings() || onRules)
+        return;
+    openRules();
+    // Asked for by the Help menu: the keyboard goes to the help's title once it shows, wherever it was.
+    auto* rules = static_cast<RulesViewWidget*>(pages_->top());
+    QTimer::singleShot(0, rules, [rules] {
+        if (rules->isVisible())
+            rules->sections().first()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void SettingsScreenWidget::openCurrency() { pages_->push(new CurrencyPickerWidget(bridge_)); }

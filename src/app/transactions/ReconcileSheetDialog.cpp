@@ -4,6 +4,7 @@
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/TextStop.h"
 #include "app/TextStyles.h"
 
 #include <QCheckBox>
@@ -146,9 +147,10 @@ void ReconcileSheetDialog::refresh()
     const QString problem = qtext(sheet_.problem());
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());
-    // The fields that change the result read it, as it changes.
+    // The fields that change the result read it, as it changes; the field the
+    // sheet opens on reads, after it, the balance it is compared with.
     const QString result = qtext(sheet_.resultNote());
-    updateDescription(statement_, result);
+    updateDescription(statement_, sentences({result, QStringLiteral("Cleared balance in Zentavo ") + cleared_->text()}));
     updateDescription(owed_, result);
 }
 

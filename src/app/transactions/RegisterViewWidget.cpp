@@ -9,6 +9,7 @@
 #include "app/Controls.h"
 #include "app/TextStyles.h"
 
+#include <QAccessible>
 #include <QActionGroup>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -78,7 +79,7 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 
 // ---- SummaryCard -------------------------------------------------------------
 
-SummaryCard::SummaryCard(QWidget* parent) : QFrame(parent)
+SummaryCard::SummaryCard(QWidget* parent) : TextStop(QAccessible::StaticText, parent)
 {
     setObjectName(QStringLiteral("summaryCard"));
     const QFont headline = styledFont(font(), TextStyle::headline);
@@ -153,7 +154,8 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
     accountRows_->setVisible(!header.netWorthCard);
     if (header.netWorthCard) {
         netWorth_->setAmount(header.netWorth, format);
-        setAccessibleName(QStringLiteral("Net worth ") + netWorth_->text());
+        updateName(this, QStringLiteral("Net worth ") + netWorth_->text());
+        updateDescription(this, QString());
         return;
     }
     kindIcon_->setPixmap(tintedSymbol(header.kindSymbol, Brand::accent(), 16).pixmap(16, 16));
@@ -168,7 +170,14 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
     ready_->setAmount(header.ready, format);
     debt_->setText(qtext(header.debt));
     debt_->setVisible(!header.debt.empty());
-    setAccessibleName(kind_->text() + QStringLiteral(", balance ") + balance_->text());
+    updateName(this, kind_->text() + (header.closed ? QStringLiteral(", closed") : QString()) +
+                         QStringLiteral(", balance ") + balance_->text());
+    // The figures under the balance, in the order they are shown.
+    updateDescription(this, sentences({QStringLiteral("Cleared ") + cleared_->text() + QStringLiteral(", not cleared ") +
+                                           uncleared_->text(),
+                                       lastReconciled_->text(),
+                                       header.card ? QStringLiteral("Ready to pay the card ") + ready_->text() : QString(),
+                                       debt_->text()}));
 }
 
 void SummaryCard::paintEvent(QPaintEvent*)
@@ -178,6 +187,8 @@ void SummaryCard::paintEvent(QPaintEvent*)
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(path, Brand::soft());
+    painter.end();
+    paintRing(this, 12);
 }
 
 // ---- RegisterViewWidget ------------------------------------------------------------

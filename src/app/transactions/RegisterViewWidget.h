@@ -3,6 +3,7 @@
 // its footnote. Lays out and forwards to RegisterView, which holds the state.
 #pragma once
 
+#include "app/TextStop.h"
 #include "ui/transactions/RegisterView.h"
 
 #include <QFrame>
@@ -29,8 +30,9 @@ class Bridge;
 class RegisterModel;
 
 // The card at the top: net worth, or the account's kind, balances and, for a
-// card, what is ready to pay it.
-class SummaryCard : public QFrame {
+// card, what is ready to pay it. A stop of the keyboard, named by its balance
+// and described by its other figures.
+class SummaryCard : public TextStop {
     Q_OBJECT
 public:
     explicit SummaryCard(QWidget* parent = nullptr);

@@ -253,6 +253,10 @@ QFormLayout* TransactionEditorDialog::buildSecondSection(QVBoxLayout* column)
     transfer_ = new QComboBox(box);
     transfer_->setObjectName(QStringLiteral("transferPicker"));
     transfer_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Heard as the account the money goes to (or comes from), its label's title,
+    // with the account chosen as its value.
+    transferLabel_->setBuddy(transfer_);
+    readByName(transfer_);
     paymentNote_ = noteLabel(box, QStringLiteral("paymentNote"), TextStyle::caption);
 
     second_->addRow(QStringLiteral("Account"), account_);
