@@ -15,6 +15,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zentavo {
 
 namespace {
@@ -87,6 +89,14 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     detail_->setObjectName(QStringLiteral("detail"));
     auto* detailLayout = new QVBoxLayout(detail_);
     detailLayout->setContentsMargins(0, 0, 0, 0);
+    note_ = styledLabel(QString(), TextStyle::callout, detail_, Brand::accent());
+    note_->setObjectName(QStringLiteral("windowNote"));
+    note_->setWordWrap(true);
+    note_->setContentsMargins(20, 4, 20, 10);
+    note_->hide();
+    // Screen readers speak it as it appears (see tellOutcome()).
+    readAsNotification(note_);
+    detailLayout->addWidget(note_);
 
     addWidget(column);
     addWidget(detail_);
@@ -114,6 +124,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &SplitRoot::rowsAboutToBeReplaced);
     connect(&bridge_, &Bridge::storeChanged, this, &SplitRoot::reloadSidebar, Qt::QueuedConnection);
     connect(&bridge_, &Bridge::sectionChanged, this, &SplitRoot::selectSection, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::outcomeTold, this, &SplitRoot::showOutcome);
 
     placeAddButton();
     selectSection();
@@ -220,10 +231,30 @@ void SplitRoot::showScreen()
         screen_->hide();
         screen_->deleteLater();
     }
+    // What the window's note told was about the screen that goes.
+    note_->hide();
     shown_ = wanted;
     screen_ = makeScreen(bridge_, wanted, detail_);
-    detail_->layout()->addWidget(screen_);
+    static_cast<QVBoxLayout*>(detail_->layout())->insertWidget(0, screen_, 1);
     screen_->show();
+    tellOutcome();
+}
+
+void SplitRoot::showOutcome(const QString& outcome)
+{
+    outcome_ = outcome;
+    // A section chosen meanwhile has its screen made first; the note is told there.
+    if (screen_ && shown_ == shownSection(bridge_.ui().section()))
+        tellOutcome();
+}
+
+void SplitRoot::tellOutcome()
+{
+    if (outcome_.isEmpty())
+        return;
+    note_->setText(std::exchange(outcome_, QString()));
+    note_->show();
+    announce(note_);
 }
 
 } // namespace zentavo
