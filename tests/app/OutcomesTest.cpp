@@ -1,7 +1,7 @@
 // What an action did reaches a screen reader, read through the accessibility
 // layer as assistive technology reads it: told as a note is told (once, as it
 // appears, with the keyboard back in its window), or by the control the
-// keyboard lands on: "Assign what targets need".
+// keyboard lands on: "Assign what targets need", a split that does not add up.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -35,6 +35,11 @@ using namespace zentavo::testing;
 
 namespace {
 
+QString descriptionOf(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
 // Whether the layer passes on news of `note` appearing, reading `text`: offscreen
 // Qt tells the layer nothing of its own, so the news is told here as Qt tells a
 // screen reader of the note's appearance.
@@ -58,6 +63,29 @@ bool start(AppHarness& harness, const Budget& budget)
     harness.writeBudget(budget);
     harness.start();
     return QTest::qWaitForWindowActive(&harness.window());
+}
+
+// Opens the editor of a new transaction, as File → New Transaction does, once
+// it has the keyboard; null when it does not open.
+TransactionEditorDialog* newTransaction(AppHarness& harness)
+{
+    harness.ui().newTransaction();
+    TransactionEditorDialog* editor = nullptr;
+    const bool opened = QTest::qWaitFor([&] {
+        editor = harness.openSheet<TransactionEditorDialog>("transactionEditor");
+        return editor && QApplication::activeWindow() == editor;
+    });
+    return opened ? editor : nullptr;
+}
+
+// The fields of the split's parts on show.
+QList<QLineEdit*> partAmounts(QWidget* editor)
+{
+    QList<QLineEdit*> shown;
+    for (auto* field : editor->findChildren<QLineEdit*>(QStringLiteral("splitAmount")))
+        if (field->isVisible())
+            shown << field;
+    return shown;
 }
 
 } // namespace
@@ -101,6 +129,65 @@ private slots:
         // Another section's screen: the note goes with the budget's.
         QVERIFY(harness.showSection<RegisterViewWidget>(SidebarItem::allTransactions()));
         QVERIFY(note->isHidden());
+    }
+
+    // A split whose parts do not add up: the reason shows at the sheet's first
+    // size, Save carries it as its description, Return tells it, and typing a
+    // part's amount tells what is left to split as it changes.
+    void aSplitThatDoesNotAddUpSaysWhy()
+    {
+        AppHarness harness;
+        QVERIFY(start(harness, marchBuilder().build()));
+        TransactionEditorDialog* editor = newTransaction(harness);
+        QVERIFY(editor);
+        const QSize firstSize = editor->size();
+        QTest::keyClicks(child<QLineEdit>(editor, "amountField"), QStringLiteral("100"));
+        child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
+        auto* problem = child<QLabel>(editor, "problemLine");
+        auto* save = child<QPushButton>(editor, "saveTransaction");
+        auto* left = child<QLabel>(editor, "leftToSplit");
+        QTRY_COMPARE(partAmounts(editor).size(), 2);
+        QLineEdit* second = partAmounts(editor)[1];
+
+        const QString noAmount = QStringLiteral("Type an amount in every part.");
+        QVERIFY(problem->isVisible());
+        QCOMPARE(problem->text(), noAmount);
+        QCOMPARE(editor->size(), firstSize);
+        // Wholly in sight, not under the fold of the form.
+        QCOMPARE(problem->visibleRegion().boundingRect(), problem->rect());
+        QVERIFY(!save->isEnabled());
+        QCOMPARE(descriptionOf(save), noAmount);
+
+        second->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(second, Qt::Key_Return);
+        QVERIFY(toldOnce(problem, noAmount));
+        QVERIFY(editor->isVisible());
+        QCOMPARE(QApplication::focusWidget(), second);
+
+        // $1.00, then $10.00 too much: each rest told as it comes.
+        QTest::keyClick(second, Qt::Key_1);
+        QVERIFY(toldOnce(left, QStringLiteral("Left to split: $1.00")));
+        QTest::keyClick(second, Qt::Key_0);
+        QVERIFY(toldOnce(left, QStringLiteral("Left to split: $10.00")));
+        const QString tooMuch = QStringLiteral("The parts must add up to the total: $10.00 too much.");
+        QCOMPARE(problem->text(), tooMuch);
+        QCOMPARE(descriptionOf(save), tooMuch);
+        QTest::keyClick(second, Qt::Key_Return);
+        QVERIFY(toldOnce(problem, tooMuch));
+        // A key that leaves the rest as it was tells nothing of it.
+        QTest::keyClick(second, Qt::Key_Home);
+        QCoreApplication::processEvents();
+        QVERIFY(!toldOfShowing(left, QStringLiteral("Left to split: $10.00")));
+
+        // Made to add up: Save has nothing to say, and Return saves.
+        second->selectAll();
+        QTest::keyClicks(second, QStringLiteral("0"));
+        QVERIFY(save->isEnabled());
+        QCOMPARE(descriptionOf(save), QString());
+        QVERIFY(!problem->isVisible());
+        QTest::keyClick(second, Qt::Key_Return);
+        QTRY_VERIFY(!harness.openSheet<TransactionEditorDialog>("transactionEditor"));
+        QCOMPARE(harness.store().budget().transactions.back().splits.size(), 2u);
     }
 };
 
