@@ -1,7 +1,8 @@
 // What an action did reaches a screen reader, read through the accessibility
 // layer as assistive technology reads it: told as a note is told (once, as it
 // appears, with the keyboard back in its window), or by the control the
-// keyboard lands on: "Assign what targets need", a split that does not add up.
+// keyboard lands on: "Assign what targets need", a split that does not add up,
+// a new line or schedule saved.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -188,6 +189,69 @@ private slots:
         QTest::keyClick(second, Qt::Key_Return);
         QTRY_VERIFY(!harness.openSheet<TransactionEditorDialog>("transactionEditor"));
         QCOMPARE(harness.store().budget().transactions.back().splits.size(), 2u);
+    }
+
+    // A new line or schedule saved, from a register line with the keyboard: the
+    // keyboard comes back to that line, and the window's note names the new
+    // line (a plain one, a transfer) or the schedule made and what it wrote.
+    void savingANewEntryTellsTheLineOrTheScheduleMade()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.account("Savings", AccountKind::savings);
+        AppHarness harness;
+        QVERIFY(start(harness, builder.build()));
+        auto* screen = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(screen);
+        QListView* list = screen->list();
+        QLabel* note = harness.splitRoot()->note();
+
+        struct Case {
+            const char* what;
+            std::function<void(TransactionEditorDialog*)> fill;
+            QString told;
+        };
+        const Case cases[] = {
+            {"a plain line",
+             [](TransactionEditorDialog* editor) {
+                 QTest::keyClicks(child<QLineEdit>(editor, "payeeField"), QStringLiteral("Corner shop"));
+             },
+             QStringLiteral("Added to Checking: Corner shop, Mar 7, 2025, Needs a category, -$12.50.")},
+            {"a transfer",
+             [](TransactionEditorDialog* editor) {
+                 child<SegmentedControl>(editor, "typePicker")->segment(2)->click();
+                 auto* to = child<QComboBox>(editor, "transferPicker");
+                 to->setCurrentIndex(to->findText(QStringLiteral("Savings")));
+                 emit to->activated(to->currentIndex());
+             },
+             QStringLiteral("Added to Checking: Transfer: Savings, Mar 7, 2025, Transfer to Savings, -$12.50.")},
+            {"a repeating one",
+             [](TransactionEditorDialog* editor) {
+                 QTest::keyClicks(child<QLineEdit>(editor, "payeeField"), QStringLiteral("Landlord"));
+                 auto* repeat = child<QComboBox>(editor, "repeatPicker");
+                 repeat->setCurrentIndex(repeat->findText(QStringLiteral("Every month")));
+                 emit repeat->activated(repeat->currentIndex());
+             },
+             QStringLiteral("Scheduled every month: Landlord, Rent, -$12.50, in Checking. Written into the account "
+                            "today; next on Apr 7, 2025.")},
+        };
+        for (const Case& c : cases) {
+            list->setFocus(Qt::TabFocusReason);
+            list->setCurrentIndex(list->model()->index(1, 0));
+            const QString line = list->currentIndex().data(RegisterModel::IdRole).toString();
+            TransactionEditorDialog* editor = newTransaction(harness);
+            QVERIFY2(editor, c.what);
+            QTest::keyClicks(child<QLineEdit>(editor, "amountField"), QStringLiteral("12.50"));
+            c.fill(editor);
+            QVERIFY2(child<QPushButton>(editor, "saveTransaction")->isEnabled(), c.what);
+            QTest::keyClick(child<QLineEdit>(editor, "amountField"), Qt::Key_Return);
+            QTRY_VERIFY2(!harness.openSheet<TransactionEditorDialog>("transactionEditor"), c.what);
+            QVERIFY2(!toldOfShowing(note, c.told), c.what); // not while the keyboard is away
+            harness.window().activateWindow(); // as the window system does
+            QTRY_COMPARE(QApplication::focusWidget(), list);
+            QVERIFY2(toldOnce(note, c.told), qPrintable(note->text()));
+            QCOMPARE(list->currentIndex().data(RegisterModel::IdRole).toString(), line);
+        }
     }
 };
 

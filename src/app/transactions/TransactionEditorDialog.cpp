@@ -620,8 +620,12 @@ void TransactionEditorDialog::keyPressEvent(QKeyEvent* event)
 void TransactionEditorDialog::save()
 {
     // A failed write shows through the store's problem alert; the sheet closes anyway.
-    if (editor_.save())
-        accept();
+    if (!editor_.save())
+        return;
+    // The new line or schedule, told in the window's note once the sheet has gone.
+    if (!editor_.outcome().empty())
+        bridge().tellOutcome(qtext(editor_.outcome()));
+    accept();
 }
 
 void TransactionEditorDialog::askDelete()
