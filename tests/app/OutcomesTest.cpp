@@ -2,7 +2,7 @@
 // layer as assistive technology reads it: told as a note is told (once, as it
 // appears, with the keyboard back in its window), or by the control the
 // keyboard lands on: "Assign what targets need", a split that does not add up,
-// a new line or schedule saved.
+// a new line or schedule saved, the register's search.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -252,6 +252,47 @@ private slots:
             QVERIFY2(toldOnce(note, c.told), qPrintable(note->text()));
             QCOMPARE(list->currentIndex().data(RegisterModel::IdRole).toString(), line);
         }
+    }
+
+    // The register's search tells how many lines match as the count changes,
+    // and "Nothing matches." in the list's place when none do.
+    void theRegisterSearchTellsHowManyLinesMatch()
+    {
+        AppHarness harness;
+        QVERIFY(start(harness, marchBuilder().build()));
+        auto* screen = harness.showSection<RegisterViewWidget>(SidebarItem::allTransactions());
+        QVERIFY(screen);
+        QLineEdit* search = screen->searchField();
+        auto* matches = child<QLabel>(screen, "searchMatches");
+        auto* empty = child<QLabel>(screen, "registerEmpty");
+        QVERIFY(matches->isHidden());
+        search->setFocus(Qt::TabFocusReason);
+
+        // Salary, Landlord and Utility; then two, one, none.
+        const struct {
+            Qt::Key key;
+            QWidget* note;
+            const char* told;
+        } steps[] = {{Qt::Key_L, matches, "3 lines match."},
+                     {Qt::Key_A, matches, "2 lines match."},
+                     {Qt::Key_N, matches, "1 line matches."},
+                     {Qt::Key_X, empty, "Nothing matches."}};
+        for (const auto& step : steps) {
+            QTest::keyClick(search, step.key);
+            QVERIFY2(toldOnce(step.note, QString::fromLatin1(step.told)), step.told);
+            QVERIFY(step.note->isVisible());
+            QCOMPARE(QApplication::focusWidget(), search);
+        }
+        QVERIFY(matches->isHidden());
+        // One more key finds nothing still: nothing new to tell.
+        QTest::keyClick(search, Qt::Key_Y);
+        QCoreApplication::processEvents();
+        QVERIFY(!toldOfShowing(empty, QStringLiteral("Nothing matches.")));
+        // The search cleared: every line again, nothing told.
+        search->clear();
+        QCoreApplication::processEvents();
+        QVERIFY(matches->isHidden());
+        QVERIFY(!toldOfShowing(matches, matches->text()));
     }
 };
 

@@ -154,6 +154,15 @@ std::string RegisterView::emptyText() const
     return "Nothing matches.";
 }
 
+std::string RegisterView::matchText() const
+{
+    if (search_.empty())
+        return {};
+    if (matchCount_ == 0)
+        return "Nothing matches.";
+    return matchCount_ == 1 ? "1 line matches." : std::to_string(matchCount_) + " lines match.";
+}
+
 std::string RegisterView::footnote() const
 {
     return matchCount_ > rowLimit ? "Showing the newest 1,500. Search or filter to find older ones." : "";

@@ -90,6 +90,9 @@ public:
     std::string emptyText() const;
     // Below the list while more lines match than are listed; else empty.
     std::string footnote() const;
+    // While a search is typed, how many lines match it and the filters:
+    // "3 lines match.", "1 line matches.", "Nothing matches."; else empty.
+    std::string matchText() const;
     const RegisterHeader& header() const { return header_; }
     // One formatter of days for the whole list.
     const DayText& days() const { return days_; }

@@ -129,8 +129,10 @@ TEST(RegisterView, EmptyTextAndFootnoteFollowSearchFiltersAndTheRowLimit)
     ScreenFixture empty(b.build());
     RegisterView view(*empty.context, b["Bank"]);
     EXPECT_EQ(view.emptyText(), "No transactions yet. Add one with +, or import a bank statement (CSV).");
+    EXPECT_EQ(view.matchText(), "");
     view.setSearch("  ");
     EXPECT_EQ(view.emptyText(), "Nothing matches.");
+    EXPECT_EQ(view.matchText(), "Nothing matches.");
     view.setSearch("");
     view.setOnlyNeedsCategory(true);
     EXPECT_EQ(view.emptyText(), "Nothing matches.");
@@ -152,8 +154,13 @@ TEST(RegisterView, EmptyTextAndFootnoteFollowSearchFiltersAndTheRowLimit)
     EXPECT_EQ(std::count_if(capped.lines().begin(), capped.lines().end(),
                             [](const Transaction& t) { return t.payee == "oldest"; }),
               0);
+    EXPECT_EQ(capped.matchText(), "");
     capped.setSearch("oldest");
     EXPECT_EQ(payees(capped), std::vector<std::string>{"oldest"});
+    EXPECT_EQ(capped.matchText(), "1 line matches.");
+    // Counted in all, past the lines listed.
+    capped.setSearch("assign");
+    EXPECT_EQ(capped.matchText(), "1501 lines match.");
 }
 
 TEST(RegisterView, CardsShowNetWorthOrTheAccountsBalances)
