@@ -226,8 +226,13 @@ void SplitRoot::showScreen()
     if (screen_ && shown_ == wanted)
         return;
     // Each section, and each account, gets a fresh screen. The old one may be
-    // the sender of this very change: let the event loop delete it.
+    // the sender of this very change: let the event loop delete it. When it
+    // has the keyboard (its account deleted from its own menu), the keyboard
+    // goes to the sidebar, on the section now shown, not to whatever follows.
     if (screen_) {
+        QWidget* focus = window()->focusWidget();
+        if (focus && screen_->isAncestorOf(focus))
+            sidebar_->setFocus(Qt::OtherFocusReason);
         screen_->hide();
         screen_->deleteLater();
     }

@@ -2,7 +2,8 @@
 // layer as assistive technology reads it: told as a note is told (once, as it
 // appears, with the keyboard back in its window), or by the control the
 // keyboard lands on: "Assign what targets need", a split that does not add up,
-// a new line or schedule saved, the register's search.
+// a new line or schedule saved, the register's search, the account menu, a
+// category added in the groups editor.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -87,6 +88,15 @@ QList<QLineEdit*> partAmounts(QWidget* editor)
         if (field->isVisible())
             shown << field;
     return shown;
+}
+
+// The entry of the register's account menu whose text starts with `entry`.
+QAction* accountEntry(RegisterViewWidget* screen, const QString& entry)
+{
+    for (QAction* action : screen->accountMenu()->actions())
+        if (action->text().startsWith(entry))
+            return action;
+    return nullptr;
 }
 
 } // namespace
@@ -293,6 +303,92 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(matches->isHidden());
         QVERIFY(!toldOfShowing(matches, matches->text()));
+    }
+
+    // The account menu's Rename, Close and Reopen are told in the register's
+    // note with the keyboard back on "Account"; Delete takes the register away:
+    // the keyboard goes to the sidebar, on the budget now shown, and the
+    // window's note tells what was deleted.
+    void theAccountMenuTellsWhatItDid()
+    {
+        AppHarness harness;
+        QVERIFY(start(harness, marchBuilder().build()));
+        tellCurrentCellsAsQtDoes(harness.splitRoot()->sidebar());
+        tellFocusAsQtDoes(&harness.window());
+        auto* screen = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QVERIFY(screen);
+        auto* note = child<QLabel>(screen, "registerNote");
+        QToolButton* account = screen->accountButton();
+        account->setFocus(Qt::TabFocusReason);
+        // Told once the keyboard is back on "Account" (the window system gives
+        // it back after an alert; offscreen, the test does).
+        const auto toldBack = [&](const QString& text) {
+            harness.window().activateWindow();
+            return QTest::qWaitFor([&] { return QApplication::focusWidget() == account; }) && toldOnce(note, text);
+        };
+
+        accountEntry(screen, QStringLiteral("Rename account"))->trigger();
+        QPointer<QInputDialog> rename = screen->renameAlert();
+        QVERIFY(rename);
+        rename->setTextValue(QStringLiteral("Everyday"));
+        rename->accept();
+        QVERIFY(toldBack(QStringLiteral("Renamed the account Everyday.")));
+
+        accountEntry(screen, QStringLiteral("Close account"))->trigger();
+        QVERIFY(toldBack(QStringLiteral("Closed the account. It is listed under Closed accounts.")));
+        QTRY_VERIFY(accountEntry(screen, QStringLiteral("Reopen account")));
+        accountEntry(screen, QStringLiteral("Reopen account"))->trigger();
+        QVERIFY(toldBack(QStringLiteral("Reopened the account.")));
+
+        accountEntry(screen, QStringLiteral("Delete account"))->trigger();
+        QPointer<QMessageBox> confirm = screen->deleteDialog();
+        QVERIFY(confirm);
+        QTRY_VERIFY(confirm->isVisible());
+        heard().clear();
+        child<QPushButton>(confirm, "deleteAccount")->click();
+        QTRY_VERIFY(qobject_cast<BudgetScreenWidget*>(harness.splitRoot()->screen()));
+        harness.window().activateWindow();
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        QTRY_COMPARE(QApplication::focusWidget(), sidebar);
+        QTRY_COMPARE(heardFocus().value(0), QStringLiteral("Budget"));
+        QVERIFY(harness.store().budget().accounts.empty());
+        QVERIFY(toldOnce(harness.splitRoot()->note(), QStringLiteral("Deleted the account Everyday.")));
+    }
+
+    // A category added in the groups editor takes the list's current row: the
+    // keyboard comes back from the naming sheet to it, heard by its name.
+    void aCategoryAddedInTheGroupsEditorIsWhereTheKeyboardComesBack()
+    {
+        AppHarness harness;
+        QVERIFY(start(harness, marchBuilder().build()));
+        auto* screen = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(screen);
+        child<QToolButton>(screen, "budgetMenu")->menu()->findChild<QAction*>(QStringLiteral("editCategories"))->trigger();
+        CategoriesEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<CategoriesEditorDialog>("categoriesEditor")));
+        QTRY_COMPARE(QApplication::activeWindow(), editor);
+        QTreeView* list = editor->list();
+        tellCurrentCellsAsQtDoes(list);
+        tellFocusAsQtDoes(editor);
+        list->setFocus(Qt::TabFocusReason);
+        const Uuid bills = groupNamed(harness.store().budget(), "Bills");
+        list->setCurrentIndex(editor->model()->find(CategoriesEditorModel::Kind::addCategory, bills));
+
+        QTest::keyClick(list, Qt::Key_Return);
+        QDialog* naming = nullptr;
+        QTRY_VERIFY((naming = harness.openSheet<QDialog>("nameSheet")) && QApplication::activeWindow() == naming);
+        QTest::keyClicks(child<QLineEdit>(naming, "nameField"), QStringLiteral("Water"));
+        heard().clear();
+        QTest::keyClick(child<QLineEdit>(naming, "nameField"), Qt::Key_Return);
+        QTRY_VERIFY(!harness.openSheet<QDialog>("nameSheet"));
+        editor->activateWindow(); // as the window system does
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTRY_VERIFY(!heardFocus().isEmpty());
+        QCOMPARE(heardFocus(), QStringList{"Water"});
+        QCOMPARE(list->currentIndex(),
+                 editor->model()->find(CategoriesEditorModel::Kind::category,
+                                       categoryNamed(harness.store().budget(), "Water")));
     }
 };
 

@@ -163,9 +163,22 @@ void CategoriesEditorDialog::presentNaming()
     if (!editor_.naming || naming_)
         return;
     auto* sheet = new NameSheetDialog(bridge(), *editor_.naming, this);
+    connect(sheet, &NameSheetDialog::saved, this, &CategoriesEditorDialog::showAdded);
     connect(sheet, &QDialog::finished, this, [this] { editor_.naming.reset(); });
     naming_ = sheet;
     sheet->present();
+}
+
+void CategoriesEditorDialog::showAdded()
+{
+    const std::optional<Uuid> added = editor_.takeAddedCategory();
+    if (!added)
+        return;
+    // Drawn now, not after the store's news: the row is current before the
+    // keyboard comes back, which then tells it (a row made current while the
+    // list has no keyboard is not told).
+    redraw();
+    list_->setCurrentIndex(model_->find(CategoriesEditorModel::Kind::category, added));
 }
 
 NameSheetDialog::NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming& naming, QWidget* parent)
@@ -203,8 +216,10 @@ NameSheetDialog::NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming&
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] {
-        if (sheet_.save())
-            accept();
+        if (!sheet_.save())
+            return;
+        emit saved();
+        accept();
     });
 }
 

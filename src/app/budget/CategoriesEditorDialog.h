@@ -36,6 +36,9 @@ private:
     void showMenu(const QModelIndex& index);
     void activate(const QModelIndex& index);
     void presentNaming();
+    // After a name is saved: a category just added takes the list's current
+    // row, where the keyboard comes back as the naming sheet closes.
+    void showAdded();
 
     CategoriesEditor editor_;
     CategoriesEditorModel* model_;
@@ -48,6 +51,10 @@ class NameSheetDialog : public Sheet {
 public:
     NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming& naming, QWidget* parent);
     NameSheet& sheet() { return sheet_; }
+
+signals:
+    // The name is saved; the sheet closes next.
+    void saved();
 
 private:
     NameSheet sheet_;

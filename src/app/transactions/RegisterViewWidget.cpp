@@ -427,7 +427,10 @@ void RegisterViewWidget::fillAccountMenu()
     accountMenu_->addSeparator();
     item(QStringLiteral("Rename account"), "pencil", &RegisterViewWidget::rename);
     QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), qtext(view_.closeTitle()));
-    connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
+    connect(close, &QAction::triggered, this, [this] {
+        view_.toggleClosed();
+        showOutcome(view_.outcome());
+    });
     item(QStringLiteral("Delete account"), "trash", &RegisterViewWidget::confirmDelete);
 }
 
@@ -472,8 +475,10 @@ void RegisterViewWidget::import()
 
 void RegisterViewWidget::showOutcome(const std::string& outcome)
 {
+    if (outcome.empty())
+        return;
     note_->setText(qtext(outcome));
-    note_->setVisible(!outcome.empty());
+    note_->show();
     // Once the sheet has gone and the keyboard is back here.
     announce(note_);
 }
@@ -499,7 +504,10 @@ void RegisterViewWidget::rename()
     renameAlert_ = alert;
     connect(alert, &QInputDialog::textValueChanged, this,
             [this](const QString& typed) { view_.newName = typed.toStdString(); });
-    connect(alert, &QInputDialog::accepted, this, [this] { view_.saveRename(); });
+    connect(alert, &QInputDialog::accepted, this, [this] {
+        view_.saveRename();
+        showOutcome(view_.outcome());
+    });
     connect(alert, &QInputDialog::finished, this, [this] { view_.renaming = false; });
     alert->open();
 }
@@ -521,7 +529,12 @@ void RegisterViewWidget::confirmDelete()
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
-    connect(remove, &QPushButton::clicked, this, [this] { view_.deleteAccount(); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        view_.deleteAccount();
+        // This screen goes with the account: the window's note tells it on the budget's.
+        if (!view_.outcome().empty())
+            bridge_.tellOutcome(qtext(view_.outcome()));
+    });
     connect(dialog, &QMessageBox::finished, this, [this] { view_.confirmDelete = false; });
     dialog->open();
 }

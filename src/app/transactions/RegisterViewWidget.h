@@ -87,7 +87,8 @@ private:
     void fillAccountMenu();
     void reconcile();
     void import();
-    // Shows what a sheet did, told to screen readers as it appears.
+    // Shows what a sheet or the account menu did, told to screen readers as it
+    // appears; nothing when it did nothing.
     void showOutcome(const std::string& outcome);
     // While a search is typed, tells how many lines match when that changed
     // from `before` (what the count said before the key).

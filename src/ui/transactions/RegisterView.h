@@ -127,6 +127,10 @@ public:
     void toggleClosed();
     void beginDelete();
     void deleteAccount();
+    // What the account menu's last rename, close, reopen or delete did, to be
+    // told ("Renamed the account Daily bank.", "Deleted the account Daily
+    // bank."); empty before any and after one that did nothing.
+    const std::string& outcome() const { return outcome_; }
 
 private:
     void filter();
@@ -143,6 +147,7 @@ private:
     std::vector<Transaction> lines_;
     std::size_t matchCount_ = 0;
     RegisterHeader header_;
+    std::string outcome_;
     // The month the card's figures were worked out for.
     Month headerMonth_;
     // Sort keys of the matching lines, kept for their memory between passes.
