@@ -4,12 +4,14 @@
 #include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
+#include "DesktopKeys.h"
 #include "Screens.h"
 #include "SidebarDelegate.h"
 #include "SidebarModel.h"
 #include "TextStyles.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
@@ -25,12 +27,24 @@ namespace {
 // not rows one can select: moving onto them with the keyboard or clicking them
 // leaves the selection where it is. Entered by Tab, it lands on the section
 // shown, not on the row whose button had the keyboard last (Add account), which
-// has it again only by the arrow keys or by Tab.
+// has it again only by the arrow keys or by Tab. Return and Space open and
+// close the closed group, as Right and Left do and as a click does.
 class SidebarView : public QTreeView {
 public:
     using QTreeView::QTreeView;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QModelIndex current = currentIndex();
+        if ((isReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) &&
+            model()->hasChildren(current)) {
+            setExpanded(current, !isExpanded(current));
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         const QModelIndex shown = selectionModel()->selectedRows().value(0);

@@ -3,7 +3,8 @@
 // appears, with the keyboard back in its window), or by the control the
 // keyboard lands on: "Assign what targets need", a split that does not add up,
 // a new line or schedule saved, the register's search, the account menu, a
-// category added in the groups editor.
+// category added in the groups editor, and the sidebar's closed accounts folded
+// and unfolded.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -88,6 +89,13 @@ QList<QLineEdit*> partAmounts(QWidget* editor)
         if (field->isVisible())
             shown << field;
     return shown;
+}
+
+// The number of times the layer told news of that type of `name`'s node.
+qsizetype newsOf(QAccessible::Event type, const QString& name)
+{
+    return std::count_if(heard().begin(), heard().end(),
+                         [&](const Heard& news) { return news.type == type && news.name == name; });
 }
 
 // The entry of the register's account menu whose text starts with `entry`.
@@ -389,6 +397,61 @@ private slots:
         QCOMPARE(list->currentIndex(),
                  editor->model()->find(CategoriesEditorModel::Kind::category,
                                        categoryNamed(harness.store().budget(), "Water")));
+    }
+
+    // "Closed accounts" folds and unfolds by Right and Left and by Return and
+    // Space, each time told once as its expanded state changing, and once as
+    // its description, which says what it holds and whether it shows it (the
+    // desktop's bridge passes no news of an expanded state on); the sidebar
+    // made again keeps the fold and tells nothing of it.
+    void foldingClosedAccountsIsToldAndReturnAndSpaceFoldIt()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.account("Old savings", AccountKind::savings);
+        builder.budget().accounts.back().closed = true;
+        AppHarness harness;
+        QVERIFY(start(harness, builder.build()));
+        QTreeView* sidebar = harness.splitRoot()->sidebar();
+        const QModelIndex group = harness.splitRoot()->sidebarModel()->closedGroupIndex();
+        QVERIFY(group.isValid());
+        tellCurrentCellsAsQtDoes(sidebar);
+        tellFocusAsQtDoes(&harness.window());
+        sidebar->setFocus(Qt::TabFocusReason);
+        heard().clear();
+        sidebar->setCurrentIndex(group);
+        QCOMPARE(heardFocus(), QStringList{"Closed accounts"});
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(sidebar)->focusChild();
+        QVERIFY(row);
+        QVERIFY(row->state().expandable && row->state().collapsed);
+        QCOMPARE(row->text(QAccessible::Description), QStringLiteral("1 account, folded away"));
+
+        const struct {
+            Qt::Key key;
+            bool expanded;
+        } steps[] = {{Qt::Key_Right, true}, {Qt::Key_Left, false}, {Qt::Key_Return, true},
+                     {Qt::Key_Space, false}, {Qt::Key_Enter, true}};
+        for (const auto& step : steps) {
+            heard().clear();
+            QTest::keyClick(sidebar, step.key);
+            QCOMPARE(sidebar->isExpanded(group), step.expanded);
+            QCOMPARE(newsOf(QAccessible::StateChanged, QStringLiteral("Closed accounts")), 1);
+            QCOMPARE(newsOf(QAccessible::DescriptionChanged, QStringLiteral("Closed accounts")), 1);
+            QCOMPARE(heard().size(), 2);
+            QCOMPARE(row->state().expanded, step.expanded);
+            QCOMPARE(row->state().collapsed, !step.expanded);
+            QCOMPARE(row->text(QAccessible::Description),
+                     step.expanded ? QStringLiteral("1 account, shown below") : QStringLiteral("1 account, folded away"));
+        }
+        QCOMPARE(sidebar->currentIndex(), group);
+        QCOMPARE(harness.ui().section(), std::optional<SidebarItem>(SidebarItem::budget()));
+
+        // Balances change: the sidebar is read again, the group stays open, unheard.
+        heard().clear();
+        harness.store().change([](Budget& budget) { budget.accounts.front().name = "Main"; });
+        QTRY_COMPARE(harness.splitRoot()->sidebarModel()->index(5, 0).data().toString(), QStringLiteral("Main"));
+        QVERIFY(sidebar->isExpanded(harness.splitRoot()->sidebarModel()->closedGroupIndex()));
+        QCOMPARE(newsOf(QAccessible::StateChanged, QStringLiteral("Closed accounts")), 0);
+        QCOMPARE(newsOf(QAccessible::DescriptionChanged, QStringLiteral("Closed accounts")), 0);
     }
 };
 
