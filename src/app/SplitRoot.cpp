@@ -17,6 +17,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <utility>
 
 namespace zentavo {
@@ -169,6 +170,10 @@ void SplitRoot::reloadSidebar()
             sidebar_->indexWidget(model_->addAccountIndex())->setFocus(Qt::OtherFocusReason);
     }
     buttonKeepsKeyboard_ = false;
+    // The keyboard put on the sidebar meanwhile is told after this, on its row.
+    std::optional<QuietFocus> quiet;
+    if (sidebarUntold_)
+        quiet.emplace();
     selectSection();
 }
 
@@ -245,8 +250,14 @@ void SplitRoot::showScreen()
     // goes to the sidebar, on the section now shown, not to whatever follows.
     if (screen_) {
         QWidget* focus = window()->focusWidget();
-        if (focus && screen_->isAncestorOf(focus))
+        if (focus && screen_->isAncestorOf(focus)) {
+            // Told once the sidebar's rows are settled: the change that took the
+            // screen away may make them again, which would tell a row that goes.
+            const QuietFocus quiet;
             sidebar_->setFocus(Qt::OtherFocusReason);
+            sidebarUntold_ = true;
+            QMetaObject::invokeMethod(this, &SplitRoot::tellSidebarFocus, Qt::QueuedConnection);
+        }
         screen_->hide();
         screen_->deleteLater();
     }
@@ -256,7 +267,16 @@ void SplitRoot::showScreen()
     screen_ = makeScreen(bridge_, wanted, detail_);
     static_cast<QVBoxLayout*>(detail_->layout())->insertWidget(0, screen_, 1);
     screen_->show();
-    tellOutcome();
+    // After what the change that chose this section does next (the sidebar
+    // made again, the keyboard told there).
+    if (!outcome_.isEmpty())
+        QMetaObject::invokeMethod(this, &SplitRoot::tellOutcome, Qt::QueuedConnection);
+}
+
+void SplitRoot::tellSidebarFocus()
+{
+    if (std::exchange(sidebarUntold_, false) && sidebar_->hasFocus())
+        tellFocus(sidebar_);
 }
 
 void SplitRoot::showOutcome(const QString& outcome)

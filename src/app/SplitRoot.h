@@ -44,6 +44,7 @@ private:
     void placeAddButton();
     void showOutcome(const QString& outcome);
     void tellOutcome();
+    void tellSidebarFocus();
 
     Bridge& bridge_;
     SidebarModel* model_;
@@ -56,6 +57,8 @@ private:
     std::optional<SidebarItem> shown_;
     bool selecting_ = false;
     bool buttonKeepsKeyboard_ = false;
+    // The keyboard was put on the sidebar quietly, to be told (see showScreen()).
+    bool sidebarUntold_ = false;
 };
 
 } // namespace zentavo

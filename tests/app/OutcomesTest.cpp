@@ -98,6 +98,20 @@ qsizetype newsOf(QAccessible::Event type, const QString& name)
                          [&](const Heard& news) { return news.type == type && news.name == name; });
 }
 
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown += event->type() == QEvent::Show;
+        return false;
+    }
+};
+
 // The entry of the register's account menu whose text starts with `entry`.
 QAction* accountEntry(RegisterViewWidget* screen, const QString& entry)
 {
@@ -353,15 +367,21 @@ private slots:
         QPointer<QMessageBox> confirm = screen->deleteDialog();
         QVERIFY(confirm);
         QTRY_VERIFY(confirm->isVisible());
+        QLabel* windowNote = harness.splitRoot()->note();
+        ShowCounter noteShown(windowNote);
         heard().clear();
         child<QPushButton>(confirm, "deleteAccount")->click();
         QTRY_VERIFY(qobject_cast<BudgetScreenWidget*>(harness.splitRoot()->screen()));
         harness.window().activateWindow();
         QTreeView* sidebar = harness.splitRoot()->sidebar();
         QTRY_COMPARE(QApplication::focusWidget(), sidebar);
-        QTRY_COMPARE(heardFocus().value(0), QStringLiteral("Budget"));
         QVERIFY(harness.store().budget().accounts.empty());
-        QVERIFY(toldOnce(harness.splitRoot()->note(), QStringLiteral("Deleted the account Everyday.")));
+        // The note is told after the sidebar's row, told once as it stands
+        // after the account went.
+        QTRY_VERIFY(noteShown.shown >= 2); // shown, then shown anew as news
+        QCOMPARE(sidebar->currentIndex(), harness.splitRoot()->sidebarModel()->indexOf(SidebarItem::budget()));
+        QCOMPARE(heardFocus(), QStringList{"Budget"});
+        QVERIFY(toldOnce(windowNote, QStringLiteral("Deleted the account Everyday.")));
     }
 
     // A category added in the groups editor takes the list's current row: the
@@ -388,12 +408,16 @@ private slots:
         QTRY_VERIFY((naming = harness.openSheet<QDialog>("nameSheet")) && QApplication::activeWindow() == naming);
         QTest::keyClicks(child<QLineEdit>(naming, "nameField"), QStringLiteral("Water"));
         heard().clear();
+        // Drawn once: a second drawing, after the keyboard is back, would tell the row again.
+        int drawn = 0;
+        connect(editor->model(), &QAbstractItemModel::modelReset, editor, [&] { ++drawn; });
         QTest::keyClick(child<QLineEdit>(naming, "nameField"), Qt::Key_Return);
         QTRY_VERIFY(!harness.openSheet<QDialog>("nameSheet"));
         editor->activateWindow(); // as the window system does
         QTRY_COMPARE(QApplication::focusWidget(), list);
         QTRY_VERIFY(!heardFocus().isEmpty());
         QCOMPARE(heardFocus(), QStringList{"Water"});
+        QCOMPARE(drawn, 1);
         QCOMPARE(list->currentIndex(),
                  editor->model()->find(CategoriesEditorModel::Kind::category,
                                        categoryNamed(harness.store().budget(), "Water")));

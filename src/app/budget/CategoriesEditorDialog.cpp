@@ -100,6 +100,12 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
 
 void CategoriesEditorDialog::redraw()
 {
+    // Once a change: a change drawn already (a category just added, drawn as
+    // it was saved) is not drawn again, which would tell its row again.
+    const std::int64_t revision = bridge().store().revision();
+    if (revision == drawnRevision_)
+        return;
+    drawnRevision_ = revision;
     const QModelIndex current = list_->currentIndex();
     const auto kind = model_->kind(current);
     const auto id = model_->id(current);

@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -27,7 +29,8 @@ public:
     // The menu of a group or category row as the budget stands now; null for a
     // row without one. The caller owns it.
     QMenu* menuFor(const QModelIndex& index);
-    // Draws the list again from the store; runs after every store change.
+    // Draws the list again from the store, once each change of it; runs after
+    // every store change.
     void redraw();
 
 private:
@@ -41,6 +44,7 @@ private:
     void showAdded();
 
     CategoriesEditor editor_;
+    std::int64_t drawnRevision_ = -1;
     CategoriesEditorModel* model_;
     QTreeView* list_;
     QPointer<QDialog> naming_;
