@@ -112,6 +112,8 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     problem_ = new QLabel(content());
     problem_->setObjectName(QStringLiteral("problemLine"));
     problem_->setWordWrap(true);
+    // In line with the form's sections.
+    problem_->setContentsMargins(column->contentsMargins().left(), 0, column->contentsMargins().right(), 0);
     setTextStyle(problem_, TextStyle::callout);
     setTextColor(problem_, Brand::warning());
     // Told when Return finds that the entry cannot be saved (see keyPressEvent()).
