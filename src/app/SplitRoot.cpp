@@ -10,6 +10,7 @@
 #include "SidebarModel.h"
 #include "TextStyles.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include <optional>
 #include <utility>
 
 namespace zentavo {
@@ -170,10 +170,6 @@ void SplitRoot::reloadSidebar()
             sidebar_->indexWidget(model_->addAccountIndex())->setFocus(Qt::OtherFocusReason);
     }
     buttonKeepsKeyboard_ = false;
-    // The keyboard put on the sidebar meanwhile is told after this, on its row.
-    std::optional<QuietFocus> quiet;
-    if (sidebarUntold_)
-        quiet.emplace();
     selectSection();
 }
 
@@ -251,12 +247,14 @@ void SplitRoot::showScreen()
     if (screen_) {
         QWidget* focus = window()->focusWidget();
         if (focus && screen_->isAncestorOf(focus)) {
-            // Told once the sidebar's rows are settled: the change that took the
-            // screen away may make them again, which would tell a row that goes.
-            const QuietFocus quiet;
+            // Told once the change that took the screen away has settled: it may
+            // make the sidebar's rows again, and the window may have the keyboard
+            // back meanwhile; each would tell a row, one of them a row that goes.
+            if (!focusHeld_) {
+                focusHeld_.emplace();
+                QMetaObject::invokeMethod(this, &SplitRoot::tellSettledFocus, Qt::QueuedConnection);
+            }
             sidebar_->setFocus(Qt::OtherFocusReason);
-            sidebarUntold_ = true;
-            QMetaObject::invokeMethod(this, &SplitRoot::tellSidebarFocus, Qt::QueuedConnection);
         }
         screen_->hide();
         screen_->deleteLater();
@@ -273,10 +271,13 @@ void SplitRoot::showScreen()
         QMetaObject::invokeMethod(this, &SplitRoot::tellOutcome, Qt::QueuedConnection);
 }
 
-void SplitRoot::tellSidebarFocus()
+void SplitRoot::tellSettledFocus()
 {
-    if (std::exchange(sidebarUntold_, false) && sidebar_->hasFocus())
-        tellFocus(sidebar_);
+    focusHeld_.reset();
+    // Whatever has the keyboard now; with the window inactive, its coming back tells it.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        tellFocus(focus);
 }
 
 void SplitRoot::showOutcome(const QString& outcome)

@@ -5,6 +5,7 @@
 // screen.
 #pragma once
 
+#include "Accessibility.h"
 #include "ui/Navigation.h"
 
 #include <QSplitter>
@@ -44,7 +45,7 @@ private:
     void placeAddButton();
     void showOutcome(const QString& outcome);
     void tellOutcome();
-    void tellSidebarFocus();
+    void tellSettledFocus();
 
     Bridge& bridge_;
     SidebarModel* model_;
@@ -57,8 +58,8 @@ private:
     std::optional<SidebarItem> shown_;
     bool selecting_ = false;
     bool buttonKeepsKeyboard_ = false;
-    // The keyboard was put on the sidebar quietly, to be told (see showScreen()).
-    bool sidebarUntold_ = false;
+    // No news of the focus while a change that took the screen away settles (see showScreen()).
+    std::optional<QuietFocus> focusHeld_;
 };
 
 } // namespace zentavo

@@ -98,16 +98,20 @@ qsizetype newsOf(QAccessible::Event type, const QString& name)
                          [&](const Heard& news) { return news.type == type && news.name == name; });
 }
 
-// Counts the times a widget is shown.
+// Counts the times a widget is shown, and keeps the focus heard by then.
 class ShowCounter : public QObject {
 public:
     explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
     int shown = 0;
+    QStringList focusHeard;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        shown += event->type() == QEvent::Show;
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            focusHeard = heardFocus();
+        }
         return false;
     }
 };
@@ -369,18 +373,22 @@ private slots:
         QTRY_VERIFY(confirm->isVisible());
         QLabel* windowNote = harness.splitRoot()->note();
         ShowCounter noteShown(windowNote);
+        // The window has the keyboard back as the confirmation goes, as on a desktop.
+        connect(confirm, &QDialog::finished, &harness.window(), [&] { harness.window().activateWindow(); });
         heard().clear();
         child<QPushButton>(confirm, "deleteAccount")->click();
         QTRY_VERIFY(qobject_cast<BudgetScreenWidget*>(harness.splitRoot()->screen()));
-        harness.window().activateWindow();
         QTreeView* sidebar = harness.splitRoot()->sidebar();
         QTRY_COMPARE(QApplication::focusWidget(), sidebar);
         QVERIFY(harness.store().budget().accounts.empty());
-        // The note is told after the sidebar's row, told once as it stands
-        // after the account went.
-        QTRY_VERIFY(noteShown.shown >= 2); // shown, then shown anew as news
         QCOMPARE(sidebar->currentIndex(), harness.splitRoot()->sidebarModel()->indexOf(SidebarItem::budget()));
-        QCOMPARE(heardFocus(), QStringList{"Budget"});
+        // Shown, then shown anew as news: after the sidebar's row, told once as
+        // it stands after the account went (the keyboard passed by "Account" as
+        // the confirmation went).
+        QTRY_VERIFY(noteShown.shown >= 2);
+        QCOMPARE(noteShown.focusHeard.count(QStringLiteral("Budget")), 1);
+        QCOMPARE(noteShown.focusHeard.constLast(), QStringLiteral("Budget"));
+        QCOMPARE(heardFocus(), noteShown.focusHeard);
         QVERIFY(toldOnce(windowNote, QStringLiteral("Deleted the account Everyday.")));
     }
 
