@@ -323,6 +323,13 @@ void announce(QWidget* note)
     new NoteTeller(note);
 }
 
+void tellFocus(QWidget* widget)
+{
+    install();
+    QAccessibleEvent news(widget, QAccessible::Focus);
+    retellEvent(&news);
+}
+
 QuietFocus::QuietFocus()
 {
     install();

@@ -72,6 +72,10 @@ void updateName(QWidget* widget, const QString& name);
 // Makes screen readers meet `field`'s date as its value (see AccessibleDateField.h).
 void readAsDateField(QDateEdit* field);
 
+// Tells screen readers that `widget` has the keyboard (a list read row by row:
+// its current row), after the keyboard was moved there under QuietFocus.
+void tellFocus(QWidget* widget);
+
 // While one lives, no news of the focus goes out: for a moment in which the
 // keyboard passes through a place only to be put back where it was.
 class QuietFocus {

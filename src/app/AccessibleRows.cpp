@@ -22,7 +22,8 @@ QHash<const QAbstractItemView*, RowsTracker*>& trackers()
 class RowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
     RowAccessible(RowsTracker* tracker, const QModelIndex& index)
-        : tracker_(tracker), index_(index), checked_(state().checked)
+        : tracker_(tracker), index_(index), checked_(state().checked), expanded_(state().expanded),
+          description_(text(QAccessible::Description))
     {
     }
 
@@ -33,6 +34,18 @@ public:
     {
         const bool checked = state().checked;
         return std::exchange(checked_, checked) != checked;
+    }
+    // Whether the row's branch opened or closed since it was last asked.
+    bool expandChanged()
+    {
+        const bool expanded = state().expanded;
+        return std::exchange(expanded_, expanded) != expanded;
+    }
+    // Whether the row's description changed since it was last asked.
+    bool descriptionChanged()
+    {
+        const QString description = text(QAccessible::Description);
+        return std::exchange(description_, description) != description;
     }
 
     bool isValid() const override { return tracker_ && index_.isValid(); }
@@ -202,6 +215,8 @@ private:
     QPointer<RowsTracker> tracker_;
     QPersistentModelIndex index_;
     bool checked_;
+    bool expanded_;
+    QString description_;
 };
 
 // A button the delegate paints on a row (PaintedRowButton): a child of the
@@ -295,8 +310,14 @@ RowsTracker::RowsTracker(QAbstractItemView* view, PaintedRowButton button)
     trackers().insert(view_, this);
     view_->installEventFilter(this);
     if (auto* tree = qobject_cast<QTreeView*>(view_)) {
-        connect(tree, &QTreeView::expanded, this, [this] { stale(false); });
-        connect(tree, &QTreeView::collapsed, this, [this] { stale(false); });
+        connect(tree, &QTreeView::expanded, this, [this](const QModelIndex& row) {
+            stale(false);
+            tellExpanded(row);
+        });
+        connect(tree, &QTreeView::collapsed, this, [this](const QModelIndex& row) {
+            stale(false);
+            tellExpanded(row);
+        });
     }
 }
 
@@ -435,7 +456,21 @@ void RowsTracker::hook()
                       << connect(model_, &QAbstractItemModel::rowsRemoved, this, changed)
                       << connect(model_, &QAbstractItemModel::rowsMoved, this, changed)
                       << connect(model_, &QAbstractItemModel::layoutChanged, this, changed)
-                      << connect(model_, &QAbstractItemModel::dataChanged, this, &RowsTracker::tellChecks);
+                      << connect(model_, &QAbstractItemModel::dataChanged, this, &RowsTracker::tellChecks)
+                      << connect(model_, &QAbstractItemModel::dataChanged, this, &RowsTracker::tellDescriptions);
+}
+
+void RowsTracker::tellDescriptions(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles)
+{
+    if (!roles.isEmpty() && !roles.contains(Qt::AccessibleDescriptionRole))
+        return;
+    // Only a row whose node was made can have been read.
+    for (int row = first.row(); row <= last.row(); ++row)
+        if (auto* node = dynamic_cast<RowAccessible*>(nodes_.find(rowKey(first.siblingAtRow(row))));
+            node && node->descriptionChanged()) {
+            QAccessibleEvent news(node, QAccessible::DescriptionChanged);
+            tell(&news);
+        }
 }
 
 void RowsTracker::tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles)
@@ -451,6 +486,19 @@ void RowsTracker::tellChecks(const QModelIndex& first, const QModelIndex& last, 
             QAccessibleStateChangeEvent news(node, checked);
             tell(&news);
         }
+}
+
+void RowsTracker::tellExpanded(const QModelIndex& row)
+{
+    // Only a row whose node was made can have been read: a branch opened as
+    // its list is made again (expandAll) is no news.
+    if (auto* node = dynamic_cast<RowAccessible*>(nodes_.find(rowKey(row))); node && node->expandChanged()) {
+        QAccessible::State changed;
+        changed.expanded = true;
+        changed.collapsed = true;
+        QAccessibleStateChangeEvent news(node, changed);
+        tell(&news);
+    }
 }
 
 void RowsTracker::stale(bool reset)

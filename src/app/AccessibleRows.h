@@ -82,6 +82,11 @@ public:
     // Tells of each row between `first` and `last` whose checked state is no
     // longer the one its node last read; `roles` as dataChanged gives them.
     void tellChecks(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles = {});
+    // Tells of `row`'s branch opening or closing, when it did since its node last read it.
+    void tellExpanded(const QModelIndex& row);
+    // Tells of each row between `first` and `last` whose description is no
+    // longer the one its node last read; `roles` as dataChanged gives them.
+    void tellDescriptions(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles = {});
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -24,6 +24,11 @@ public:
     // What the screens' logic is made from; today comes from the store's clock.
     const ScreenContext& context() const { return context_; }
 
+    // Tells what an action did, in the window's note under the screen shown
+    // (see SplitRoot): the screen of the section chosen meanwhile, when the
+    // action changed it.
+    void tellOutcome(const QString& outcome) { emit outcomeTold(outcome); }
+
 signals:
     // The budget, the problem text or the format changed.
     void storeChanged();
@@ -32,6 +37,7 @@ signals:
     void phoneTabChanged();
     // locked, message or the lock preference changed.
     void lockChanged();
+    void outcomeTold(const QString& outcome);
 
 private:
     BudgetStore& store_;

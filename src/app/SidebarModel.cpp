@@ -123,7 +123,7 @@ void SidebarModel::setClosedExpanded(bool expanded)
     closedExpanded_ = expanded;
     const QModelIndex group = closedGroupIndex();
     if (group.isValid())
-        emit dataChanged(group, group, {Qt::DecorationRole});
+        emit dataChanged(group, group, {Qt::DecorationRole, Qt::AccessibleDescriptionRole});
 }
 
 QModelIndex SidebarModel::index(int row, int column, const QModelIndex& parent) const
@@ -169,6 +169,15 @@ QVariant SidebarModel::data(const QModelIndex& index, int role) const
         return row->kind == RowKind::addAccount ? QString() : row->text;
     case Qt::AccessibleTextRole:
         return row->amount ? row->text + QStringLiteral(", ") + balance() : row->text;
+    case Qt::AccessibleDescriptionRole: {
+        // What the group holds and whether it shows it: told as it opens and
+        // closes, where the desktop's bridge tells no change of its expanded state.
+        if (row->kind != RowKind::closedGroup)
+            return {};
+        const QString count = closed_.size() == 1 ? QStringLiteral("1 account")
+                                                  : QStringLiteral("%1 accounts").arg(closed_.size());
+        return count + (closedExpanded_ ? QStringLiteral(", shown below") : QStringLiteral(", folded away"));
+    }
     case AccessibleRoleRole:
         return row->kind == RowKind::header || row->kind == RowKind::closedGroup ? QVariant(int(QAccessible::Heading))
                                                                                  : QVariant();

@@ -4,16 +4,21 @@
 #include "AddAccountSheetDialog.h"
 #include "Brand.h"
 #include "Bridge.h"
+#include "DesktopKeys.h"
 #include "Screens.h"
 #include "SidebarDelegate.h"
 #include "SidebarModel.h"
 #include "TextStyles.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace zentavo {
 
@@ -23,12 +28,24 @@ namespace {
 // not rows one can select: moving onto them with the keyboard or clicking them
 // leaves the selection where it is. Entered by Tab, it lands on the section
 // shown, not on the row whose button had the keyboard last (Add account), which
-// has it again only by the arrow keys or by Tab.
+// has it again only by the arrow keys or by Tab. Return and Space open and
+// close the closed group, as Right and Left do and as a click does.
 class SidebarView : public QTreeView {
 public:
     using QTreeView::QTreeView;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QModelIndex current = currentIndex();
+        if ((isReturn(*event) || (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier)) &&
+            model()->hasChildren(current)) {
+            setExpanded(current, !isExpanded(current));
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         const QModelIndex shown = selectionModel()->selectedRows().value(0);
@@ -87,6 +104,14 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     detail_->setObjectName(QStringLiteral("detail"));
     auto* detailLayout = new QVBoxLayout(detail_);
     detailLayout->setContentsMargins(0, 0, 0, 0);
+    note_ = styledLabel(QString(), TextStyle::callout, detail_, Brand::accent());
+    note_->setObjectName(QStringLiteral("windowNote"));
+    note_->setWordWrap(true);
+    note_->setContentsMargins(20, 4, 20, 10);
+    note_->hide();
+    // Screen readers speak it as it appears (see tellOutcome()).
+    readAsNotification(note_);
+    detailLayout->addWidget(note_);
 
     addWidget(column);
     addWidget(detail_);
@@ -114,6 +139,7 @@ SplitRoot::SplitRoot(Bridge& bridge, QWidget* parent) : QSplitter(Qt::Horizontal
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &SplitRoot::rowsAboutToBeReplaced);
     connect(&bridge_, &Bridge::storeChanged, this, &SplitRoot::reloadSidebar, Qt::QueuedConnection);
     connect(&bridge_, &Bridge::sectionChanged, this, &SplitRoot::selectSection, Qt::QueuedConnection);
+    connect(&bridge_, &Bridge::outcomeTold, this, &SplitRoot::showOutcome);
 
     placeAddButton();
     selectSection();
@@ -215,15 +241,60 @@ void SplitRoot::showScreen()
     if (screen_ && shown_ == wanted)
         return;
     // Each section, and each account, gets a fresh screen. The old one may be
-    // the sender of this very change: let the event loop delete it.
+    // the sender of this very change: let the event loop delete it. When it
+    // has the keyboard (its account deleted from its own menu), the keyboard
+    // goes to the sidebar, on the section now shown, not to whatever follows.
     if (screen_) {
+        QWidget* focus = window()->focusWidget();
+        if (focus && screen_->isAncestorOf(focus)) {
+            // Told once the change that took the screen away has settled: it may
+            // make the sidebar's rows again, and the window may have the keyboard
+            // back meanwhile; each would tell a row, one of them a row that goes.
+            if (!focusHeld_) {
+                focusHeld_.emplace();
+                QMetaObject::invokeMethod(this, &SplitRoot::tellSettledFocus, Qt::QueuedConnection);
+            }
+            sidebar_->setFocus(Qt::OtherFocusReason);
+        }
         screen_->hide();
         screen_->deleteLater();
     }
+    // What the window's note told was about the screen that goes.
+    note_->hide();
     shown_ = wanted;
     screen_ = makeScreen(bridge_, wanted, detail_);
-    detail_->layout()->addWidget(screen_);
+    static_cast<QVBoxLayout*>(detail_->layout())->insertWidget(0, screen_, 1);
     screen_->show();
+    // After what the change that chose this section does next (the sidebar
+    // made again, the keyboard told there).
+    if (!outcome_.isEmpty())
+        QMetaObject::invokeMethod(this, &SplitRoot::tellOutcome, Qt::QueuedConnection);
+}
+
+void SplitRoot::tellSettledFocus()
+{
+    focusHeld_.reset();
+    // Whatever has the keyboard now; with the window inactive, its coming back tells it.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->window() == window())
+        tellFocus(focus);
+}
+
+void SplitRoot::showOutcome(const QString& outcome)
+{
+    outcome_ = outcome;
+    // A section chosen meanwhile has its screen made first; the note is told there.
+    if (screen_ && shown_ == shownSection(bridge_.ui().section()))
+        tellOutcome();
+}
+
+void SplitRoot::tellOutcome()
+{
+    if (outcome_.isEmpty())
+        return;
+    note_->setText(std::exchange(outcome_, QString()));
+    note_->show();
+    announce(note_);
 }
 
 } // namespace zentavo

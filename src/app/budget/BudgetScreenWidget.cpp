@@ -303,7 +303,13 @@ void BudgetScreenWidget::editCategories()
         presentSheets();
 }
 
-void BudgetScreenWidget::assignTargets() { screen_.assignTargets(); }
+void BudgetScreenWidget::assignTargets()
+{
+    screen_.assignTargets();
+    // Told with the keyboard back on "Budget options", whose menu ran it.
+    if (!screen_.assignOutcome().empty())
+        bridge_.tellOutcome(qtext(screen_.assignOutcome()));
+}
 
 void BudgetScreenWidget::presentSheets()
 {

@@ -100,6 +100,12 @@ CategoriesEditorDialog::CategoriesEditorDialog(Bridge& bridge, QWidget* parent)
 
 void CategoriesEditorDialog::redraw()
 {
+    // Once a change: a change drawn already (a category just added, drawn as
+    // it was saved) is not drawn again, which would tell its row again.
+    const std::int64_t revision = bridge().store().revision();
+    if (revision == drawnRevision_)
+        return;
+    drawnRevision_ = revision;
     const QModelIndex current = list_->currentIndex();
     const auto kind = model_->kind(current);
     const auto id = model_->id(current);
@@ -163,9 +169,22 @@ void CategoriesEditorDialog::presentNaming()
     if (!editor_.naming || naming_)
         return;
     auto* sheet = new NameSheetDialog(bridge(), *editor_.naming, this);
+    connect(sheet, &NameSheetDialog::saved, this, &CategoriesEditorDialog::showAdded);
     connect(sheet, &QDialog::finished, this, [this] { editor_.naming.reset(); });
     naming_ = sheet;
     sheet->present();
+}
+
+void CategoriesEditorDialog::showAdded()
+{
+    const std::optional<Uuid> added = editor_.takeAddedCategory();
+    if (!added)
+        return;
+    // Drawn now, not after the store's news: the row is current before the
+    // keyboard comes back, which then tells it (a row made current while the
+    // list has no keyboard is not told).
+    redraw();
+    list_->setCurrentIndex(model_->find(CategoriesEditorModel::Kind::category, added));
 }
 
 NameSheetDialog::NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming& naming, QWidget* parent)
@@ -203,8 +222,10 @@ NameSheetDialog::NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming&
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save_, &QPushButton::clicked, this, [this] {
-        if (sheet_.save())
-            accept();
+        if (!sheet_.save())
+            return;
+        emit saved();
+        accept();
     });
 }
 

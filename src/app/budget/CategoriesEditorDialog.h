@@ -7,6 +7,8 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -27,7 +29,8 @@ public:
     // The menu of a group or category row as the budget stands now; null for a
     // row without one. The caller owns it.
     QMenu* menuFor(const QModelIndex& index);
-    // Draws the list again from the store; runs after every store change.
+    // Draws the list again from the store, once each change of it; runs after
+    // every store change.
     void redraw();
 
 private:
@@ -36,8 +39,12 @@ private:
     void showMenu(const QModelIndex& index);
     void activate(const QModelIndex& index);
     void presentNaming();
+    // After a name is saved: a category just added takes the list's current
+    // row, where the keyboard comes back as the naming sheet closes.
+    void showAdded();
 
     CategoriesEditor editor_;
+    std::int64_t drawnRevision_ = -1;
     CategoriesEditorModel* model_;
     QTreeView* list_;
     QPointer<QDialog> naming_;
@@ -48,6 +55,10 @@ class NameSheetDialog : public Sheet {
 public:
     NameSheetDialog(Bridge& bridge, const CategoriesEditor::Naming& naming, QWidget* parent);
     NameSheet& sheet() { return sheet_; }
+
+signals:
+    // The name is saved; the sheet closes next.
+    void saved();
 
 private:
     NameSheet sheet_;

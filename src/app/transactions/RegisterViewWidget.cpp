@@ -227,6 +227,13 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     search_->setPlaceholderText(QStringLiteral("Payee, memo, category or amount"));
     search_->setAccessibleName(QStringLiteral("Search"));
     addClearButton(search_);
+    // How many lines the search finds, under the field while one is typed; when
+    // none do, the empty text says so in the list's place.
+    matches_ = new QLabel(this);
+    matches_->setObjectName(QStringLiteral("searchMatches"));
+    setTextStyle(matches_, TextStyle::footnote);
+    matches_->hide();
+    readAsNotification(matches_);
 
     card_ = new SummaryCard(this);
     note_ = new QLabel(this);
@@ -260,6 +267,8 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     empty_->setObjectName(QStringLiteral("registerEmpty"));
     empty_->setWordWrap(true);
     empty_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Told as it appears when a search finds nothing (see tellMatches()).
+    readAsNotification(empty_);
     footnote_ = new QLabel(this);
     footnote_->setObjectName(QStringLiteral("registerFootnote"));
     setTextStyle(footnote_, TextStyle::footnote);
@@ -270,6 +279,7 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     layout->setSpacing(10);
     layout->addLayout(bar);
     layout->addWidget(search_);
+    layout->addWidget(matches_);
     layout->addWidget(card_);
     layout->addWidget(note_);
     layout->addWidget(list_, 1);
@@ -278,8 +288,10 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
 
     connect(add, &QToolButton::clicked, this, [this] { view_.add(); });
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& typed) {
+        const QString before = matches_->text();
         model_->reset([&] { view_.setSearch(typed.toStdString()); });
         showList();
+        tellMatches(before);
     });
     connect(list_, &QListView::clicked, this, list->open);
     connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -344,12 +356,25 @@ void RegisterViewWidget::showList()
     empty_->setText(empty);
     empty_->setVisible(!empty.isEmpty());
     list_->setVisible(empty.isEmpty());
+    // How many lines a search finds; when none, the empty text shows it.
+    const QString matches = qtext(view_.matchText());
+    matches_->setText(matches);
+    matches_->setVisible(!matches.isEmpty() && empty.isEmpty());
     const QString footnote = qtext(view_.footnote());
     footnote_->setText(footnote);
     footnote_->setVisible(!footnote.isEmpty());
     filterButton_->setIcon(symbolIcon(view_.filterSymbol()));
     // The filled symbol says that a filter is on; so does the button to screen readers.
     updateDescription(filterButton_, view_.filterIsOn() ? QStringLiteral("A filter is on") : QString());
+}
+
+void RegisterViewWidget::tellMatches(const QString& before)
+{
+    // Told as the count changes with the typing, not at each key.
+    const QString matches = matches_->text();
+    if (matches == before || matches.isEmpty())
+        return;
+    announce(matches_->isVisible() ? matches_ : empty_);
 }
 
 void RegisterViewWidget::changeFilter(const std::function<void()>& work)
@@ -413,7 +438,10 @@ void RegisterViewWidget::fillAccountMenu()
     accountMenu_->addSeparator();
     item(QStringLiteral("Rename account"), "pencil", &RegisterViewWidget::rename);
     QAction* close = accountMenu_->addAction(symbolIcon("archivebox"), qtext(view_.closeTitle()));
-    connect(close, &QAction::triggered, this, [this] { view_.toggleClosed(); });
+    connect(close, &QAction::triggered, this, [this] {
+        view_.toggleClosed();
+        showOutcome(view_.outcome());
+    });
     item(QStringLiteral("Delete account"), "trash", &RegisterViewWidget::confirmDelete);
 }
 
@@ -458,8 +486,10 @@ void RegisterViewWidget::import()
 
 void RegisterViewWidget::showOutcome(const std::string& outcome)
 {
+    if (outcome.empty())
+        return;
     note_->setText(qtext(outcome));
-    note_->setVisible(!outcome.empty());
+    note_->show();
     // Once the sheet has gone and the keyboard is back here.
     announce(note_);
 }
@@ -485,7 +515,10 @@ void RegisterViewWidget::rename()
     renameAlert_ = alert;
     connect(alert, &QInputDialog::textValueChanged, this,
             [this](const QString& typed) { view_.newName = typed.toStdString(); });
-    connect(alert, &QInputDialog::accepted, this, [this] { view_.saveRename(); });
+    connect(alert, &QInputDialog::accepted, this, [this] {
+        view_.saveRename();
+        showOutcome(view_.outcome());
+    });
     connect(alert, &QInputDialog::finished, this, [this] { view_.renaming = false; });
     alert->open();
 }
@@ -507,7 +540,12 @@ void RegisterViewWidget::confirmDelete()
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     deleteDialog_ = dialog;
-    connect(remove, &QPushButton::clicked, this, [this] { view_.deleteAccount(); });
+    connect(remove, &QPushButton::clicked, this, [this] {
+        view_.deleteAccount();
+        // This screen goes with the account: the window's note tells it on the budget's.
+        if (!view_.outcome().empty())
+            bridge_.tellOutcome(qtext(view_.outcome()));
+    });
     connect(dialog, &QMessageBox::finished, this, [this] { view_.confirmDelete = false; });
     dialog->open();
 }

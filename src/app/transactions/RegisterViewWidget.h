@@ -89,8 +89,12 @@ private:
     void fillAccountMenu();
     void reconcile();
     void import();
-    // Shows what a sheet did, told to screen readers as it appears.
+    // Shows what a sheet or the account menu did, told to screen readers as it
+    // appears; nothing when it did nothing.
     void showOutcome(const std::string& outcome);
+    // While a search is typed, tells how many lines match when that changed
+    // from `before` (what the count said before the key).
+    void tellMatches(const QString& before);
     void rename();
     void confirmDelete();
     void closeAlertsWhenLocked();
@@ -99,6 +103,7 @@ private:
     RegisterView view_;
     ElidedLabel* title_;
     QLineEdit* search_;
+    QLabel* matches_;
     QToolButton* filterButton_;
     QMenu* filterMenu_;
     QToolButton* accountButton_;

@@ -6,6 +6,7 @@
 #include "app/Brand.h"
 #include "app/Bridge.h"
 #include "app/Controls.h"
+#include "app/DesktopKeys.h"
 #include "app/SegmentedControl.h"
 #include "app/TextStyles.h"
 
@@ -107,12 +108,16 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     column->setSpacing(12);
     alignLabels({buildFirstSection(column), buildSecondSection(column), buildThirdSection(column)});
 
-    problem_ = new QLabel(form);
+    // Under the form, above the buttons: in sight at any size of the sheet.
+    problem_ = new QLabel(content());
     problem_->setObjectName(QStringLiteral("problemLine"));
     problem_->setWordWrap(true);
+    // In line with the form's sections.
+    problem_->setContentsMargins(column->contentsMargins().left(), 0, column->contentsMargins().right(), 0);
     setTextStyle(problem_, TextStyle::callout);
     setTextColor(problem_, Brand::warning());
-    column->addWidget(problem_);
+    // Told when Return finds that the entry cannot be saved (see keyPressEvent()).
+    readAsNotification(problem_);
 
     deleteSection_ = section(column);
     auto* deleteRow = new QVBoxLayout(deleteSection_);
@@ -152,6 +157,7 @@ TransactionEditorDialog::TransactionEditorDialog(Bridge& bridge, EditorRequest r
     page->setContentsMargins(12, 12, 12, 12);
     page->addWidget(heading_);
     page->addWidget(scroll, 1);
+    page->addWidget(problem_);
     page->addWidget(buttons);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -302,6 +308,8 @@ QWidget* TransactionEditorDialog::buildSplitBlock()
     leftToSplit_ = new AmountText(false, block);
     leftToSplit_->setObjectName(QStringLiteral("leftToSplit"));
     leftToSplit_->setAccessibleName(QStringLiteral("Left to split"));
+    // Told as typing a part's amount changes it.
+    readAsNotification(leftToSplit_);
     left->addWidget(leftToSplit_);
     layout->addLayout(left);
 
@@ -390,6 +398,8 @@ void TransactionEditorDialog::refresh()
     delete_->setText(qtext(editor_.deleteTitle()));
     updateName(delete_, delete_->text());
     saveButton_->setEnabled(!problem);
+    // Greyed, Save says why.
+    updateDescription(saveButton_, problem ? qtext(*problem) : QString());
 }
 
 void TransactionEditorDialog::fillAccounts(QComboBox* combo, const std::vector<TransactionEditor::AccountRow>& rows,
@@ -522,8 +532,13 @@ void TransactionEditorDialog::rebuildParts()
         frame->show();
 
         const Uuid id = draft.id;
-        connect(amount, &QLineEdit::textEdited, this,
-                [this, id](const QString& text) { edit([&](auto& e) { e.setPartAmount(id, text.toStdString()); }); });
+        connect(amount, &QLineEdit::textEdited, this, [this, id](const QString& text) {
+            const QString before = leftToSplit_->accessibleName();
+            edit([&](auto& e) { e.setPartAmount(id, text.toStdString()); });
+            // What is left is what the parts are typed against: heard as it changes.
+            if (leftToSplit_->accessibleName() != before)
+                announce(leftToSplit_);
+        });
         connect(remove, &QToolButton::clicked, this, [this, id] {
             addPart_->setFocus(Qt::OtherFocusReason);
             edit([id](auto& e) { e.removePart(id); });
@@ -599,11 +614,24 @@ bool TransactionEditorDialog::eventFilter(QObject* watched, QEvent* event)
     return Sheet::eventFilter(watched, event);
 }
 
+void TransactionEditorDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (isReturn(*event) && !saveButton_->isEnabled() && problem_->isVisible()) {
+        announce(problem_);
+        return;
+    }
+    Sheet::keyPressEvent(event);
+}
+
 void TransactionEditorDialog::save()
 {
     // A failed write shows through the store's problem alert; the sheet closes anyway.
-    if (editor_.save())
-        accept();
+    if (!editor_.save())
+        return;
+    // The new line or schedule, told in the window's note once the sheet has gone.
+    if (!editor_.outcome().empty())
+        bridge().tellOutcome(qtext(editor_.outcome()));
+    accept();
 }
 
 void TransactionEditorDialog::askDelete()

@@ -40,6 +40,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Return saves; while the entry cannot be saved, it tells why instead.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct PartRow {

@@ -167,6 +167,7 @@ void BudgetScreen::toggleShowHidden()
 
 bool BudgetScreen::assignTargets()
 {
+    assignOutcome_.clear();
     if (!context_.ui().canEdit())
         return false;
     BudgetStore& store = context_.store();
@@ -174,8 +175,25 @@ bool BudgetScreen::assignTargets()
     // month they are assigned in.
     const Month month = store.month();
     const auto fills = targetFills(store.budget(), store.summary(month), month, store.format(), context_.monthTitles());
-    if (!fills || fills->empty())
+    if (!fills) {
+        assignOutcome_ = "Nothing assigned: the targets need more than Zentavo can hold.";
         return false;
+    }
+    if (fills->empty()) {
+        assignOutcome_ = "Nothing to assign: every target has what it needs.";
+        return false;
+    }
+    // What is added in all, worked out before the change. Each fill is in range;
+    // their sum may not be, and is then left unsaid.
+    const Budget& before = store.budget();
+    std::optional<Amount> added = 0;
+    for (const auto& [id, amount] : *fills)
+        if (added)
+            added = MoneyMath::checkedAdd(*added, amount - before.assignedAmount(month, id));
+    const std::string to = fills->size() == 1 ? before.categoryName(fills->front().first)
+                                              : std::to_string(fills->size()) + " categories";
+    assignOutcome_ = added ? "Assigned " + store.format().string(*added) + " to " + to + "."
+                           : "Assigned what " + to + " need.";
     store.change([&](Budget& budget) {
         for (const auto& [id, amount] : *fills)
             budget.setAssigned(month, id, amount);

@@ -120,6 +120,11 @@ public:
     // needs money gets it, in one change. Gated; false when nothing changed
     // (locked, nothing needed, or a sum that would overflow).
     bool assignTargets();
+    // What the last run did, to be told: "Assigned $150.00 to 3 categories."
+    // ("... to Power." for one), "Nothing to assign: every target has what it
+    // needs.", or why nothing was assigned; empty before any run and after one
+    // the lock stopped.
+    const std::string& assignOutcome() const { return assignOutcome_; }
 
     static std::string warningText(std::int64_t count);
     // The (category, new assigned amount) pairs that fill every target of `month`,
@@ -138,6 +143,7 @@ private:
     std::int64_t countedRevision_ = -1;
     bool emptyState_ = false;
     std::vector<GroupSection> sections_;
+    std::string assignOutcome_;
 };
 
 } // namespace zentavo

@@ -91,9 +91,12 @@ void CategoriesEditor::addCategory(Uuid group)
     const CategoryGroup* found = context_.budget().group(group);
     if (!found)
         return;
-    BudgetStore& store = context_.store();
-    naming = Naming{Uuid::random(), "New category in " + found->name, "", [&store, group](const std::string& text) {
-                        store.change([&](Budget& budget) { budget.addCategory(text, group); });
+    naming = Naming{Uuid::random(), "New category in " + found->name, "", [this, group](const std::string& text) {
+                        addedCategory_.reset();
+                        context_.store().change([&](Budget& budget) {
+                            if (const auto made = budget.addCategory(text, group))
+                                addedCategory_ = made->id;
+                        });
                     }};
 }
 

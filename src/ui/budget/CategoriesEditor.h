@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zentavo {
@@ -75,6 +76,9 @@ public:
     // Actions.
     void addGroup();
     void addCategory(Uuid group);
+    // The category the last "Add category" naming added, once: the list then
+    // shows the keyboard there.
+    std::optional<Uuid> takeAddedCategory() { return std::exchange(addedCategory_, std::nullopt); }
     void renameCategory(Uuid category);
     void renameGroup(Uuid group);
     void setCategoryHidden(Uuid category, bool hidden);
@@ -91,6 +95,7 @@ private:
 
     const ScreenContext& context_;
     std::vector<EditorGroupSection> sections_;
+    std::optional<Uuid> addedCategory_;
 };
 
 // The naming sheet's state: the text starts as the request's and Save hands it

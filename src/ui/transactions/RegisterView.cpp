@@ -154,6 +154,15 @@ std::string RegisterView::emptyText() const
     return "Nothing matches.";
 }
 
+std::string RegisterView::matchText() const
+{
+    if (search_.empty())
+        return {};
+    if (matchCount_ == 0)
+        return "Nothing matches.";
+    return matchCount_ == 1 ? "1 line matches." : std::to_string(matchCount_) + " lines match.";
+}
+
 std::string RegisterView::footnote() const
 {
     return matchCount_ > rowLimit ? "Showing the newest 1,500. Search or filter to find older ones." : "";
@@ -269,16 +278,21 @@ void RegisterView::beginRename()
 void RegisterView::saveRename()
 {
     renaming = false;
+    outcome_.clear();
     const Account* shown = account();
     if (!shown)
         return;
     const Uuid id = shown->id;
+    const std::string before = shown->name;
     const std::string name = newName;
     context_.store().change([id, &name](Budget& budget) { budget.renameAccount(id, name); });
+    const std::string after = account() ? account()->name : before;
+    outcome_ = after == before ? "The name stays " + after + "." : "Renamed the account " + after + ".";
 }
 
 void RegisterView::toggleClosed()
 {
+    outcome_.clear();
     if (!context_.ui().canEdit())
         return;
     const Account* shown = account();
@@ -286,6 +300,7 @@ void RegisterView::toggleClosed()
         return;
     const Uuid id = shown->id;
     const bool closed = !shown->closed;
+    outcome_ = closed ? "Closed the account. It is listed under Closed accounts." : "Reopened the account.";
     context_.store().change([id, closed](Budget& budget) { budget.setClosed(id, closed); });
 }
 
@@ -298,10 +313,12 @@ void RegisterView::beginDelete()
 void RegisterView::deleteAccount()
 {
     confirmDelete = false;
+    outcome_.clear();
     const Account* shown = account();
     if (!shown)
         return;
     const Uuid id = shown->id;
+    outcome_ = "Deleted the account " + shown->name + ".";
     context_.ui().setSection(SidebarItem::budget());
     context_.store().change([id](Budget& budget) { budget.deleteAccount(id); });
     if (dismiss)

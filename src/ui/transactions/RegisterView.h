@@ -90,6 +90,9 @@ public:
     std::string emptyText() const;
     // Below the list while more lines match than are listed; else empty.
     std::string footnote() const;
+    // While a search is typed, how many lines match it and the filters:
+    // "3 lines match.", "1 line matches.", "Nothing matches."; else empty.
+    std::string matchText() const;
     const RegisterHeader& header() const { return header_; }
     // One formatter of days for the whole list.
     const DayText& days() const { return days_; }
@@ -124,6 +127,10 @@ public:
     void toggleClosed();
     void beginDelete();
     void deleteAccount();
+    // What the account menu's last rename, close, reopen or delete did, to be
+    // told ("Renamed the account Daily bank.", "Deleted the account Daily
+    // bank."); empty before any and after one that did nothing.
+    const std::string& outcome() const { return outcome_; }
 
 private:
     void filter();
@@ -140,6 +147,7 @@ private:
     std::vector<Transaction> lines_;
     std::size_t matchCount_ = 0;
     RegisterHeader header_;
+    std::string outcome_;
     // The month the card's figures were worked out for.
     Month headerMonth_;
     // Sort keys of the matching lines, kept for their memory between passes.

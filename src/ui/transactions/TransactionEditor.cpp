@@ -1,6 +1,8 @@
 #include "TransactionEditor.h"
+#include "TransactionRow.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace zentavo {
 
@@ -431,6 +433,7 @@ bool TransactionEditor::save()
 {
     if (problems() || !amount() || !accountID_)
         return false;
+    outcome_.clear();
     const Day day = date_;
     if (savesAsSchedule())
         saveSchedule(day);
@@ -477,6 +480,40 @@ void TransactionEditor::saveSchedule(Day day)
             budget.updateScheduled(record);
         budget.postDue(today);
     });
+    if (!added)
+        return;
+
+    // What was scheduled, as the scheduled list reads it, and what the posting
+    // has written of it already.
+    const Budget& now = budget();
+    const std::string in = accountName(record.accountID);
+    std::string what = record.payee.empty() ? (record.transferAccountID ? "Transfer" : "No payee") : record.payee;
+    if (record.transferAccountID)
+        what += ", Transfer to " + accountName(record.transferAccountID);
+    else
+        what += ", " + now.categoryName(record.categoryID);
+    what += ", " + format().string(record.amount);
+    const auto stored = std::find_if(now.scheduled.begin(), now.scheduled.end(),
+                                     [&](const Scheduled& s) { return s.id == record.id; });
+    if (stored == now.scheduled.end()) {
+        outcome_ = "Written into " + in + ": " + what + ". Nothing more is scheduled.";
+        return;
+    }
+    const DayText days(context_.locale(), DayText::Style::dayMonthYear);
+    std::string repeat(zentavo::title(record.frequency));
+    repeat.front() = char(std::tolower(static_cast<unsigned char>(repeat.front())));
+    if (stored->next == record.next)
+        outcome_ = "Scheduled " + repeat + (record.frequency == Frequency::once ? ", on " : " from ") +
+                   days(record.next) + ": " + what + ", in " + in + ".";
+    else
+        outcome_ = "Scheduled " + repeat + ": " + what + ", in " + in +
+                   ". Written into the account today; next on " + days(stored->next) + ".";
+}
+
+std::string TransactionEditor::accountName(const std::optional<Uuid>& id) const
+{
+    const Account* account = budget().account(id);
+    return account ? account->name : std::string();
 }
 
 void TransactionEditor::saveTransaction(Day day)
@@ -519,6 +556,18 @@ void TransactionEditor::saveTransaction(Day day)
         else
             budget.addTransaction(record);
     });
+    if (update)
+        return;
+
+    // The new line as its account's register reads it, as the budget now holds it.
+    const auto& lines = budget().transactions;
+    const auto added = std::find_if(lines.rbegin(), lines.rend(), [&](const Transaction& t) { return t.id == record.id; });
+    if (added == lines.rend())
+        return;
+    const TransactionRow row(*added, false);
+    const DayText days(context_.locale(), DayText::Style::dayMonthYear);
+    outcome_ = "Added to " + accountName(added->accountID) + ": " + row.payee() + ", " + row.date(days) + ", " +
+               row.categoryText(budget()) + ", " + format().string(added->amount) + ".";
 }
 
 void TransactionEditor::deleteEntry()

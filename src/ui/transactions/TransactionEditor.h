@@ -174,6 +174,11 @@ public:
     // Runs one change and returns true (the sheet closes); false and nothing
     // changed while the entry has a problem.
     bool save();
+    // What the last save of a new entry made, to be told once the sheet has
+    // gone: the new line as its register reads it ("Added to Checking: Corner
+    // shop, Mar 7, 2025, Groceries, -$12.50."), or the new schedule and what
+    // it has written so far. Empty before a save and for a changed entry.
+    const std::string& outcome() const { return outcome_; }
     // Removes the schedule or the line the editor was opened for (nothing when the
     // line is gone); the sheet closes either way.
     void deleteEntry();
@@ -189,6 +194,8 @@ private:
     SplitDraft* part(Uuid id);
     void saveSchedule(Day day);
     void saveTransaction(Day day);
+    // The account's name as the budget holds it now; empty when it is gone.
+    std::string accountName(const std::optional<Uuid>& id) const;
 
     const ScreenContext& context_;
     const EditorRequest request_;
@@ -215,6 +222,7 @@ private:
     bool loaded_ = false;
     bool confirmDelete_ = false;
     bool payeeFocused_ = false;
+    std::string outcome_;
 };
 
 } // namespace zentavo

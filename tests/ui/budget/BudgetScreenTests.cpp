@@ -281,6 +281,8 @@ TEST(BudgetScreen, AssignWhatTargetsNeedFillsEveryTargetInOneChange)
 
     EXPECT_TRUE(screen.assignTargets());
     EXPECT_EQ(fixture.store->revision(), revision + 1);
+    // Power 50.00, Games 30.00 and Stuff 20.00 added; Rent needs nothing.
+    EXPECT_EQ(screen.assignOutcome(), "Assigned $100.00 to 3 categories.");
     EXPECT_EQ(budget.assignedAmount(march, categoryNamed(budget, "Power")), 150'000);
     EXPECT_EQ(budget.assignedAmount(march, categoryNamed(budget, "Games")), 80'000);
     // 120.00 over March to May, 20.00 already assigned: the share of 40.00 is met.
@@ -290,11 +292,23 @@ TEST(BudgetScreen, AssignWhatTargetsNeedFillsEveryTargetInOneChange)
     // A second run finds nothing to do: no change, no save.
     EXPECT_FALSE(screen.assignTargets());
     EXPECT_EQ(fixture.store->revision(), revision + 1);
+    EXPECT_EQ(screen.assignOutcome(), "Nothing to assign: every target has what it needs.");
 
-    // It fills the month shown now.
+    // It fills the month shown now; one category is named.
     fixture.store->setMonth(april);
+    fixture.store->change([](Budget& edit) {
+        for (BudgetCategory& category : edit.categories)
+            if (category.name != "Power")
+                category.target.reset();
+    });
     EXPECT_TRUE(screen.assignTargets());
     EXPECT_EQ(budget.assignedAmount(april, categoryNamed(budget, "Power")), 150'000);
+    EXPECT_EQ(screen.assignOutcome(), "Assigned $150.00 to Power.");
+
+    // Stopped by the lock, it tells nothing.
+    fixture.engageLock();
+    EXPECT_FALSE(screen.assignTargets());
+    EXPECT_EQ(screen.assignOutcome(), "");
 }
 
 TEST(BudgetScreen, TargetFillsThatWouldLeaveTheAmountRangeAreRefusedAsAWhole)

@@ -192,6 +192,11 @@ TEST(CategoriesEditor, NamingRequestsCarryTheirTitleTextAndChange)
         EXPECT_TRUE(sheet.save());
         EXPECT_EQ(e.fixture.store->revision(), revision + 1);
         EXPECT_TRUE(c.applied(e.budget()));
+        // The new category is known, once, for the list to show the keyboard there.
+        const bool addedCategory = c.title == "New category in Bills";
+        EXPECT_EQ(e.editor.takeAddedCategory(),
+                  addedCategory ? std::optional<Uuid>(e.budget().categories.back().id) : std::nullopt);
+        EXPECT_FALSE(e.editor.takeAddedCategory());
     }
     // Each request is a fresh one.
     e.editor.addGroup();

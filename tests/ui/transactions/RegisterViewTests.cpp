@@ -129,8 +129,10 @@ TEST(RegisterView, EmptyTextAndFootnoteFollowSearchFiltersAndTheRowLimit)
     ScreenFixture empty(b.build());
     RegisterView view(*empty.context, b["Bank"]);
     EXPECT_EQ(view.emptyText(), "No transactions yet. Add one with +, or import a bank statement (CSV).");
+    EXPECT_EQ(view.matchText(), "");
     view.setSearch("  ");
     EXPECT_EQ(view.emptyText(), "Nothing matches.");
+    EXPECT_EQ(view.matchText(), "Nothing matches.");
     view.setSearch("");
     view.setOnlyNeedsCategory(true);
     EXPECT_EQ(view.emptyText(), "Nothing matches.");
@@ -152,8 +154,13 @@ TEST(RegisterView, EmptyTextAndFootnoteFollowSearchFiltersAndTheRowLimit)
     EXPECT_EQ(std::count_if(capped.lines().begin(), capped.lines().end(),
                             [](const Transaction& t) { return t.payee == "oldest"; }),
               0);
+    EXPECT_EQ(capped.matchText(), "");
     capped.setSearch("oldest");
     EXPECT_EQ(payees(capped), std::vector<std::string>{"oldest"});
+    EXPECT_EQ(capped.matchText(), "1 line matches.");
+    // Counted in all, past the lines listed.
+    capped.setSearch("assign");
+    EXPECT_EQ(capped.matchText(), "1501 lines match.");
 }
 
 TEST(RegisterView, CardsShowNetWorthOrTheAccountsBalances)
@@ -331,10 +338,12 @@ TEST(RegisterView, AccountMenuRenamesClosesReopensAndDeletes)
     view.newName = "   ";
     view.saveRename();
     EXPECT_EQ(f.budget().account(bank)->name, "Main bank");
+    EXPECT_EQ(view.outcome(), "The name stays Main bank.");
     view.beginRename();
     view.newName = "  Daily  bank \n";
     view.saveRename();
     EXPECT_EQ(f.budget().account(bank)->name, "Daily  bank");
+    EXPECT_EQ(view.outcome(), "Renamed the account Daily  bank.");
     EXPECT_FALSE(view.renaming);
 
     EXPECT_EQ(view.closeTitle(), "Close account");
@@ -342,9 +351,11 @@ TEST(RegisterView, AccountMenuRenamesClosesReopensAndDeletes)
     view.refresh();
     EXPECT_TRUE(f.budget().account(bank)->closed);
     EXPECT_TRUE(view.header().closed);
+    EXPECT_EQ(view.outcome(), "Closed the account. It is listed under Closed accounts.");
     EXPECT_EQ(view.closeTitle(), "Reopen account");
     view.toggleClosed();
     EXPECT_FALSE(f.budget().account(bank)->closed);
+    EXPECT_EQ(view.outcome(), "Reopened the account.");
 
     // Locked: the menu's items do nothing.
     f.engageLock();
@@ -356,6 +367,7 @@ TEST(RegisterView, AccountMenuRenamesClosesReopensAndDeletes)
     view.toggleClosed();
     EXPECT_FALSE(view.renaming || view.reconciling || view.importing || view.confirmDelete);
     EXPECT_EQ(f.store->revision(), revision);
+    EXPECT_EQ(view.outcome(), "");
     f.lock.unlock();
     f.authenticator.answer(true);
 
@@ -376,6 +388,7 @@ TEST(RegisterView, AccountMenuRenamesClosesReopensAndDeletes)
     const auto before = f.store->revision();
     view.deleteAccount();
     EXPECT_TRUE(dismissed);
+    EXPECT_EQ(view.outcome(), "Deleted the account Daily  bank.");
     EXPECT_EQ(f.store->revision(), before + 1);
     ASSERT_EQ(f.budget().transactions.size(), 1u);
     EXPECT_FALSE(f.budget().transactions[0].isTransfer()); // the other side stays as a line
@@ -389,4 +402,5 @@ TEST(RegisterView, AccountMenuRenamesClosesReopensAndDeletes)
     view.toggleClosed();
     view.deleteAccount();
     EXPECT_EQ(f.store->revision(), before + 1);
+    EXPECT_EQ(view.outcome(), "");
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace zentavo;
 using namespace zentavo::testing;
@@ -788,6 +789,92 @@ TEST_F(EditorTest, SavingAnEditedScheduleReplacesItById)
     EXPECT_EQ(stored.frequency, Frequency::yearly);
     EXPECT_EQ(stored.next, dayOf(2025, 4, 5));
     EXPECT_EQ(stored.anchorDay, 5);
+}
+
+TEST_F(EditorTest, SavingANewEntryTellsTheLineOrTheScheduleItMade)
+{
+    struct Case {
+        const char* what;
+        std::function<void(TransactionEditor&)> fill;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"a plain line, as its register reads it",
+         [&](TransactionEditor& e) {
+             e.setAmountText("12.50");
+             e.setPayee("Corner Market");
+             e.setCategoryID(b["Groceries"]);
+         },
+         "Added to Checking: Corner Market, Mar 7, 2025, Groceries, -$12.50."},
+        {"a split",
+         [&](TransactionEditor& e) {
+             e.setAmountText("30");
+             e.setKind(Kind::split);
+             e.setPartAmount(e.splits()[1].id, "0");
+             e.setPartAmount(e.splits()[0].id, "30");
+         },
+         "Added to Checking: No payee, Mar 7, 2025, Split (2), -$30.00."},
+        {"a transfer, money in",
+         [&](TransactionEditor& e) {
+             e.setOutflow(false);
+             e.setAmountText("100");
+             e.setKind(Kind::transfer);
+             e.setTransferTo(b["Savings"]);
+             e.setDate(dayOf(2025, 3, 2));
+         },
+         "Added to Checking: Transfer: Savings, Mar 2, 2025, Transfer from Savings, $100.00."},
+        {"a schedule still to come",
+         [&](TransactionEditor& e) {
+             e.setAmountText("800");
+             e.setPayee("Landlord");
+             e.setCategoryID(b["Rent"]);
+             e.setRepeatEvery(Frequency::monthly);
+             e.setDate(dayOf(2025, 4, 1));
+         },
+         "Scheduled every month from Apr 1, 2025: Landlord, Rent, -$800.00, in Checking."},
+        {"a schedule written from today on",
+         [&](TransactionEditor& e) {
+             e.setAmountText("25");
+             e.setKind(Kind::transfer);
+             e.setTransferTo(b["Savings"]);
+             e.setRepeatEvery(Frequency::weekly);
+         },
+         "Scheduled every week: Transfer, Transfer to Savings, -$25.00, in Checking. Written into the account "
+         "today; next on Mar 14, 2025."},
+        {"a schedule written in full at once",
+         [&](TransactionEditor& e) {
+             e.setAmountText("5");
+             e.setPayee("Gym");
+             e.setCategoryID(b["Fun"]);
+             e.setRepeatEvery(Frequency::daily);
+             e.setDate(dayOf(2025, 3, 5));
+             e.setHasEnd(true);
+             e.setEndDate(dayOf(2025, 3, 6));
+         },
+         "Written into Checking: Gym, Fun, -$5.00. Nothing more is scheduled."},
+    };
+    for (const Case& c : cases) {
+        TransactionEditor editor = open(EditorRequest::newTransaction());
+        c.fill(editor);
+        EXPECT_EQ(editor.outcome(), "") << c.what;
+        ASSERT_TRUE(editor.save()) << c.what << ": " << editor.problems().value_or("");
+        EXPECT_EQ(editor.outcome(), c.outcome) << c.what;
+    }
+
+    // A schedule once, later on.
+    TransactionEditor once = open(EditorRequest::addSchedule());
+    once.setAmountText("40");
+    once.setRepeatEvery(Frequency::once);
+    once.setDate(dayOf(2025, 5, 9));
+    ASSERT_TRUE(once.save());
+    EXPECT_EQ(once.outcome(), "Scheduled once, on May 9, 2025: No payee, Needs a category, -$40.00, in Checking.");
+
+    // Changing an entry makes nothing new: nothing to tell.
+    const Transaction line = lastLine();
+    TransactionEditor edited = open(EditorRequest::edit(line));
+    edited.setAmountText("6");
+    ASSERT_TRUE(edited.save());
+    EXPECT_EQ(edited.outcome(), "");
 }
 
 // ---- Deleting ---------------------------------------------------------------------
