@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace zentavo {
 
@@ -194,10 +195,70 @@ bool focusElsewhere(const QAccessibleEvent& event)
     return event.type() == QAccessible::Focus && view && !view->hasFocus();
 }
 
+// A widget that has shown once, marked as Qt tells that it shows: Qt's own
+// mark of a widget on screen (created) goes when it moves to another parent.
+constexpr char shownOnce[] = "zentavoShownOnce";
+
+void markShown(const QAccessibleEvent& event)
+{
+    QObject* object = event.object();
+    if (event.type() == QAccessible::ObjectShow && object && object->isWidgetType() &&
+        !object->property(shownOnce).toBool())
+        object->setProperty(shownOnce, true);
+}
+
+// What a widget says of itself before it was ever on screen is no news: no
+// screen reader can have read it yet, and one reads it whole as it shows. A
+// sheet is named and filled before it shows, a screen or a list's row widgets
+// are made before they show: their names, descriptions, states and texts are
+// told with them, not as a stream of changes first. (Qt gives a widget its
+// place in the window system, "creates" it, as it first shows it.)
+bool neverShown(const QAccessibleEvent& event)
+{
+    switch (event.type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::StateChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        break;
+    default:
+        return false;
+    }
+    const QObject* object = event.object();
+    return object && object->isWidgetType() &&
+           !static_cast<const QWidget*>(object)->testAttribute(Qt::WA_WState_Created) &&
+           !object->property(shownOnce).toBool();
+}
+
+// A window comes and goes whole, with its parts: Qt's news of each part
+// showing as the window comes (told before the window's own), or hiding as it
+// goes (after the window has left the screen), is none.
+bool comesOrGoesWithItsWindow(const QAccessibleEvent& event)
+{
+    const QObject* object = event.object();
+    const QAccessible::Event type = event.type();
+    if ((type != QAccessible::ObjectShow && type != QAccessible::ObjectHide) || !object || !object->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    const QWindow* window = widget->window()->windowHandle();
+    return !widget->isWindow() && (!window || !window->isVisible());
+}
+
 // Qt tells of a view's cells; news of a view read row by row is told of its row.
 void retellEvent(QAccessibleEvent* event)
 {
-    if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
+    markShown(*event);
+    if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus) || neverShown(*event) ||
+        comesOrGoesWithItsWindow(*event))
         return;
     // A notification shown again with its page or window is no news.
     if (event->type() == QAccessible::ObjectShow && event->object()->isWidgetType())

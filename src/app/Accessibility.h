@@ -26,6 +26,9 @@
 // update or a hidden calendar moves it, which would tell a screen reader that
 // the user is somewhere the keyboard is not. A row a list makes current as it
 // takes the keyboard is told once, by the news that the list has it.
+// Nor is news of a widget that was never on screen passed on (a sheet named
+// and filled before it shows), or of a window's parts showing or hiding as the
+// window comes or goes: a screen reader reads the window whole as it shows.
 #pragma once
 
 #include "AccessibleRowParts.h"

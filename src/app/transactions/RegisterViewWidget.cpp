@@ -153,7 +153,7 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
     accountRows_->setVisible(!header.netWorthCard);
     if (header.netWorthCard) {
         netWorth_->setAmount(header.netWorth, format);
-        setAccessibleName(QStringLiteral("Net worth ") + netWorth_->text());
+        updateName(this, QStringLiteral("Net worth ") + netWorth_->text());
         return;
     }
     kindIcon_->setPixmap(tintedSymbol(header.kindSymbol, Brand::accent(), 16).pixmap(16, 16));
@@ -168,7 +168,7 @@ void SummaryCard::show(const RegisterHeader& header, const CurrencyFormat& forma
     ready_->setAmount(header.ready, format);
     debt_->setText(qtext(header.debt));
     debt_->setVisible(!header.debt.empty());
-    setAccessibleName(kind_->text() + QStringLiteral(", balance ") + balance_->text());
+    updateName(this, kind_->text() + QStringLiteral(", balance ") + balance_->text());
 }
 
 void SummaryCard::paintEvent(QPaintEvent*)
@@ -319,7 +319,7 @@ void RegisterViewWidget::redraw()
 {
     const QString title = qtext(view_.title());
     title_->setText(title);
-    setAccessibleName(title);
+    updateName(this, title);
     card_->show(view_.header(), bridge_.store().format());
     accountButton_->setVisible(view_.hasAccountMenu());
     fillFilterMenu();
