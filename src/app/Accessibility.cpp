@@ -3,8 +3,8 @@
 // again of the row it concerns. The nodes live beside this file:
 // AccessibleRows (the row-by-row layer and the buttons painted on its rows),
 // AccessibleMenuButton (a tool button's menu), AccessibleLines (a painted widget's lines),
-// AccessibleCalendar (the date pickers' days) and AccessibleDateField (a date
-// field's value).
+// AccessibleCalendar (the date pickers' days), AccessibleDateField (a date
+// field's value) and AccessibleTextField (a text field's description).
 #include "Accessibility.h"
 #include "AccessibleCalendar.h"
 #include "AccessibleDateField.h"
@@ -12,6 +12,7 @@
 #include "AccessibleMenuButton.h"
 #include "AccessibleNodes.h"
 #include "AccessibleRows.h"
+#include "AccessibleTextField.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -35,6 +36,7 @@ using accessible::LinesAccessible;
 using accessible::LinesHolder;
 using accessible::MenuButtonAccessible;
 using accessible::RowsTracker;
+using accessible::textFieldAccessible;
 using accessible::ViewAccessible;
 
 // The widgets read as one element, with their roles.
@@ -158,6 +160,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
     if (auto* button = qobject_cast<QToolButton*>(widget); button && menuButtons().contains(button))
         return new MenuButtonAccessible(button);
     if (QAccessibleInterface* field = dateFieldAccessible(widget))
+        return field;
+    if (QAccessibleInterface* field = textFieldAccessible(widget))
         return field;
     return calendarGridAccessible(widget);
 }
@@ -320,6 +324,8 @@ void install()
 } // namespace
 
 void accessible::tell(QAccessibleEvent* event) { forward(event); }
+
+void installAccessibility() { install(); }
 
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button)
 {

@@ -42,6 +42,11 @@ class QWidget;
 
 namespace zentavo {
 
+// Sets the layer up: the app does so before it makes its first widget, as Qt
+// keeps the first node it makes for a widget (a text field's, say). Each entry
+// point below sets it up as well.
+void installAccessibility();
+
 // Makes screen readers meet `view` row by row.
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
 

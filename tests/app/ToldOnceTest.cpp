@@ -1,16 +1,30 @@
 // What a screen reader is told, told once and only where it is news, read
 // through the accessibility layer as assistive technology hears it: a sheet
 // is told with its parts as it shows, not part by part before; a description
-// says more than the name it goes with.
+// says more than the name it goes with, and a text field reads as ever
+// otherwise.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
 #include "ui/budget/MarchBudget.h"
 
+#include "app/Accessibility.h"
+#include "app/AddAccountSheetDialog.h"
+#include "app/NavigationStack.h"
+#include "app/budget/BudgetScreenWidget.h"
+#include "app/budget/CategorySheetDialog.h"
+#include "app/scheduled/ScheduledScreenWidget.h"
+#include "app/settings/SettingsScreenWidget.h"
+#include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
 #include <QAccessible>
+#include <QComboBox>
+#include <QInputDialog>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <optional>
@@ -66,6 +80,17 @@ QStringList heardNames(std::optional<QAccessible::Event> type = std::nullopt)
         if (!type || news.type == *type)
             names << news.name;
     return names;
+}
+
+// What a screen reader reads of the widget named `name` under `top` (the first
+// text field when `name` is empty): "name: description".
+QString nameAndDescription(QWidget* top, const char* name)
+{
+    QWidget* widget = *name ? top->findChild<QWidget*>(QString::fromLatin1(name)) : top->findChild<QLineEdit*>();
+    if (!widget)
+        return QStringLiteral("no %1").arg(QString::fromLatin1(name));
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(widget);
+    return node->text(QAccessible::Name) + QStringLiteral(": ") + node->text(QAccessible::Description);
 }
 
 } // namespace
@@ -137,6 +162,130 @@ private slots:
         QTRY_VERIFY(!editor->isVisible());
         QCOMPARE(heardNames(), QStringList{QStringLiteral("New transaction")});
         QCOMPARE(heard()[0].type, QAccessible::ObjectHide);
+    }
+
+    // A button's tooltip and a text field's placeholder are read as their
+    // descriptions: where they only repeat the name, there is none. A
+    // placeholder or a note that says more stays the description.
+    void aDescriptionSaysMoreThanTheNameOrIsNone()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        const Account checking = harness.store().budget().accounts.front();
+        QStringList read;
+
+        auto* account = harness.showSection<RegisterViewWidget>(SidebarItem::account(checking.id));
+        for (const char* name : {"addTransaction", "filterMenu", "accountMenu", "search"})
+            read << nameAndDescription(account, name);
+        for (QAction* entry : account->accountMenu()->actions())
+            if (entry->text() == QLatin1String("Rename account"))
+                entry->trigger();
+        QVERIFY(account->renameAlert());
+        read << nameAndDescription(account->renameAlert(), "");
+        account->renameAlert()->reject();
+
+        auto* budget = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        for (const char* name : {"addTransaction", "budgetMenu"})
+            read << nameAndDescription(budget, name);
+        read << nameAndDescription(harness.showSection<ScheduledScreenWidget>(SidebarItem::scheduled()),
+                                   "addScheduled");
+        read << nameAndDescription(harness.showSection<SettingsScreenWidget>(SidebarItem::settings()), "budgetName");
+
+        harness.splitRoot()->addAccount();
+        AddAccountSheetDialog* add = nullptr;
+        QTRY_VERIFY((add = harness.openSheet<AddAccountSheetDialog>("addAccountSheet")));
+        for (const char* name : {"accountName", "accountBalance"})
+            read << nameAndDescription(add, name);
+        add->reject();
+
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        for (const char* name : {"amountField", "payeeField", "memoField"})
+            read << nameAndDescription(editor, name);
+        editor->reject();
+
+        ReconcileSheetDialog* reconcile = ReconcileSheetDialog::present(harness.app->bridge(), &harness.window(), checking);
+        read << nameAndDescription(reconcile, "statementField");
+        reconcile->reject();
+
+        auto* category = new CategorySheetDialog(harness.app->bridge(),
+                                                 categoryNamed(harness.store().budget(), "Power"), &harness.window());
+        category->present();
+        auto* kind = category->findChild<QComboBox*>(QStringLiteral("targetKind"));
+        kind->setCurrentIndex(kind->findText(QStringLiteral("Assign every month")));
+        for (const char* name : {"assignField", "moveField", "targetField"})
+            read << nameAndDescription(category, name);
+        category->reject();
+
+        QCOMPARE(read, (QStringList{
+                           "Add transaction: ",
+                           "Filter: ",
+                           "Account: ",
+                           "Search: Payee, memo, category or amount",
+                           "Name: ",
+                           "Add transaction: ",
+                           "Budget options: ",
+                           "Add scheduled transaction: ",
+                           "Budget name: ",
+                           "Account name: ",
+                           "Balance today: This balance is added to To assign, ready to give to categories.",
+                           "Amount: ",
+                           "Payee: ",
+                           "Memo: ",
+                           "Balance on your statement: ",
+                           "Assigned this month: To assign now: $230.00",
+                           "Amount: ",
+                           "Amount each month: ",
+                       }));
+    }
+
+    // Every text field reads as Qt's own node reads it, but for the
+    // description: its text, typed into and selected by a screen reader as
+    // the keyboard does, within what the field accepts; a password's
+    // characters stay hidden.
+    void aTextFieldReadsItsTextAsEverAndKeepsAPasswordHidden()
+    {
+        installAccessibility();
+        QWidget window;
+        auto* field = new QLineEdit(&window);
+        field->setAccessibleName(QStringLiteral("Memo"));
+        field->setText(QStringLiteral("Coffee shop"));
+        window.show();
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(node->role(), QAccessible::EditableText);
+        QVERIFY(node->state().editable && node->state().selectableText && !node->state().passwordEdit);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("Coffee shop"));
+        QAccessibleTextInterface* text = node->textInterface();
+        QVERIFY(text && node->editableTextInterface());
+        QCOMPARE(text->characterCount(), 11);
+        int start = 0, end = 0;
+        QCOMPARE(text->textAtOffset(8, QAccessible::WordBoundary, &start, &end), QStringLiteral("shop"));
+        QCOMPARE((QList<int>{start, end}), (QList<int>{7, 11}));
+        QVERIFY(text->characterRect(1).isValid());
+        node->editableTextInterface()->insertText(6, QStringLiteral(" and tea"));
+        QCOMPARE(field->text(), QStringLiteral("Coffee and tea shop"));
+        text->setSelection(0, 0, 6);
+        QCOMPARE(field->selectedText(), QStringLiteral("Coffee"));
+        text->selection(0, &start, &end);
+        QCOMPARE((QList<int>{start, end}), (QList<int>{0, 6}));
+
+        field->setValidator(new QIntValidator(field));
+        node->setText(QAccessible::Value, QStringLiteral("tea"));
+        QCOMPARE(field->text(), QStringLiteral("Coffee and tea shop"));
+        field->setReadOnly(true);
+        QVERIFY(node->state().readOnly);
+
+        auto* password = new QLineEdit(&window);
+        password->setEchoMode(QLineEdit::Password);
+        password->setText(QStringLiteral("secret"));
+        node = QAccessible::queryAccessibleInterface(password);
+        QVERIFY(node->state().passwordEdit);
+        QCOMPARE(node->text(QAccessible::Value), QStringLiteral("******"));
+        QCOMPARE(node->textInterface()->text(0, 6), QString());
+        QCOMPARE(node->textInterface()->textAtOffset(2, QAccessible::WordBoundary, &start, &end), QString());
     }
 };
 

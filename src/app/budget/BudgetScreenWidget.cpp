@@ -74,9 +74,12 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     // Active while this screen is on show in the window.
     addAction->setShortcutContext(Qt::WindowShortcut);
     this->addAction(addAction);
+    // The button runs the action rather than stand for it: it would take the
+    // action's text as its tooltip, which only repeats the text it shows.
     add_ = new QToolButton(this);
     add_->setObjectName(QStringLiteral("addTransaction"));
-    add_->setDefaultAction(addAction);
+    add_->setText(addAction->text());
+    add_->setIcon(addAction->icon());
     add_->setAccessibleName(QStringLiteral("Add transaction"));
     add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add_->setAutoRaise(true);
@@ -136,6 +139,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     column->addWidget(list_);
 
     connect(addAction, &QAction::triggered, this, &BudgetScreenWidget::addTransaction);
+    connect(add_, &QToolButton::clicked, addAction, &QAction::trigger);
     connect(assign, &QAction::triggered, this, &BudgetScreenWidget::assignTargets);
     connect(edit, &QAction::triggered, this, &BudgetScreenWidget::editCategories);
     connect(showHidden_, &QAction::triggered, this, [this] {

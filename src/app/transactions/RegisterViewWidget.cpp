@@ -64,8 +64,8 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    // Its text shows beside its symbol: no tooltip, which would only repeat it.
     button->setText(label);
-    button->setToolTip(label);
     button->setAccessibleName(label);
     button->setIcon(symbolIcon(symbol));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
