@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -257,12 +258,70 @@ bool comesOrGoesWithItsWindow(const QAccessibleEvent& event)
     return !widget->isWindow() && (!window || !window->isVisible());
 }
 
+// The pop-up open whose choice the news of the keyboard coming back waits for
+// (see tellFocusAfterChoice()).
+QPointer<QWidget> choosingIn;
+
+// Tells where the keyboard is, as Qt would.
+void tellFocusNow()
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !focus->isActiveWindow())
+        return;
+    QAccessibleEvent told(focus, QAccessible::Focus);
+    retellEvent(&told);
+}
+
+// Qt tells the keyboard back on the control as the pop-up closes, before the
+// choice made in it runs: that news waits until the choice has run (the event
+// loop comes back after it). News of the keyboard in the pop-up, or in a menu
+// it opened, goes on at once.
+bool heldForChoice(const QAccessibleEvent& event)
+{
+    if (!choosingIn || event.type() != QAccessible::Focus)
+        return false;
+    const QObject* object = event.object();
+    const auto* widget = object && object->isWidgetType() ? static_cast<const QWidget*>(object) : nullptr;
+    if (!widget || widget == choosingIn || choosingIn->isAncestorOf(widget) || qobject_cast<const QMenu*>(widget))
+        return false;
+    choosingIn = nullptr;
+    QTimer::singleShot(0, qApp, &tellFocusNow);
+    return true;
+}
+
+// Watches a pop-up for tellFocusAfterChoice(); it lives with the pop-up.
+class ChoiceWatcher : public QObject {
+public:
+    explicit ChoiceWatcher(QWidget* popup) : QObject(popup), popup_(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != popup_)
+            return false;
+        if (event->type() == QEvent::Show) {
+            choosingIn = popup_;
+        } else if (event->type() == QEvent::Hide) {
+            // Closed with no news of the keyboard coming back (the window
+            // left meanwhile): later news is not held.
+            QTimer::singleShot(0, this, [this] {
+                if (choosingIn == popup_)
+                    choosingIn = nullptr;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* popup_;
+};
+
 // Qt tells of a view's cells; news of a view read row by row is told of its row.
 void retellEvent(QAccessibleEvent* event)
 {
     markShown(*event);
     if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus) || neverShown(*event) ||
-        comesOrGoesWithItsWindow(*event))
+        comesOrGoesWithItsWindow(*event) || heldForChoice(*event))
         return;
     // A notification shown again with its page or window is no news.
     if (event->type() == QAccessible::ObjectShow && event->object()->isWidgetType())
@@ -369,6 +428,12 @@ void announce(QWidget* note)
         if (dynamic_cast<NoteTeller*>(child))
             delete child;
     new NoteTeller(note);
+}
+
+void tellFocusAfterChoice(QWidget* popup)
+{
+    install();
+    popup->installEventFilter(new ChoiceWatcher(popup));
 }
 
 QuietFocus::QuietFocus()

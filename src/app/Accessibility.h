@@ -88,6 +88,13 @@ public:
     QuietFocus& operator=(const QuietFocus&) = delete;
 };
 
+// From now on holds the news of the keyboard coming back from `popup` (a menu,
+// a list dropped down), which Qt tells as the pop-up closes, until what was
+// chosen in it has run; then tells it once. The control is heard with what the
+// choice changed (its description, the choice it shows), rather than before
+// the change, which a screen reader would then tell again.
+void tellFocusAfterChoice(QWidget* popup);
+
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.
 void readAsMenuButton(QToolButton* button);

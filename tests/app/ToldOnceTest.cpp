@@ -2,7 +2,8 @@
 // through the accessibility layer as assistive technology hears it: a sheet
 // is told with its parts as it shows, not part by part before; a description
 // says more than the name it goes with, and a text field reads as ever
-// otherwise.
+// otherwise; a month switch tells the month once, by the arrow's description;
+// a choice in a pop-up tells the control once, with what the choice changed.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -26,7 +27,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
+#include <functional>
 #include <optional>
 
 using namespace zentavo;
@@ -82,6 +86,78 @@ QStringList heardNames(std::optional<QAccessible::Event> type = std::nullopt)
     return names;
 }
 
+// The news of the focus heard, each as "name: description" of its node then.
+QStringList& focusHeard()
+{
+    static QStringList all;
+    return all;
+}
+
+// The test's update handler: hear(), and what each node the focus was told of
+// read as it was told.
+void hearWithDescriptions(QAccessibleEvent* event)
+{
+    hear(event);
+    if (event->type() != QAccessible::Focus)
+        return;
+    QAccessibleInterface* node = event->accessibleInterface();
+    focusHeard() << (node ? node->text(QAccessible::Name) + QStringLiteral(": ") +
+                                node->text(QAccessible::Description)
+                          : QString());
+}
+
+// Keeps the window system as on a desktop while a pop-up is open over
+// `control`'s window: as the pop-up closes, before what was chosen in it runs,
+// the window has the keyboard back, on `control`, and Qt tells so. (Offscreen
+// the window system makes the closed pop-up its active window instead.)
+class DesktopPopup : public QObject {
+public:
+    explicit DesktopPopup(QWidget* control) : control_(control)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            if (window && !window->isVisible())
+                QApplication::setActiveWindow(control_->window());
+        });
+    }
+
+    void watch(QWidget* popup) { popup->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            QApplication::setActiveWindow(control_->window());
+            QAccessibleEvent focus(control_, QAccessible::Focus);
+            tellAsQtDoes(focus);
+        }
+        return false;
+    }
+
+private:
+    QWidget* control_;
+};
+
+// Runs `choose` on the pop-up menu (or a combo box's list) that `open` opens
+// from `control`, once it shows; answers whether one opened and closed, and
+// the keyboard is back on `control`.
+bool chooseInPopup(QWidget* control, const std::function<void()>& open, const std::function<void(QWidget*)>& choose)
+{
+    DesktopPopup desktop(control);
+    bool chosen = false;
+    QTimer probe;
+    probe.callOnTimeout([&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup || chosen)
+            return;
+        chosen = true;
+        desktop.watch(popup);
+        choose(popup);
+    });
+    probe.start(0);
+    open();
+    return QTest::qWaitFor([&] { return chosen && !QApplication::activePopupWidget() && control->hasFocus(); });
+}
+
 // What a screen reader reads of the widget named `name` under `top` (the first
 // text field when `name` is empty): "name: description".
 QString nameAndDescription(QWidget* top, const char* name)
@@ -103,7 +179,7 @@ private slots:
     {
         redirectSettings();
         // Before any screen is made: the layer then passes its news on to hear().
-        QVERIFY(!QAccessible::installUpdateHandler(&hear));
+        QVERIFY(!QAccessible::installUpdateHandler(&hearWithDescriptions));
     }
 
     // The transaction editor is named and filled before it shows: a screen
@@ -286,6 +362,76 @@ private slots:
         QCOMPARE(node->text(QAccessible::Value), QStringLiteral("******"));
         QCOMPARE(node->textInterface()->text(0, 6), QString());
         QCOMPARE(node->textInterface()->textAtOffset(2, QAccessible::WordBoundary, &start, &end), QString());
+    }
+
+    // The arrow keeps the keyboard: the change of its description tells the
+    // month it brought. Told again as the focus (out and in on the same
+    // arrow), the month was heard twice.
+    void aMonthSwitchTellsTheMonthOnceByTheArrowsDescription()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        auto* screen = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(screen);
+        QObject telling;
+        tellFocusAsQtDoes(&telling);
+        QWidget* next = screen->list()->findChild<QWidget*>(QStringLiteral("nextMonth"));
+        next->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(next->hasFocus());
+        heard().clear();
+        QTest::keyClick(next, Qt::Key_Return);
+        QTRY_COMPARE(nameAndDescription(screen->list(), "nextMonth"), QStringLiteral("Next month: Showing April 2025"));
+        QCOMPARE(QApplication::focusWidget(), next);
+        QCOMPARE(heardFocus(), QStringList());
+    }
+
+    // Choosing in a pop-up (the register's Filter menu, the editor's category
+    // list) puts the keyboard back on its control, which is told once, with
+    // what the choice changed: Filter with "A filter is on", the picker with
+    // the category chosen. Qt told the control first, then the change under it.
+    void aChoiceInAPopUpIsToldOnceWithWhatItChanged()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        const Account checking = harness.store().budget().accounts.front();
+        auto* account = harness.showSection<RegisterViewWidget>(SidebarItem::account(checking.id));
+        auto* filter = account->findChild<QWidget*>(QStringLiteral("filterMenu"));
+        filter->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(filter->hasFocus());
+        focusHeard().clear();
+        const bool filtered = chooseInPopup(filter, [&] { QTest::keyClick(filter, Qt::Key_Return); },
+                                            [](QWidget* menu) {
+                                                // Cleared, then its first choice after All.
+                                                QTest::keyClick(menu, Qt::Key_Right);
+                                                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+                                                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+                                            });
+        QVERIFY(filtered);
+        QTRY_VERIFY(!focusHeard().isEmpty());
+        QCOMPARE(focusHeard(), QStringList{QStringLiteral("Filter: A filter is on")});
+
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
+        auto* picker = editor->findChild<QComboBox*>(QStringLiteral("categoryPicker"));
+        picker->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(picker->hasFocus());
+        focusHeard().clear();
+        const bool picked = chooseInPopup(picker, [&] { QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier); },
+                                          [](QWidget* list) {
+                                              QWidget* rows = QApplication::focusWidget();
+                                              QVERIFY(rows && list->isAncestorOf(rows));
+                                              QTest::keyClick(rows, Qt::Key_Down);
+                                              QTest::keyClick(rows, Qt::Key_Return);
+                                          });
+        QVERIFY(picked);
+        QTRY_VERIFY(!focusHeard().isEmpty());
+        QCOMPARE(focusHeard().size(), 1);
+        QVERIFY2(focusHeard()[0].startsWith(QStringLiteral("To assign (income)")), qPrintable(focusHeard()[0]));
     }
 };
 

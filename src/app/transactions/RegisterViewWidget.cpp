@@ -198,6 +198,9 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     filterMenu_ = new QMenu(filterButton_);
     filterButton_->setMenu(filterMenu_);
     readAsMenuButton(filterButton_);
+    // Back on the button, the keyboard is heard once the filter chosen is on:
+    // with "A filter is on", not before it.
+    tellFocusAfterChoice(filterMenu_);
     accountButton_ = toolButton(QStringLiteral("accountMenu"), QStringLiteral("Account"), "ellipsis.circle", this);
     accountButton_->setPopupMode(QToolButton::InstantPopup);
     accountMenu_ = new QMenu(accountButton_);
