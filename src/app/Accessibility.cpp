@@ -47,7 +47,20 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
     return all;
 }
 
-// A widget read as one element: its children stay out of reach.
+// Whether the keyboard is on `widget`, a widget on a row of a list read row by
+// row that takes no focus of its own (the budget's To-assign card): its row is
+// the list's current one, and the list has the keyboard.
+bool keyboardOnRowOf(const QWidget* widget)
+{
+    const QWidget* viewport = widget->parentWidget();
+    const auto* view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    const RowsTracker* tracker = view ? RowsTracker::of(view) : nullptr;
+    return tracker && view->hasFocus() && view->indexWidget(tracker->rowKey(view->currentIndex())) == widget;
+}
+
+// A widget read as one element: its children stay out of reach. On a list's
+// row, it is focused while the keyboard is on its row: the row told as the
+// focus is the row a screen reader finds focused.
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -56,6 +69,15 @@ public:
         const QString text = QAccessibleWidget::text(type);
         const auto* label = qobject_cast<const QLabel*>(widget());
         return type == QAccessible::Name && text.isEmpty() && label ? label->text() : text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (keyboardOnRowOf(widget())) {
+            state.focusable = true;
+            state.focused = true;
+        }
+        return state;
     }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }

@@ -3,7 +3,8 @@
 // is told with its parts as it shows, not part by part before; a description
 // says more than the name it goes with, and a text field reads as ever
 // otherwise; a month switch tells the month once, by the arrow's description;
-// a choice in a pop-up tells the control once, with what the choice changed.
+// a choice in a pop-up tells the control once, with what the choice changed;
+// the row told as the focus is the one found focused.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <functional>
@@ -432,6 +434,51 @@ private slots:
         QTRY_VERIFY(!focusHeard().isEmpty());
         QCOMPARE(focusHeard().size(), 1);
         QVERIFY2(focusHeard()[0].startsWith(QStringLiteral("To assign (income)")), qPrintable(focusHeard()[0]));
+    }
+
+    // The budget's To-assign card and its "1 transaction still needs a
+    // category" row take no focus of their own: with the keyboard on its row,
+    // each is the focused element a screen reader finds ("where am I"), the one
+    // it was told of, not the bare list.
+    void theRowToldAsTheFocusIsTheFocusedOne()
+    {
+        BudgetBuilder builder = marchBuilder();
+        builder.line("Checking", dayOf(2025, 3, 6), -5'000, "", "Kiosk");
+        AppHarness harness;
+        harness.writeBudget(builder.build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        auto* screen = harness.showSection<BudgetScreenWidget>(SidebarItem::budget());
+        QVERIFY(screen);
+        QTreeView* list = screen->list();
+        tellCurrentCellsAsQtDoes(list);
+        QAccessibleInterface* listNode = QAccessible::queryAccessibleInterface(list);
+        const auto focused = [](const char* name, QWidget* in) {
+            QWidget* row = in->findChild<QWidget*>(QString::fromLatin1(name));
+            return row && QAccessible::queryAccessibleInterface(row)->state().focused;
+        };
+
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        heard().clear();
+        QTest::keyClick(list, Qt::Key_Home);
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(heardFocus().size(), 1);
+        QVERIFY(heardFocus()[0].startsWith(QStringLiteral("1 transaction still needs a category.")));
+        QVERIFY(focused("uncategorisedWarning", list));
+        QVERIFY(!focused("toAssignCard", list));
+        QCOMPARE(listNode->focusChild()->text(QAccessible::Name), heardFocus().last());
+
+        QTest::keyClick(list, Qt::Key_Up);
+        QVERIFY2(heardFocus().last().startsWith(QStringLiteral("$230.00 To assign")), qPrintable(heardFocus().last()));
+        QVERIFY(focused("toAssignCard", list));
+        QVERIFY(!focused("uncategorisedWarning", list));
+        QCOMPARE(listNode->focusChild()->text(QAccessible::Name), heardFocus().last());
+
+        // The keyboard elsewhere, the card is not where it is.
+        screen->findChild<QWidget*>(QStringLiteral("budgetMenu"))->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(!list->hasFocus());
+        QVERIFY(!focused("toAssignCard", list));
     }
 };
 
