@@ -4,7 +4,8 @@
 // says more than the name it goes with, and a text field reads as ever
 // otherwise; a month switch tells the month once, by the arrow's description;
 // a choice in a pop-up tells the control once, with what the choice changed;
-// the row told as the focus is the one found focused.
+// the row told as the focus is the one found focused; the currency list is met
+// on the budget's currency.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -16,6 +17,7 @@
 #include "app/budget/BudgetScreenWidget.h"
 #include "app/budget/CategorySheetDialog.h"
 #include "app/scheduled/ScheduledScreenWidget.h"
+#include "app/settings/CurrencyPickerWidget.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/ReconcileSheetDialog.h"
 #include "app/transactions/RegisterViewWidget.h"
@@ -479,6 +481,51 @@ private slots:
         screen->findChild<QWidget*>(QStringLiteral("budgetMenu"))->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(!list->hasFocus());
         QVERIFY(!focused("toAssignCard", list));
+    }
+
+    // The currency list meets the keyboard on the budget's currency (it met it
+    // on its first, "AFN, Afghan Afghani", shown selected, whatever the
+    // currency): by Tab, told and shown selected where the list scrolled to
+    // it, and by Down from the search. A search that leaves it out starts at
+    // the first row shown.
+    void theCurrencyListOpensOnTheBudgetsCurrency()
+    {
+        Budget euros = marchBuilder().build();
+        euros.currency = "EUR";
+        AppHarness harness;
+        harness.writeBudget(euros);
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        auto* settings = harness.showSection<SettingsScreenWidget>(SidebarItem::settings());
+        QVERIFY(settings);
+        settings->findChild<QPushButton*>(QStringLiteral("currencyLink"))->click();
+        auto* page = qobject_cast<CurrencyPickerWidget*>(settings->pages()->top());
+        QVERIFY(page);
+        QTreeView* list = page->list();
+        QTRY_VERIFY(list->isVisible());
+        const auto currentCode = [&] { return page->model()->code(list->currentIndex()); };
+        QObject telling;
+        tellFocusAsQtDoes(&telling);
+
+        page->search()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(page->search()->hasFocus());
+        heard().clear();
+        QTest::keyClick(page->search(), Qt::Key_Tab);
+        QTRY_VERIFY(list->hasFocus());
+        QCOMPARE(heardFocus(), QStringList{QStringLiteral("EUR, Euro")});
+        QCOMPARE(currentCode(), QStringLiteral("EUR"));
+        QVERIFY(list->selectionModel()->isRowSelected(list->currentIndex().row()));
+        QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+
+        list->setCurrentIndex(list->model()->index(0, 0));
+        QTest::keyClick(page->search(), Qt::Key_Down);
+        QCOMPARE(currentCode(), QStringLiteral("EUR"));
+
+        page->search()->setText(QStringLiteral("yen"));
+        QTest::keyClick(page->search(), Qt::Key_Down);
+        QVERIFY(list->hasFocus());
+        QCOMPARE(list->currentIndex().row(), 0);
+        QCOMPARE(currentCode(), QStringLiteral("JPY"));
     }
 };
 
