@@ -284,13 +284,13 @@ bool comesOrGoesWithItsWindow(const QAccessibleEvent& event)
 // (see tellFocusAfterChoice()).
 QPointer<QWidget> choosingIn;
 
-// Tells where the keyboard is, as Qt would.
-void tellFocusNow()
+// Tells that the keyboard is on `control`, as Qt would, unless it has moved
+// on meanwhile (Qt tells that itself) or its window no longer has it.
+void tellFocusOn(QWidget* control)
 {
-    QWidget* focus = QApplication::focusWidget();
-    if (!focus || !focus->isActiveWindow())
+    if (!control || QApplication::focusWidget() != control || !control->isActiveWindow())
         return;
-    QAccessibleEvent told(focus, QAccessible::Focus);
+    QAccessibleEvent told(control, QAccessible::Focus);
     retellEvent(&told);
 }
 
@@ -302,12 +302,12 @@ bool heldForChoice(const QAccessibleEvent& event)
 {
     if (!choosingIn || event.type() != QAccessible::Focus)
         return false;
-    const QObject* object = event.object();
-    const auto* widget = object && object->isWidgetType() ? static_cast<const QWidget*>(object) : nullptr;
-    if (!widget || widget == choosingIn || choosingIn->isAncestorOf(widget) || qobject_cast<const QMenu*>(widget))
+    QObject* object = event.object();
+    auto* widget = object && object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
+    if (!widget || widget == choosingIn || choosingIn->isAncestorOf(widget) || qobject_cast<QMenu*>(widget))
         return false;
     choosingIn = nullptr;
-    QTimer::singleShot(0, qApp, &tellFocusNow);
+    QTimer::singleShot(0, qApp, [control = QPointer<QWidget>(widget)] { tellFocusOn(control); });
     return true;
 }
 
