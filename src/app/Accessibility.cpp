@@ -4,7 +4,8 @@
 // AccessibleRows (the row-by-row layer and the buttons painted on its rows),
 // AccessibleMenuButton (a tool button's menu), AccessibleLines (a painted widget's lines),
 // AccessibleCalendar (the date pickers' days), AccessibleDateField (a date
-// field's value) and AccessibleComboBox (a combo box named by what it is for).
+// field's value), AccessibleComboBox (a combo box named by what it is for) and
+// AccessibleTextField (a text field's description).
 #include "Accessibility.h"
 #include "AccessibleCalendar.h"
 #include "AccessibleComboBox.h"
@@ -13,6 +14,7 @@
 #include "AccessibleMenuButton.h"
 #include "AccessibleNodes.h"
 #include "AccessibleRows.h"
+#include "AccessibleTextField.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -21,10 +23,12 @@
 #include <QDateEdit>
 #include <QHash>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 namespace zentavo {
 
@@ -37,6 +41,7 @@ using accessible::LinesHolder;
 using accessible::MenuButtonAccessible;
 using accessible::NamedComboBoxAccessible;
 using accessible::RowsTracker;
+using accessible::textFieldAccessible;
 using accessible::ViewAccessible;
 
 // The widgets read as one element, with their roles.
@@ -46,7 +51,20 @@ QHash<const QWidget*, QAccessible::Role>& wholes()
     return all;
 }
 
-// A widget read as one element: its children stay out of reach.
+// Whether the keyboard is on `widget`, a widget on a row of a list read row by
+// row that takes no focus of its own (the budget's To-assign card): its row is
+// the list's current one, and the list has the keyboard.
+bool keyboardOnRowOf(const QWidget* widget)
+{
+    const QWidget* viewport = widget->parentWidget();
+    const auto* view = viewport ? qobject_cast<const QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    const RowsTracker* tracker = view ? RowsTracker::of(view) : nullptr;
+    return tracker && view->hasFocus() && view->indexWidget(tracker->rowKey(view->currentIndex())) == widget;
+}
+
+// A widget read as one element: its children stay out of reach. On a list's
+// row, it is focused while the keyboard is on its row: the row told as the
+// focus is the row a screen reader finds focused.
 class WholeAccessible : public QAccessibleWidget {
 public:
     WholeAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -55,6 +73,15 @@ public:
         const QString text = QAccessibleWidget::text(type);
         const auto* label = qobject_cast<const QLabel*>(widget());
         return type == QAccessible::Name && text.isEmpty() && label ? label->text() : text;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (keyboardOnRowOf(widget())) {
+            state.focusable = true;
+            state.focused = true;
+        }
+        return state;
     }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -169,6 +196,8 @@ QAccessibleInterface* makeAccessible(const QString&, QObject* object)
         return new NamedComboBoxAccessible(box);
     if (QAccessibleInterface* field = dateFieldAccessible(widget))
         return field;
+    if (QAccessibleInterface* field = textFieldAccessible(widget))
+        return field;
     return calendarGridAccessible(widget);
 }
 
@@ -205,10 +234,128 @@ bool focusElsewhere(const QAccessibleEvent& event)
     return event.type() == QAccessible::Focus && view && !view->hasFocus();
 }
 
+// A widget that has shown once, marked as Qt tells that it shows: Qt's own
+// mark of a widget on screen (created) goes when it moves to another parent.
+constexpr char shownOnce[] = "zentavoShownOnce";
+
+void markShown(const QAccessibleEvent& event)
+{
+    QObject* object = event.object();
+    if (event.type() == QAccessible::ObjectShow && object && object->isWidgetType() &&
+        !object->property(shownOnce).toBool())
+        object->setProperty(shownOnce, true);
+}
+
+// What a widget says of itself before it was ever on screen is no news: no
+// screen reader can have read it yet, and one reads it whole as it shows. A
+// sheet is named and filled before it shows, a screen or a list's row widgets
+// are made before they show: their names, descriptions, states and texts are
+// told with them, not as a stream of changes first. (Qt gives a widget its
+// place in the window system, "creates" it, as it first shows it.)
+bool neverShown(const QAccessibleEvent& event)
+{
+    switch (event.type()) {
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+    case QAccessible::StateChanged:
+    case QAccessible::ValueChanged:
+    case QAccessible::TextInserted:
+    case QAccessible::TextRemoved:
+    case QAccessible::TextUpdated:
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged:
+    case QAccessible::Selection:
+    case QAccessible::SelectionAdd:
+    case QAccessible::SelectionRemove:
+    case QAccessible::SelectionWithin:
+        break;
+    default:
+        return false;
+    }
+    const QObject* object = event.object();
+    return object && object->isWidgetType() &&
+           !static_cast<const QWidget*>(object)->testAttribute(Qt::WA_WState_Created) &&
+           !object->property(shownOnce).toBool();
+}
+
+// A window comes and goes whole, with its parts: Qt's news of each part
+// showing as the window comes (told before the window's own), or hiding as it
+// goes (after the window has left the screen), is none.
+bool comesOrGoesWithItsWindow(const QAccessibleEvent& event)
+{
+    const QObject* object = event.object();
+    const QAccessible::Event type = event.type();
+    if ((type != QAccessible::ObjectShow && type != QAccessible::ObjectHide) || !object || !object->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(object);
+    const QWindow* window = widget->window()->windowHandle();
+    return !widget->isWindow() && (!window || !window->isVisible());
+}
+
+// The pop-up open whose choice the news of the keyboard coming back waits for
+// (see tellFocusAfterChoice()).
+QPointer<QWidget> choosingIn;
+
+// Tells that the keyboard is on `control`, as Qt would, unless it has moved
+// on meanwhile (Qt tells that itself) or its window no longer has it.
+void tellFocusOn(QWidget* control)
+{
+    if (!control || QApplication::focusWidget() != control || !control->isActiveWindow())
+        return;
+    QAccessibleEvent told(control, QAccessible::Focus);
+    retellEvent(&told);
+}
+
+// Qt tells the keyboard back on the control as the pop-up closes, before the
+// choice made in it runs: that news waits until the choice has run (the event
+// loop comes back after it). News of the keyboard in the pop-up, or in a menu
+// it opened, goes on at once.
+bool heldForChoice(const QAccessibleEvent& event)
+{
+    if (!choosingIn || event.type() != QAccessible::Focus)
+        return false;
+    QObject* object = event.object();
+    auto* widget = object && object->isWidgetType() ? static_cast<QWidget*>(object) : nullptr;
+    if (!widget || widget == choosingIn || choosingIn->isAncestorOf(widget) || qobject_cast<QMenu*>(widget))
+        return false;
+    choosingIn = nullptr;
+    QTimer::singleShot(0, qApp, [control = QPointer<QWidget>(widget)] { tellFocusOn(control); });
+    return true;
+}
+
+// Watches a pop-up for tellFocusAfterChoice(); it lives with the pop-up.
+class ChoiceWatcher : public QObject {
+public:
+    explicit ChoiceWatcher(QWidget* popup) : QObject(popup), popup_(popup) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != popup_)
+            return false;
+        if (event->type() == QEvent::Show) {
+            choosingIn = popup_;
+        } else if (event->type() == QEvent::Hide) {
+            // Closed with no news of the keyboard coming back (the window
+            // left meanwhile): later news is not held.
+            QTimer::singleShot(0, this, [this] {
+                if (choosingIn == popup_)
+                    choosingIn = nullptr;
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* popup_;
+};
+
 // Qt tells of a view's cells; news of a view read row by row is told of its row.
 void retellEvent(QAccessibleEvent* event)
 {
-    if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus))
+    markShown(*event);
+    if (focusElsewhere(*event) || (focusQuieted > 0 && event->type() == QAccessible::Focus) || neverShown(*event) ||
+        comesOrGoesWithItsWindow(*event) || heldForChoice(*event))
         return;
     // The desktop's bridge tells a combo box's new choice as a new name; one
     // read by its name tells it as its description, which is the choice.
@@ -279,6 +426,8 @@ void install()
 
 void accessible::tell(QAccessibleEvent* event) { forward(event); }
 
+void installAccessibility() { install(); }
+
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button)
 {
     install();
@@ -328,6 +477,12 @@ void tellFocus(QWidget* widget)
     install();
     QAccessibleEvent news(widget, QAccessible::Focus);
     retellEvent(&news);
+}
+
+void tellFocusAfterChoice(QWidget* popup)
+{
+    install();
+    popup->installEventFilter(new ChoiceWatcher(popup));
 }
 
 QuietFocus::QuietFocus()

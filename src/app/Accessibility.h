@@ -27,6 +27,9 @@
 // update or a hidden calendar moves it, which would tell a screen reader that
 // the user is somewhere the keyboard is not. A row a list makes current as it
 // takes the keyboard is told once, by the news that the list has it.
+// Nor is news of a widget that was never on screen passed on (a sheet named
+// and filled before it shows), or of a window's parts showing or hiding as the
+// window comes or goes: a screen reader reads the window whole as it shows.
 #pragma once
 
 #include "AccessibleRowParts.h"
@@ -40,6 +43,11 @@ class QToolButton;
 class QWidget;
 
 namespace zentavo {
+
+// Sets the layer up: the app does so before it makes its first widget, as Qt
+// keeps the first node it makes for a widget (a text field's, say). Each entry
+// point below sets it up as well.
+void installAccessibility();
 
 // Makes screen readers meet `view` row by row.
 void readRowByRow(QAbstractItemView* view, PaintedRowButton button = {});
@@ -89,6 +97,13 @@ public:
 // Offers `box` named by its accessible name, with the choice it shows as its
 // value (see AccessibleComboBox.h).
 void readByName(QComboBox* box);
+
+// From now on holds the news of the keyboard coming back from `popup` (a menu,
+// a list dropped down), which Qt tells as the pop-up closes, until what was
+// chosen in it has run; then tells it once. The control is heard with what the
+// choice changed (its description, the choice it shows), rather than before
+// the change, which a screen reader would then tell again.
+void tellFocusAfterChoice(QWidget* popup);
 
 // Offers a tool button that opens its menu at once (QToolButton::InstantPopup)
 // with the actions Press and ShowMenu, each opening the menu as a click does.

@@ -6,6 +6,12 @@ namespace zentavo::accessible {
 
 MenuButtonAccessible::MenuButtonAccessible(QToolButton* button) : QAccessibleWidget(button, QAccessible::ButtonMenu) {}
 
+QString MenuButtonAccessible::text(QAccessible::Text type) const
+{
+    const QString text = QAccessibleWidget::text(type);
+    return type == QAccessible::Description && text == QAccessibleWidget::text(QAccessible::Name) ? QString() : text;
+}
+
 QAccessible::State MenuButtonAccessible::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

@@ -15,6 +15,8 @@ class MenuButtonAccessible : public QAccessibleWidget {
 public:
     explicit MenuButtonAccessible(QToolButton* button);
 
+    // A description (a tooltip) that only repeats the name is none.
+    QString text(QAccessible::Text type) const override;
     QAccessible::State state() const override;
     QStringList actionNames() const override;
     void doAction(const QString& action) override;

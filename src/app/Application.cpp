@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include "Accessibility.h"
 #include "Bridge.h"
 #include "DesktopKeys.h"
 #include "MainWindow.h"
@@ -12,6 +13,7 @@ ZentavoApp::ZentavoApp(std::unique_ptr<BudgetStore> store, LockPreferences& pref
                        OwnerAuthenticator& authenticator, QObject* parent)
     : QObject(parent), store_(std::move(store))
 {
+    installAccessibility();
     lock_ = std::make_unique<AppLock>(preferences, authenticator);
     ui_ = std::make_unique<UIState>(*lock_);
     bridge_ = std::make_unique<Bridge>(*store_, *ui_, *lock_);

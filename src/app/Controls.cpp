@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QToolButton>
 #include <QEvent>
@@ -67,7 +68,7 @@ void AvailablePill::setAmount(Amount amount, bool warning, const CurrencyFormat&
     amount_ = amount;
     warning_ = warning;
     text_ = qtext(format.string(amount));
-    setAccessibleName(text_);
+    updateName(this, text_);
     updateGeometry();
     update();
 }
@@ -130,7 +131,7 @@ ProgressLine::ProgressLine(QWidget* parent) : QWidget(parent)
 void ProgressLine::setValue(double value)
 {
     value_ = value;
-    setAccessibleName(spokenFor(value));
+    updateName(this, spokenFor(value));
     update();
 }
 
@@ -178,8 +179,23 @@ AmountField::AmountField(const QString& title, const QString& id, QWidget* paren
 
 void AmountField::setTitle(const QString& title)
 {
+    // Set again with each redraw of its sheet: told only when it changes.
     setPlaceholderText(title);
-    setAccessibleName(title);
+    updateName(this, title);
+}
+
+void setItems(QComboBox* combo, const QList<std::pair<QString, QVariant>>& items, int current)
+{
+    bool same = combo->count() == items.size();
+    for (int i = 0; same && i < combo->count(); ++i)
+        same = combo->itemText(i) == items[i].first && combo->itemData(i) == items[i].second;
+    if (!same) {
+        combo->clear();
+        for (const auto& [text, data] : items)
+            combo->addItem(text, data);
+    }
+    if (combo->currentIndex() != current)
+        combo->setCurrentIndex(current);
 }
 
 void addClearButton(QLineEdit* search)
@@ -227,7 +243,7 @@ ElidedLabel::ElidedLabel(const QString& text, QWidget* parent) : QLabel(parent)
 void ElidedLabel::setText(const QString& text)
 {
     full_ = text;
-    setAccessibleName(text);
+    updateName(this, text);
     elide();
     updateGeometry();
 }

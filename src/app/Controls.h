@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QAbstractButton;
+class QComboBox;
 class QPainter;
 
 namespace zentavo {
@@ -98,6 +99,11 @@ public:
     void setTitle(const QString& title);
     QString title() const { return placeholderText(); }
 };
+
+// Gives `combo` these items, each a text and its data, with the one at
+// `current` chosen (-1 for none). A box that holds them already keeps them:
+// filled anew it would tell screen readers of a choice, though none changed.
+void setItems(QComboBox* combo, const QList<std::pair<QString, QVariant>>& items, int current);
 
 // Gives a search field the button that empties it, named "Clear search" for
 // screen readers (Qt leaves it unnamed).

@@ -74,9 +74,12 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     // Active while this screen is on show in the window.
     addAction->setShortcutContext(Qt::WindowShortcut);
     this->addAction(addAction);
+    // The button runs the action rather than stand for it: it would take the
+    // action's text as its tooltip, which only repeats the text it shows.
     add_ = new QToolButton(this);
     add_->setObjectName(QStringLiteral("addTransaction"));
-    add_->setDefaultAction(addAction);
+    add_->setText(addAction->text());
+    add_->setIcon(addAction->icon());
     add_->setAccessibleName(QStringLiteral("Add transaction"));
     add_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add_->setAutoRaise(true);
@@ -136,6 +139,7 @@ BudgetScreenWidget::BudgetScreenWidget(Bridge& bridge, QWidget* parent)
     column->addWidget(list_);
 
     connect(addAction, &QAction::triggered, this, &BudgetScreenWidget::addTransaction);
+    connect(add_, &QToolButton::clicked, addAction, &QAction::trigger);
     connect(assign, &QAction::triggered, this, &BudgetScreenWidget::assignTargets);
     connect(edit, &QAction::triggered, this, &BudgetScreenWidget::editCategories);
     connect(showHidden_, &QAction::triggered, this, [this] {
@@ -161,7 +165,6 @@ void BudgetScreenWidget::redraw()
         focus = nullptr;
     const bool onSwitcher = focus && switcher_ && switcher_->isAncestorOf(focus);
     const QString control = focus ? focus->objectName() : QString();
-    const QString saidBefore = focus ? focus->accessibleDescription() : QString();
     screen_.refresh();
     showHidden_->setChecked(screen_.showHidden);
     bool remade = false;
@@ -189,11 +192,12 @@ void BudgetScreenWidget::redraw()
         card_->setView(screen_.card());
     if (warning_)
         warning_->setView(qtext(screen_.uncategorisedWarning().value_or(std::string())));
-    // The keyboard comes back to its control, which is heard with the month it
-    // now says: a screen reader speaks what takes the focus, not a description
-    // that changes under it. The same control saying the same month comes back
-    // unheard. "Back to this month" hides once pressed: then the keyboard goes
-    // to the arrow. The list, which takes it once the empty state is gone,
+    // The keyboard comes back to its control. The same control comes back
+    // unheard: the change of its description has told the month it now says,
+    // and told again as the focus, the month would be heard twice. A control
+    // made anew with the rows is heard as it takes the keyboard, with the
+    // month it says. "Back to this month" hides once pressed: then the keyboard
+    // goes to the arrow. The list, which takes it once the empty state is gone,
     // tells its current row (the To-assign card, the top of what it reads).
     if (focus) {
         QWidget* again = !remade ? focus : onSwitcher ? switcher_->findChild<QWidget*>(control) : nullptr;
@@ -202,7 +206,7 @@ void BudgetScreenWidget::redraw()
         if (!again)
             again = list_;
         std::optional<QuietFocus> quiet;
-        if (again == focus && again->accessibleDescription() == saidBefore)
+        if (again == focus)
             quiet.emplace();
         again->setFocus(Qt::OtherFocusReason);
     }

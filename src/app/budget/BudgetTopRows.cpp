@@ -97,7 +97,7 @@ void MonthSwitcherWidget::setView(const MonthSwitcher& view)
     // the keyboard says the month it brought, as it changes.
     const QString shown = QStringLiteral("Showing ") + title_->text();
     for (QToolButton* arrow : {previous_, next_})
-        arrow->setAccessibleDescription(shown);
+        updateDescription(arrow, shown);
 }
 
 ToAssignCardWidget::ToAssignCardWidget(QWidget* parent) : QFrame(parent)
@@ -157,8 +157,8 @@ void ToAssignCardWidget::setView(const ToAssignCard& view)
     const QStringList labels = caption_->text().split(QStringLiteral(" \u00B7 "));
     for (qsizetype i = 0; i < figures.size() && i < labels.size(); ++i)
         figures[i] = labels[i] + QLatin1Char(' ') + figures[i];
-    setAccessibleName(amount_->text() + QLatin1Char(' ') + headline_->text() + QStringLiteral(". ") +
-                      figures.join(QStringLiteral(", ")));
+    updateName(this, amount_->text() + QLatin1Char(' ') + headline_->text() + QStringLiteral(". ") +
+                         figures.join(QStringLiteral(", ")));
     fitAmount();
     update();
 }
@@ -251,7 +251,7 @@ WarningRowWidget::WarningRowWidget(QWidget* parent) : QWidget(parent)
 void WarningRowWidget::setView(const QString& text)
 {
     text_->setText(text);
-    setAccessibleName(text);
+    updateName(this, text);
 }
 
 QString WarningRowWidget::text() const { return text_->text(); }

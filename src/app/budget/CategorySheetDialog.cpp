@@ -355,7 +355,7 @@ void CategorySheetDialog::redraw()
     const CurrencyFormat& format = bridge().store().format();
     const CategoryMonth& row = sheet_.row();
     setWindowTitle(qtext(sheet_.title()));
-    setAccessibleName(windowTitle());
+    updateName(this, windowTitle());
     title_->setText(windowTitle());
 
     available_->setAmount(row.available, false, format);
@@ -403,14 +403,14 @@ void CategorySheetDialog::redraw()
         const QSignalBlocker blockDirection(direction_);
         direction_->setCurrentIndex(sheet_.moveOut ? 0 : 1);
         const QSignalBlocker blockOther(other_);
-        other_->clear();
+        QList<std::pair<QString, QVariant>> others;
         int chosen = -1;
         for (const MoveOption& option : sheet_.moveOptions()) {
-            other_->addItem(qtext(option.text), option.id ? qtext(option.id->text()) : QString());
             if (option.id == sheet_.moveOther)
-                chosen = other_->count() - 1;
+                chosen = int(others.size());
+            others.append({qtext(option.text), option.id ? qtext(option.id->text()) : QString()});
         }
-        other_->setCurrentIndex(chosen);
+        setItems(other_, others, chosen);
     }
     setTextIfChanged(moveField_, sheet_.moveText);
     move_->setEnabled(sheet_.canMove());
@@ -427,10 +427,14 @@ void CategorySheetDialog::redrawTarget()
         const QSignalBlocker blockKind(targetKind_);
         targetKind_->setCurrentIndex(targetKind_->findData(sheet_.targetKind ? int(*sheet_.targetKind) : -1));
         const QSignalBlocker blockMonth(targetMonth_);
-        targetMonth_->clear();
-        for (const TargetMonthOption& option : sheet_.targetMonths())
-            targetMonth_->addItem(qtext(option.text), qlonglong(option.month.index()));
-        targetMonth_->setCurrentIndex(targetMonth_->findData(qlonglong(sheet_.targetMonth.index())));
+        QList<std::pair<QString, QVariant>> months;
+        int chosen = -1;
+        for (const TargetMonthOption& option : sheet_.targetMonths()) {
+            if (option.month == sheet_.targetMonth)
+                chosen = int(months.size());
+            months.append({qtext(option.text), qlonglong(option.month.index())});
+        }
+        setItems(targetMonth_, months, chosen);
     }
     const auto fieldTitle = sheet_.targetFieldTitle();
     targetFieldLabel_->setText(qtext(fieldTitle.value_or(std::string())));
@@ -455,7 +459,7 @@ void CategorySheetDialog::redrawTarget()
 void CategorySheetDialog::redrawLines()
 {
     linesHeader_->setText(qtext(sheet_.transactionsHeader()));
-    lines_->setAccessibleName(linesHeader_->text());
+    updateName(lines_, linesHeader_->text());
     noneYet_->setVisible(sheet_.lines().empty());
     linesModel_->update(sheet_, bridge().store().format());
     const int rows = linesModel_->rowCount();

@@ -296,7 +296,7 @@ void ReportsScreenWidget::refresh()
         page->page->setVisible(page == shown);
     // Charts are named for screen readers by their report's title.
     for (QChartView* view : shown->page->findChildren<QChartView*>())
-        view->setAccessibleName(shown->title->text());
+        updateName(view, shown->title->text());
 }
 
 QString ReportsScreenWidget::showSpending()
@@ -342,7 +342,7 @@ QString ReportsScreenWidget::showWorth()
     replaceChart(worthChart_, makeWorthChart(report));
     setAccessibleLines(worthChart_, spokenLines(report.chart));
     worth_.page->findChild<QLabel*>(QStringLiteral("worthFootnote"))->setText(qtext(report.footnote));
-    worthList_->setAccessibleName(worth_.title->text());
+    updateName(worthList_, worth_.title->text());
     showRows(worthRows_, worthList_, report.rows, [](const auto& row) {
         return std::vector<QString>{qtext(row.month), qtext(row.netText), qtext(row.owedText)};
     });
@@ -360,7 +360,7 @@ QString ReportsScreenWidget::showAge()
     if (!report.chart.empty())
         replaceChart(ageChart_, makeAgeChart(report.chart));
     setAccessibleLines(ageChart_, spokenLines(report.chart));
-    ageList_->setAccessibleName(age_.title->text());
+    updateName(ageList_, age_.title->text());
     showRows(ageRows_, ageList_, report.rows,
              [](const auto& row) { return std::vector<QString>{qtext(row.month), qtext(row.daysText)}; });
     return sentences({ageText_->text(), qtext(report.explanation)});

@@ -141,7 +141,6 @@ ScheduledScreenWidget::ScheduledScreenWidget(Bridge& bridge, QWidget* parent)
     add->setObjectName(QStringLiteral("addScheduled"));
     add->setText(qtext(ScheduledScreen::addTitle));
     add->setAccessibleName(qtext(ScheduledScreen::addTitle));
-    add->setToolTip(qtext(ScheduledScreen::addTitle));
     add->setIcon(symbolIcon("plus"));
     add->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     add->setAutoRaise(true);

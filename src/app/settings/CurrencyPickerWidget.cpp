@@ -125,9 +125,30 @@ CurrencyPickerWidget::CurrencyPickerWidget(Bridge& bridge, QWidget* parent)
     connect(search_, &QLineEdit::textChanged, this, [this](const QString& text) {
         picker_.setSearch(text.toStdString());
         model_->reload();
+        placeOnCurrentCurrency();
     });
     connect(list_, &QTreeView::clicked, this, &CurrencyPickerWidget::choose);
     connect(&bridge_, &Bridge::storeChanged, model_, &CurrencyModel::recheck, Qt::QueuedConnection);
+    placeOnCurrentCurrency();
+}
+
+QModelIndex CurrencyPickerWidget::currentCurrency() const
+{
+    for (int row = 0; row < model_->rowCount(); ++row)
+        if (picker_.isCurrent(model_->code(model_->index(row, 0)).toStdString()))
+            return model_->index(row, 0);
+    return {};
+}
+
+void CurrencyPickerWidget::placeOnCurrentCurrency()
+{
+    // The list would otherwise meet the keyboard on its first row, whatever
+    // the budget's currency. Tab shows the row selected as it enters.
+    const QModelIndex current = currentCurrency();
+    if (!current.isValid())
+        return;
+    list_->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    list_->scrollTo(current, QAbstractItemView::PositionAtCenter);
 }
 
 void CurrencyPickerWidget::choose(const QModelIndex& index)
@@ -135,10 +156,7 @@ void CurrencyPickerWidget::choose(const QModelIndex& index)
     const std::string code = model_->code(index).toStdString();
     if (code.empty())
         return;
-    QModelIndex was;
-    for (int row = 0; row < model_->rowCount() && !was.isValid(); ++row)
-        if (picker_.isCurrent(model_->code(model_->index(row, 0)).toStdString()))
-            was = model_->index(row, 0);
+    const QModelIndex was = currentCurrency();
     picker_.choose(code);
     // The check mark moves (unless the lock kept it): screen readers hear the
     // row chosen become checked, and the one before it unchecked.
@@ -155,8 +173,10 @@ bool CurrencyPickerWidget::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         // Down from the search goes into the list; Return in the list chooses.
         if (watched == search_ && key == Qt::Key_Down && model_->rowCount() > 0) {
+            // On the budget's currency where it is shown, else on the first row.
+            const QModelIndex current = currentCurrency();
             list_->setFocus();
-            list_->setCurrentIndex(model_->index(0, 0));
+            list_->setCurrentIndex(current.isValid() ? current : model_->index(0, 0));
             return true;
         }
         if (watched == list_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {

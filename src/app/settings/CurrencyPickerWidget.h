@@ -52,6 +52,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The row of the budget's currency among those shown; invalid when it is not shown.
+    QModelIndex currentCurrency() const;
+    // Makes the budget's currency, where it is shown, the row the keyboard
+    // meets in the list, and scrolls to it.
+    void placeOnCurrentCurrency();
+
     Bridge& bridge_;
     CurrencyPicker picker_;
     QLineEdit* search_;

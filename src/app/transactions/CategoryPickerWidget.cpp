@@ -38,8 +38,10 @@ CategoryPickerWidget::CategoryPickerWidget(const QString& title, QWidget* parent
     setAccessibleName(title);
     setModel(model_);
     readRowByRow(view());
-    // The open list is a focus stop of its own.
+    // The open list is a focus stop of its own. The keyboard comes back from
+    // it before the row chosen shows here: it is told once it does.
     view()->setAccessibleName(title);
+    tellFocusAfterChoice(view()->window());
     setItemDelegate(new IndentingDelegate(this));
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(16);

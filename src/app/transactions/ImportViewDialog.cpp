@@ -407,7 +407,7 @@ void ImportViewDialog::change(const std::function<void()>& work)
 void ImportViewDialog::refresh()
 {
     chooseButton_->setText(qtext(view_.chooseTitle()));
-    chooseButton_->setAccessibleName(chooseButton_->text());
+    updateName(chooseButton_, chooseButton_->text());
     fileName_->setText(qtext(view_.fileName()));
     fileName_->setVisible(!view_.fileName().empty());
     error_->setText(qtext(view_.error()));
@@ -467,7 +467,7 @@ void ImportViewDialog::refreshControls()
 void ImportViewDialog::refreshCounts()
 {
     import_->setText(qtext(view_.importTitle()));
-    import_->setAccessibleName(import_->text());
+    updateName(import_, import_->text());
     import_->setEnabled(view_.canImport());
     const QString duplicates = qtext(view_.duplicateNote());
     duplicates_->setText(duplicates);

@@ -134,12 +134,12 @@ void ReconcileSheetDialog::refresh()
     result_->setVisible(difference.has_value());
     if (difference) {
         difference_->setAmount(*difference, format);
-        difference_->setAccessibleName(QStringLiteral("Difference ") + difference_->text());
+        updateName(difference_, QStringLiteral("Difference ") + difference_->text());
         const bool matches = *difference == 0;
         look_->setVisible(!matches);
         adjust_->setVisible(!matches);
         adjust_->setText(qtext(sheet_.adjustTitle()));
-        adjust_->setAccessibleName(adjust_->text());
+        updateName(adjust_, adjust_->text());
         match_->setVisible(matches);
         finish_->setVisible(matches);
         finish_->setDefault(matches);

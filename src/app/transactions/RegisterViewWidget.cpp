@@ -65,8 +65,8 @@ QToolButton* toolButton(const QString& name, const QString& label, std::string_v
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
+    // Its text shows beside its symbol: no tooltip, which would only repeat it.
     button->setText(label);
-    button->setToolTip(label);
     button->setAccessibleName(label);
     button->setIcon(symbolIcon(symbol));
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -209,6 +209,9 @@ RegisterViewWidget::RegisterViewWidget(Bridge& bridge, std::optional<Uuid> accou
     filterMenu_ = new QMenu(filterButton_);
     filterButton_->setMenu(filterMenu_);
     readAsMenuButton(filterButton_);
+    // Back on the button, the keyboard is heard once the filter chosen is on:
+    // with "A filter is on", not before it.
+    tellFocusAfterChoice(filterMenu_);
     accountButton_ = toolButton(QStringLiteral("accountMenu"), QStringLiteral("Account"), "ellipsis.circle", this);
     accountButton_->setPopupMode(QToolButton::InstantPopup);
     accountMenu_ = new QMenu(accountButton_);
@@ -342,7 +345,7 @@ void RegisterViewWidget::redraw()
 {
     const QString title = qtext(view_.title());
     title_->setText(title);
-    setAccessibleName(title);
+    updateName(this, title);
     card_->show(view_.header(), bridge_.store().format());
     accountButton_->setVisible(view_.hasAccountMenu());
     fillFilterMenu();
