@@ -268,6 +268,14 @@ bool isFolder(Files& files, const Path& path)
     }
 }
 
+bool holdsNothingShown(Files& files, const Path& folder)
+{
+    for (const auto& name : files.list(folder))
+        if (!name.starts_with('.'))
+            return false;
+    return true;
+}
+
 void makeFolders(Files& files, const Path& folder, mode_t mode)
 {
     if (folder.empty())
