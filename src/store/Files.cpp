@@ -1,6 +1,5 @@
 #include "Files.h"
 
-#include "WholeFiles.h"
 #include "HugePages.h"
 
 #include <algorithm>
@@ -19,7 +18,8 @@ namespace zentavo {
 
 namespace {
 
-using WholeFiles::fail;
+// No what-text: the message stays the system's plain description.
+[[noreturn]] void fail(int error) { throw std::system_error(error, std::generic_category()); }
 
 [[noreturn]] void failFromErrno() { fail(errno); }
 
