@@ -525,6 +525,9 @@ void readByName(QComboBox* box)
     namedComboBoxes().insert(box);
     QObject::connect(box, &QObject::destroyed, [box] { namedComboBoxes().remove(box); });
     takeOver<NamedComboBoxAccessible>(box);
+    // Its choice is its description: back from its list, the box is told once
+    // the row chosen is its choice, not with the one it had before.
+    tellFocusAfterChoice(box->view()->window());
 }
 
 void readAsMenuButton(QToolButton* button)

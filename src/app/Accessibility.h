@@ -95,7 +95,8 @@ public:
 };
 
 // Offers `box` named by its accessible name, with the choice it shows as its
-// value (see AccessibleComboBox.h).
+// value (see AccessibleComboBox.h). Back from its list, it is told once the
+// choice has run (see tellFocusAfterChoice()).
 void readByName(QComboBox* box);
 
 // From now on holds the news of the keyboard coming back from `popup` (a menu,

@@ -392,13 +392,18 @@ private slots:
     }
 
     // Choosing in a pop-up (the register's Filter menu, the editor's category
-    // list) puts the keyboard back on its control, which is told once, with
-    // what the choice changed: Filter with "A filter is on", the picker with
-    // the category chosen. Qt told the control first, then the change under it.
+    // list, the transfer's account list) puts the keyboard back on its
+    // control, which is told once, with what the choice changed: Filter with
+    // "A filter is on", the pickers with the category or account chosen. Qt
+    // told the control first, then the change under it.
     void aChoiceInAPopUpIsToldOnceWithWhatItChanged()
     {
         AppHarness harness;
-        harness.writeBudget(marchBuilder().build());
+        BudgetBuilder builder = marchBuilder();
+        // Accounts for a transfer to choose from.
+        builder.account("Savings", AccountKind::savings);
+        builder.account("Wallet", AccountKind::cash);
+        harness.writeBudget(builder.build());
         harness.start();
         QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
         const Account checking = harness.store().budget().accounts.front();
@@ -436,6 +441,31 @@ private slots:
         QTRY_VERIFY(!focusHeard().isEmpty());
         QCOMPARE(focusHeard().size(), 1);
         QVERIFY2(focusHeard()[0].startsWith(QStringLiteral("To assign (income)")), qPrintable(focusHeard()[0]));
+
+        // The transfer's account box is read by its name, the account chosen
+        // being its description: told before the choice ran, it said "Choose…".
+        const QList<QPushButton*> types =
+            editor->findChild<QWidget*>(QStringLiteral("typePicker"))->findChildren<QPushButton*>();
+        QCOMPARE(types.size(), 3);
+        types[2]->click();
+        auto* transfer = editor->findChild<QComboBox*>(QStringLiteral("transferPicker"));
+        QTRY_VERIFY(transfer->isVisible());
+        QVERIFY(transfer->count() > transfer->currentIndex() + 1);
+        const QString before = transfer->currentText();
+        transfer->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(transfer->hasFocus());
+        focusHeard().clear();
+        const bool moved = chooseInPopup(transfer, [&] { QTest::keyClick(transfer, Qt::Key_Down, Qt::AltModifier); },
+                                         [](QWidget* list) {
+                                             QWidget* rows = QApplication::focusWidget();
+                                             QVERIFY(rows && list->isAncestorOf(rows));
+                                             QTest::keyClick(rows, Qt::Key_Down);
+                                             QTest::keyClick(rows, Qt::Key_Return);
+                                         });
+        QVERIFY(moved);
+        QVERIFY(transfer->currentText() != before);
+        QTRY_VERIFY(!focusHeard().isEmpty());
+        QCOMPARE(focusHeard(), QStringList{QStringLiteral("To account: ") + transfer->currentText()});
     }
 
     // The budget's To-assign card and its "1 transaction still needs a
