@@ -100,10 +100,12 @@ std::optional<std::string> OtherVersions::otherOwnerOf(Files& files, const Path&
     return std::nullopt;
 }
 
-void OtherVersions::remember(const std::optional<FileIdentity>& identity, const Fingerprint& print)
+void OtherVersions::remember(const std::optional<FileIdentity>& identity, const Fingerprint& print,
+                             bool identityTells)
 {
     known_ = identity;
     print_ = print;
+    identityTells_ = identityTells && identity;
 }
 
 void OtherVersions::settle(Swap::Displaced& displaced, const Backups::Stamp& stamp)
@@ -130,10 +132,15 @@ void OtherVersions::settle(Swap::Displaced& displaced, const Backups::Stamp& sta
 
 bool OtherVersions::isOurs(Swap::Displaced& displaced)
 {
-    // Only the bytes tell: neither its times (a rewrite within one tick of the
-    // clock leaves them as they were) nor its links or access.
     if (!print_ || !displaced.file.isOpen())
         return false;
+    // The very file this run wrote, unchanged down to its change time, where that
+    // identity tells (see Swap::Placed::identityTells): its bytes are what this run
+    // wrote. Otherwise the bytes tell: neither times (a rewrite within one tick of
+    // the clock leaves them as they were) nor links or access.
+    if (identityTells_ && displaced.before && *displaced.before == *known_
+        && displaced.identity.sameWrite(*displaced.before))
+        return true;
     try {
         return Swap::printOf(files_, displaced.file) == *print_;
     } catch (const std::system_error&) {
@@ -266,9 +273,11 @@ std::vector<OtherVersions::KeptFile> OtherVersions::settleWritten(const Backups:
                 followed->file = {};
                 removeQuietly(files_, followed->path);
             } else {
-                Swap::Displaced displaced{followed->path, followed->target,
-                                          std::move(probe), files_.identity(followed->file), true, {},
-                                          Lease::unavailable};
+                Swap::Displaced displaced{.path = followed->path,
+                                          .target = followed->target,
+                                          .file = std::move(probe),
+                                          .identity = files_.identity(followed->file),
+                                          .aside = true};
                 KeptFile kept = keepVersion(displaced, stamp, false);
                 if (kept.how == KeptFile::How::already)
                     removeQuietly(files_, followed->path);
@@ -316,7 +325,7 @@ OtherVersions::Leftover OtherVersions::lookAt(const Path& target, const std::str
     if (!named)
         throw std::invalid_argument("no name of a save's");
     const Path path = target.parent_path() / name;
-    Leftover found{Leftover::What::other, {path, target, {}, {}, true, {}, Lease::unavailable}, false, std::nullopt};
+    Leftover found{Leftover::What::other, {.path = path, .target = target, .aside = true}, false, std::nullopt};
     Swap::Displaced& displaced = found.displaced;
     try {
         displaced.file = openToRead(files_, path);

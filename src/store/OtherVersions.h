@@ -2,9 +2,10 @@
 // an editor may put its own "budget.json" in place while the program runs; the
 // store's save swaps its new file in (see Swap::replaceLooking) and hands over
 // whatever came out. What comes out is this run's own only when its bytes are what
-// this run last read or wrote there (their fingerprint tells): its times, its
-// links and its access never count, since sync tools, taggers and backup tools
-// touch a file without changing it, and a clock's tick may hide a rewrite. This
+// this run last read or wrote there (their fingerprint tells): its links and its
+// access never count, since sync tools, taggers and backup tools touch a file
+// without changing it, and its times count only where nothing could have written
+// it unseen (a clock's tick may hide a rewrite; see Swap::Placed::identityTells). This
 // run's own goes; any other version is kept in the backups, moved or linked there
 // so that keeping it costs no copy. Byte for byte the version kept last is not
 // kept twice, and the newest Backups::versionsKept of them stay, in the order they
@@ -76,9 +77,11 @@ public:
     OtherVersions& operator=(const OtherVersions&) = delete;
 
     // The file this run read or wrote last at the budget file's place: its identity
-    // (nothing when it could not be read), which tells only its disk, and the
-    // fingerprint of its bytes.
-    void remember(const std::optional<FileIdentity>& identity, const Fingerprint& print);
+    // (nothing when it could not be read) and the fingerprint of its bytes. The
+    // identity tells its disk, and, where `identityTells` (see
+    // Swap::Placed::identityTells), that the file is unchanged while it stays the same.
+    void remember(const std::optional<FileIdentity>& identity, const Fingerprint& print,
+                  bool identityTells = false);
     // The fingerprint of what this run read or wrote last; nothing before either.
     const std::optional<Fingerprint>& ours() const { return print_; }
 
@@ -177,6 +180,7 @@ private:
     std::size_t limit_;
     std::optional<FileIdentity> known_;
     std::optional<Fingerprint> print_;
+    bool identityTells_ = false;
     std::optional<KeptFile> kept_;
     std::vector<Followed> followed_;
 };

@@ -252,7 +252,7 @@ std::string BudgetStore::write()
             report(OtherVersions::keptText(*others_.kept(), false));
         throw;
     }
-    others_.remember(placed.identity, written);
+    others_.remember(placed.identity, written, placed.identityTells);
     // A folder this run may not read cannot be synced: the file is in place, as
     // durable as that folder lets it be.
     if (placed.notDurable == std::errc::permission_denied)

@@ -17,7 +17,11 @@ namespace {
 // The new file, written and synced, under its swap name beside the target.
 struct Ready {
     Path path;
-    File file; // still open: its identity is read after it is in place
+    // Held open for reading only from its sync on, under a read lease where one
+    // can be had: its identity is read once it is in place, and the lease tells
+    // whether any program opened it for writing in the meantime.
+    File file;
+    Lease lease = Lease::unavailable;
     Sharing::Owed notGiven;
 };
 
@@ -61,11 +65,20 @@ Ready writeReady(Files& files, const Path& target, const Swap::Content& content,
         target, [&](const std::string& stem, std::uint64_t serial) { return Beside::newName(stem, serial, content.written); },
         [&](const Path& path) { file = files.open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600); });
     try {
-        Ready ready{{}, {}, {}};
+        Ready ready;
         if (access)
             ready.notGiven = Sharing::shareLike(files, file, target, *access, owed);
         writeAll(files, file, content.bytes);
         files.sync(file);
+        try {
+            ready.file = openRegular(files, fresh, O_NOFOLLOW);
+            files.close(file);
+            ready.lease = files.lease(ready.file);
+        } catch (const std::system_error&) {
+            // Not to be read again (a mode it took from the old file): no lease, and
+            // its identity comes from the file written.
+            ready.file = std::move(file);
+        }
         // Whole from here on, as its new name says. Should a power cut undo the
         // rename, its old name and its bytes still tell that it is whole.
         ready.path = nameBeside(
@@ -74,7 +87,6 @@ Ready writeReady(Files& files, const Path& target, const Swap::Content& content,
                 return Beside::swapName(stem, serial, content.written, content.ours);
             },
             [&](const Path& path) { placeNoReplace(files, fresh, path); });
-        ready.file = std::move(file);
         return ready;
     } catch (...) {
         removeQuietly(files, fresh);
@@ -88,7 +100,7 @@ Swap::Displaced displacedAt(Files& files, const Path& path, const Path& target, 
 {
     if (const auto kind = files.kind(path); kind && *kind != FileKind::regular)
         throw NotAFile(target, *kind);
-    Swap::Displaced displaced{path, target, {}, {}, aside, {}, Lease::unavailable};
+    Swap::Displaced displaced{.path = path, .target = target, .aside = aside};
     try {
         displaced.file = openRegular(files, path, O_NOFOLLOW);
     } catch (const std::system_error& e) {
@@ -118,6 +130,7 @@ std::optional<FileIdentity> identityOr(Files& files, File& file)
 // lease where one can be had: it tells whether a program opens the file for
 // writing from then on, until it is settled.
 struct Watched {
+    std::optional<FileIdentity> identity;
     File file;
     Lease lease = Lease::unavailable;
 };
@@ -130,11 +143,36 @@ Watched watch(Files& files, const Path& target)
         try {
             watched.file = openRegular(files, target, O_NOFOLLOW);
             watched.lease = files.lease(watched.file);
+            watched.identity = files.identity(watched.file);
         } catch (const std::system_error&) {
             // Not to be opened (its permissions, a link put there): no lease on it.
         }
     }
     return watched;
+}
+
+// Reads the folder's times. A file system whose time stamps stay coarse (one
+// clock tick) until someone reads them gives the folder's next change a time of
+// its own, later than every time given before the reading.
+void lookAtFolder(Files& files, const Path& folder)
+{
+    try {
+        files.identity(folder);
+    } catch (const std::system_error&) {
+    }
+}
+
+// Whether the file system's clock has moved past `time` (a file's change time):
+// the folder was changed later than that. Every later write of a file in it then
+// shows a later change time than `time`.
+bool clockPassed(Files& files, const Path& folder, std::int64_t time)
+{
+    try {
+        const auto changed = files.identity(folder);
+        return changed && changed->changed > time;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 // After a settle that failed, the displaced file at `swap` and the new one at
@@ -244,8 +282,10 @@ Placed replaceLooking(Files& files, const Path& target, const Content& content, 
         // The new file is in place; its identity comes from its own descriptor, so
         // that a file put there a moment later is never taken for it.
         placed.identity = identityOr(files, ready.file);
+        lookAtFolder(files, target.parent_path());
         try {
             Displaced displaced = displacedAt(files, ready.path, target, true);
+            displaced.before = watched.identity;
             displaced.watched = std::move(watched.file);
             displaced.lease = watched.lease;
             settle(displaced);
@@ -261,13 +301,16 @@ Placed replaceLooking(Files& files, const Path& target, const Content& content, 
     }
     if (!placed.identity)
         placed.identity = identityOr(files, ready.file);
-    // Closing a file whose bytes are synced cannot lose them.
-    ready.file = {};
     try {
         files.syncFolder(target.parent_path());
     } catch (const std::system_error& e) {
         placed.notDurable = e.code();
     }
+    // No program opened the new file for writing from before the swap until now,
+    // and the clock has moved on since it took its place: any later write shows in
+    // its identity.
+    placed.identityTells = ready.lease == Lease::held && placed.identity && files.leaseHeld(ready.file)
+        && clockPassed(files, target.parent_path(), placed.identity->changed);
     return placed;
 }
 

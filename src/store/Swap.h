@@ -25,10 +25,13 @@ namespace zentavo::Swap {
 
 // The file that lay at the target of replaceLooking when the new file took its place.
 struct Displaced {
-    Path path;             // where it lies now
-    Path target;           // the place it came from: the target's
-    File file;             // open for reading; not open when it may not be read (another account's)
-    FileIdentity identity; // as it came out
+    Path path;               // where it lies now
+    Path target;             // the place it came from: the target's
+    File file{};             // open for reading; not open when it may not be read (another account's)
+    FileIdentity identity{}; // as it came out
+    // The target's identity read just before the swap (whose own change time the
+    // swap moved on); nothing when it could not be read.
+    std::optional<FileIdentity> before{};
     // Moved aside (true): it lies beside the target under its swap name, and is
     // kept by moving it. Still in place (false, on a file system that cannot swap
     // two files): the new file is renamed over it next, so it is kept by a link or
@@ -36,7 +39,7 @@ struct Displaced {
     bool aside = false;
     // The file as opened just before the swap, under a read lease where one could
     // be had: it tells whether a program writes it (see beingWritten).
-    File watched;
+    File watched{};
     Lease lease = Lease::unavailable;
 };
 
@@ -58,6 +61,13 @@ struct Content {
 struct Placed {
     // The new file's identity, read from the file written: nothing when that read failed.
     std::optional<FileIdentity> identity;
+    // Whether that identity alone will tell whether the file was written again:
+    // the new file was held under a read lease from before the swap to the end of
+    // the save, so that no program opened it for writing unseen, and the file
+    // system's clock had moved past its change time by then, so that any later
+    // write shows a later one. Never where there are no leases, nor where the
+    // clock did not move (coarse time stamps, a very fast save): the bytes decide.
+    bool identityTells = false;
     // Set when the folder could not be synced afterwards (see WholeFiles::NotDurable).
     std::error_code notDurable;
     // Where the displaced file lies when `settle` threw and the two files could

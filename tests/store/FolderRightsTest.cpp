@@ -131,6 +131,8 @@ TEST(FolderRights, ASetAsideFileOpenedForWritingWhileItIsReadIsFollowed)
 {
     TempFolder folder;
     FaultyFiles files;
+    // A clock that does not move: every save reads back what it swapped out.
+    files.reshape = [](FileIdentity& identity) { identity.changed = 1'741'348'800'500'000'000; };
     BudgetStore store(optionsFor(folder.path(), &files));
     store.change([](Budget& b) { b.name = "Mine"; });
     {

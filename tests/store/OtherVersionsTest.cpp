@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -371,16 +373,63 @@ TEST(OtherVersionsOnDisk, ARewriteInPlaceWithinOneTickOfTheClockIsKept)
         FaultyFiles files;
         files.reshape = [](FileIdentity& identity) { identity.modified = identity.changed = 1'741'348'800'500'000'000; };
         BudgetStore store(optionsFor(folder.path(), &files));
-        std::string theirs;
+        // Right after the swap, a program that asks to write the new file is told
+        // to wait while the save holds it, and writes once it is done.
         if (afterTheSwap)
-            files.after(Call::exchange, [&] { theirs = rewrite(budget, "\"Mine\"", "\"Them\""); });
+            files.after(Call::exchange, [&] {
+                const int fd = ::open(budget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                EXPECT_TRUE(fd < 0 ? errno == EWOULDBLOCK : ::close(fd) == 0);
+            });
         store.change([](Budget& b) { b.name = "Mine"; });
-        if (!afterTheSwap)
-            theirs = rewrite(budget, "\"Mine\"", "\"Them\"");
+        const std::string theirs = rewrite(budget, "\"Mine\"", "\"Them\"");
         store.change([](Budget& b) { b.name = "Mine again"; });
         EXPECT_EQ(readFile(folder / "Backups" / keptName()), theirs);
         EXPECT_EQ(store.problem(), keptText(keptName()));
     }
+}
+
+// A save need not read back what it swaps out when no program could have written
+// it unseen: it held its own file under a read lease from before the swap until
+// the clock had moved past that file's change time. A program that asks to write
+// it meanwhile, or a clock that does not move, makes the next save read its bytes.
+TEST(OtherVersionsOnDisk, TheIdentityTellsOnlyWhereNoProgramCouldHaveWrittenUnseen)
+{
+    TempFolder folder;
+    const fs::path budget = folder / "budget.json";
+    FaultyFiles files;
+    BudgetStore store(optionsFor(folder.path(), &files));
+    {
+        File probe = Files::system().open(budget, O_RDONLY);
+        if (Files::system().lease(probe) != Lease::held)
+            GTEST_SKIP() << "no leases on this file system";
+    }
+    const auto readsOfNextSave = [&](const char* name) {
+        const int before = files.count(Call::read);
+        store.change([&](Budget& b) { b.name = name; });
+        EXPECT_FALSE(store.problem()) << *store.problem();
+        return files.count(Call::read) - before;
+    };
+    readsOfNextSave("First"); // the start read the file; this save wrote it under its lease
+    EXPECT_EQ(readsOfNextSave("Second"), 0);
+
+    // Another process asks to write the new file right after the swap: it is told
+    // to wait, and the save hears of it.
+    files.after(Call::exchange, [&] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(::open(budget.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC) < 0 && errno == EWOULDBLOCK ? 0 : 1);
+        int status = 1;
+        ::waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+    });
+    EXPECT_EQ(readsOfNextSave("Third"), 0);
+    EXPECT_GT(readsOfNextSave("Fourth"), 0);
+
+    // A clock that does not move.
+    files.reshape = [](FileIdentity& identity) { identity.changed = 1'741'348'800'500'000'000; };
+    readsOfNextSave("Fifth");
+    EXPECT_GT(readsOfNextSave("Sixth"), 0);
+    EXPECT_TRUE(Backups::inOrderKept(Backups::Copy::beforeOverwrite, namesIn(folder / "Backups")).empty());
 }
 
 // A 2 GiB version (sparse): moved into the backups in one step, no byte copied,
