@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QTest>
 #include <QTreeView>
+#include <QWidget>
 
 namespace zentavo::testing {
 
@@ -109,5 +110,40 @@ inline void tellCurrentCellsAsQtDoes(QAbstractItemView* view)
                          tellAsQtDoes(focus);
                      });
 }
+
+// The description a screen reader reads of `widget`.
+inline QString descriptionOf(QWidget* widget)
+{
+    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
+}
+
+// Whether the layer passes on news of `note` appearing, reading `text`: offscreen
+// Qt tells the layer nothing of its own, so the news is told here as Qt tells a
+// screen reader of the note's appearance.
+inline bool toldOfShowing(QWidget* note, const QString& text)
+{
+    heard().clear();
+    QAccessibleEvent shown(note, QAccessible::ObjectShow);
+    tellAsQtDoes(shown);
+    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
+}
+
+// Counts the times a widget is shown, and keeps the focus heard by then.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int shown = 0;
+    QStringList focusHeard;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            ++shown;
+            focusHeard = heardFocus();
+        }
+        return false;
+    }
+};
 
 } // namespace zentavo::testing

@@ -39,36 +39,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-// Counts the times a widget is shown.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        shown += event->type() == QEvent::Show;
-        return false;
-    }
-};
-
-QString descriptionOf(QWidget* widget)
-{
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-}
-
-// Whether the layer passes on news of `note` appearing, reading `text`: offscreen
-// Qt tells the layer nothing of its own, so the news is told here as Qt tells a
-// screen reader of the note's appearance.
-bool toldOfShowing(QWidget* note, const QString& text)
-{
-    heard().clear();
-    QAccessibleEvent shown(note, QAccessible::ObjectShow);
-    tellAsQtDoes(shown);
-    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
-}
-
 // Whether `note`, on show, is shown anew as news (once the keyboard is back in
 // its window) and then told once, reading `text`.
 bool toldAnew(QWidget* note, ShowCounter& counter, int shownBefore, const QString& text)
@@ -79,7 +49,7 @@ bool toldAnew(QWidget* note, ShowCounter& counter, int shownBefore, const QStrin
 
 // Starts the window on the March budget and opens the editor of a new
 // transaction; null when it does not open.
-TransactionEditorDialog* newTransaction(AppHarness& harness)
+TransactionEditorDialog* startWithANewTransaction(AppHarness& harness)
 {
     harness.writeBudget(marchBuilder().build());
     harness.start();
@@ -174,7 +144,7 @@ private slots:
     void theNotesBesideRepeatTheImportAndTheSettingsAreTheirDescriptions()
     {
         AppHarness harness;
-        TransactionEditorDialog* editor = newTransaction(harness);
+        TransactionEditorDialog* editor = startWithANewTransaction(harness);
         QVERIFY(editor);
         auto* repeat = child<QComboBox>(editor, "repeatPicker");
         QCOMPARE(descriptionOf(repeat), QString());
@@ -384,7 +354,7 @@ private slots:
     void thePartsOfASplitSayWhichPartTheyAre()
     {
         AppHarness harness;
-        TransactionEditorDialog* editor = newTransaction(harness);
+        TransactionEditorDialog* editor = startWithANewTransaction(harness);
         QVERIFY(editor);
         QTest::keyClicks(child<QLineEdit>(editor, "amountField"), QStringLiteral("100"));
         child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
@@ -421,7 +391,7 @@ private slots:
     void dateFieldsGiveTheirDateAsTheirValue()
     {
         AppHarness harness;
-        TransactionEditorDialog* editor = newTransaction(harness);
+        TransactionEditorDialog* editor = startWithANewTransaction(harness);
         QVERIFY(editor);
         auto* field = child<QDateEdit>(editor, "datePicker");
         QAccessibleInterface* node = QAccessible::queryAccessibleInterface(field);

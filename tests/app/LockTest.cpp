@@ -38,30 +38,6 @@ PasswordDialog* openPasswordDialog()
     return open;
 }
 
-// Counts the times a widget is shown.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int shown = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        shown += event->type() == QEvent::Show;
-        return false;
-    }
-};
-
-// Whether the layer passes on the news of `note` appearing, reading `text`, as
-// Qt tells a screen reader of it (offscreen Qt tells the layer nothing itself).
-bool toldOfShowing(QWidget* note, const QString& text)
-{
-    heard().clear();
-    QAccessibleEvent shown(note, QAccessible::ObjectShow);
-    tellAsQtDoes(shown);
-    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
-}
-
 } // namespace
 
 class LockTest : public QObject {

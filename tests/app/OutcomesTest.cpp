@@ -38,22 +38,6 @@ using namespace zentavo::testing;
 
 namespace {
 
-QString descriptionOf(QWidget* widget)
-{
-    return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Description);
-}
-
-// Whether the layer passes on news of `note` appearing, reading `text`: offscreen
-// Qt tells the layer nothing of its own, so the news is told here as Qt tells a
-// screen reader of the note's appearance.
-bool toldOfShowing(QWidget* note, const QString& text)
-{
-    heard().clear();
-    QAccessibleEvent shown(note, QAccessible::ObjectShow);
-    tellAsQtDoes(shown);
-    return heard().size() == 1 && heard()[0].type == QAccessible::ObjectShow && heard()[0].name == text;
-}
-
 // Whether `note` is told, reading `text`, and then no more.
 bool toldOnce(QWidget* note, const QString& text)
 {
@@ -97,24 +81,6 @@ qsizetype newsOf(QAccessible::Event type, const QString& name)
     return std::count_if(heard().begin(), heard().end(),
                          [&](const Heard& news) { return news.type == type && news.name == name; });
 }
-
-// Counts the times a widget is shown, and keeps the focus heard by then.
-class ShowCounter : public QObject {
-public:
-    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
-    int shown = 0;
-    QStringList focusHeard;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            ++shown;
-            focusHeard = heardFocus();
-        }
-        return false;
-    }
-};
 
 // The entry of the register's account menu whose text starts with `entry`.
 QAction* accountEntry(RegisterViewWidget* screen, const QString& entry)
