@@ -482,6 +482,12 @@ void tellFocus(QWidget* widget)
 void tellFocusAfterChoice(QWidget* popup)
 {
     install();
+    // One watcher a pop-up, however often it is asked for (a box read by its
+    // name whose list already had one).
+    const QObjectList children = popup->children();
+    for (QObject* child : children)
+        if (dynamic_cast<ChoiceWatcher*>(child))
+            return;
     popup->installEventFilter(new ChoiceWatcher(popup));
 }
 

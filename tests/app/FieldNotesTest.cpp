@@ -360,21 +360,21 @@ private slots:
         child<SegmentedControl>(editor, "typePicker")->segment(1)->click();
         QTRY_VERIFY(child<QWidget>(editor, "splitBlock")->isVisible());
 
-        // What each part's fields read, by name, or for the category (whose
-        // name is the category it shows) by description.
+        // What each part's fields read by name (the category's, whose choice
+        // is its value, too).
         const auto partFields = [editor] {
             QStringList read;
             for (const AccessibleNode& node : accessibleTree(child<QWidget>(editor, "splitBlock")))
                 if (!node.invisible && node.node->object() && node.node->object()->objectName() != "addPart" &&
                     (node.role == QAccessible::EditableText || node.role == QAccessible::Button ||
                      node.role == QAccessible::ComboBox))
-                    read << (node.role == QAccessible::ComboBox ? node.node->text(QAccessible::Description)
-                                                                 : node.name);
+                    read << node.name;
             return read;
         };
         const auto partOf = [](int part) {
             const QString title = QStringLiteral("Part %1").arg(part);
-            return QStringList{title + ": Amount", title + ": Remove this part", title, title + ": Memo for this part"};
+            return QStringList{title + ": Amount", title + ": Remove this part", title + ": Category",
+                               title + ": Memo for this part"};
         };
         QCOMPARE(partFields(), partOf(1) + partOf(2));
         child<QPushButton>(editor, "addPart")->click();

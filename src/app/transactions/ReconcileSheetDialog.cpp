@@ -131,19 +131,22 @@ void ReconcileSheetDialog::refresh()
     const CurrencyFormat& format = bridge().store().format();
     cleared_->setAmount(sheet_.clearedBalance(), format);
     const auto difference = sheet_.difference();
-    result_->setVisible(difference.has_value());
     if (difference) {
+        // Each told once as it changes: the label read by its title and amount
+        // is named before its text changes (a label with no name of its own
+        // tells its new text as its name), and the button's name is its text.
+        updateName(difference_, QStringLiteral("Difference ") + qtext(format.string(*difference)));
         difference_->setAmount(*difference, format);
-        updateName(difference_, QStringLiteral("Difference ") + difference_->text());
         const bool matches = *difference == 0;
         look_->setVisible(!matches);
         adjust_->setVisible(!matches);
         adjust_->setText(qtext(sheet_.adjustTitle()));
-        updateName(adjust_, adjust_->text());
         match_->setVisible(matches);
         finish_->setVisible(matches);
         finish_->setDefault(matches);
     }
+    // Shown once filled: it is read whole as it first shows.
+    result_->setVisible(difference.has_value());
     const QString problem = qtext(sheet_.problem());
     problem_->setText(problem);
     problem_->setVisible(!problem.isEmpty());

@@ -322,12 +322,22 @@ void RegisterViewWidget::refresh()
     // goes on from where it was.
     const QModelIndex current = list_->currentIndex();
     const QString selected = current.data(RegisterModel::IdRole).toString();
+    const QString read = current.data(Qt::AccessibleTextRole).toString();
     model_->reset([this] { view_.refresh(); });
     QModelIndex again = model_->indexOf(selected);
     if (!again.isValid() && current.isValid() && model_->rowCount() > 0)
         again = model_->index(std::min(current.row(), model_->rowCount() - 1), 0);
-    if (again.isValid())
+    if (again.isValid()) {
+        // The keyboard's line put back as it reads is no news: heard as the
+        // keyboard came to it (back from the editor that added another line),
+        // told again it would be heard twice. A line that reads otherwise now,
+        // or takes the place of one gone, is told.
+        std::optional<QuietFocus> quiet;
+        if (again.data(RegisterModel::IdRole).toString() == selected &&
+            again.data(Qt::AccessibleTextRole).toString() == read)
+            quiet.emplace();
         list_->setCurrentIndex(again);
+    }
     redraw();
 }
 

@@ -10,6 +10,7 @@
 #include "app/SegmentedControl.h"
 #include "app/TextStyles.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -451,6 +452,8 @@ void TransactionEditorDialog::refreshKind()
     const QString transferTitle = qtext(editor_.transferTitle());
     transferLabel_->setText(transferTitle);
     updateName(transfer_, transferTitle);
+    // Its list dropped down is a focus stop of its own, named as the box.
+    updateName(transfer_->view(), transferTitle);
     if (kind == Kind::transfer)
         fillAccounts(transfer_, editor_.transferRows(), editor_.transferTo());
     const std::optional<std::string> note = editor_.paymentNote();
@@ -471,6 +474,9 @@ void TransactionEditorDialog::refreshParts()
         setText(parts_[i].amount, drafts[i].amount);
         parts_[i].category->display(budget, bridge().store().revision(), drafts[i].category);
         setText(parts_[i].memo, drafts[i].memo);
+        // A new part shows filled: read whole as it appears, its amount and
+        // category are no news after it.
+        parts_[i].amount->parentWidget()->show();
     }
     const std::optional<Amount> rest = editor_.restToSplit();
     if (rest) {
@@ -517,8 +523,9 @@ void TransactionEditorDialog::rebuildParts()
         amountRow->addWidget(amount, 1);
         amountRow->addWidget(remove);
         auto* category = new CategoryPickerWidget(named(QStringLiteral("Category")), frame);
-        // On Linux a combo box is read by the category it shows, not by its name.
-        category->setAccessibleDescription(qtext(TransactionEditor::partTitle(parts_.size())));
+        // Read by the part it belongs to, with the category chosen as its value:
+        // a new choice is told once, as the keyboard comes back from its list.
+        readByName(category);
         auto* memo = new QLineEdit(frame);
         memo->setObjectName(QStringLiteral("partMemo"));
         memo->setAccessibleName(named(QStringLiteral("Memo for this part")));
@@ -528,8 +535,8 @@ void TransactionEditorDialog::rebuildParts()
         rows->addRow(QStringLiteral("Amount"), amountRow);
         rows->addRow(QStringLiteral("Category"), category);
         rows->addRow(QStringLiteral("Memo for this part"), memo);
+        // Shown once filled (see refreshParts()).
         partsColumn_->addWidget(frame);
-        frame->show();
 
         const Uuid id = draft.id;
         connect(amount, &QLineEdit::textEdited, this, [this, id](const QString& text) {
