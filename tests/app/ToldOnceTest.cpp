@@ -4,8 +4,9 @@
 // says more than the name it goes with, and a text field reads as ever
 // otherwise; a month switch tells the month once, by the arrow's description;
 // a choice in a pop-up tells the control once, with what the choice changed;
-// the row told as the focus is the one found focused; the currency list is met
-// on the budget's currency.
+// the register line the keyboard comes back to after a save is told once; the
+// row told as the focus is the one found focused; the currency list is met on
+// the budget's currency.
 #include "AppTest.h"
 #include "AppHarness.h"
 #include "AccessibleNews.h"
@@ -20,6 +21,7 @@
 #include "app/settings/CurrencyPickerWidget.h"
 #include "app/settings/SettingsScreenWidget.h"
 #include "app/transactions/ReconcileSheetDialog.h"
+#include "app/transactions/RegisterModel.h"
 #include "app/transactions/RegisterViewWidget.h"
 #include "app/transactions/TransactionEditorDialog.h"
 
@@ -28,6 +30,7 @@
 #include <QInputDialog>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QTimer>
@@ -450,6 +453,9 @@ private slots:
         types[2]->click();
         auto* transfer = editor->findChild<QComboBox*>(QStringLiteral("transferPicker"));
         QTRY_VERIFY(transfer->isVisible());
+        // Its list, dropped down, is read by the box's name too.
+        QCOMPARE(QAccessible::queryAccessibleInterface(transfer->view())->text(QAccessible::Name),
+                 QStringLiteral("To account"));
         QVERIFY(transfer->count() > transfer->currentIndex() + 1);
         const QString before = transfer->currentText();
         transfer->setFocus(Qt::TabFocusReason);
@@ -466,6 +472,62 @@ private slots:
         QVERIFY(transfer->currentText() != before);
         QTRY_VERIFY(!focusHeard().isEmpty());
         QCOMPARE(focusHeard(), QStringList{QStringLiteral("To account: ") + transfer->currentText()});
+    }
+
+    // A new transaction saved with the keyboard on a register line: the window
+    // has the keyboard back as the editor goes, on that line, which is told
+    // then, and not again as the register takes in the new line; a line that
+    // the change left reading otherwise is told anew.
+    void theRegisterLineComeBackToIsToldOnce()
+    {
+        AppHarness harness;
+        harness.writeBudget(marchBuilder().build());
+        harness.start();
+        QTRY_COMPARE(QApplication::activeWindow(), &harness.window());
+        auto* screen = harness.showSection<RegisterViewWidget>(
+            SidebarItem::account(harness.store().budget().accounts.front().id));
+        QListView* list = screen->list();
+        tellCurrentCellsAsQtDoes(list);
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(list->model()->index(1, 0));
+        const QString line = list->currentIndex().data(Qt::AccessibleTextRole).toString();
+
+        harness.ui().newTransaction();
+        TransactionEditorDialog* editor = nullptr;
+        QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")) &&
+                    QApplication::activeWindow() == editor);
+        DesktopPopup desktop(list);
+        desktop.watch(editor);
+        auto* amount = editor->findChild<QLineEdit*>(QStringLiteral("amountField"));
+        QTest::keyClicks(amount, QStringLiteral("12.50"));
+        QTest::keyClicks(editor->findChild<QLineEdit*>(QStringLiteral("payeeField")), QStringLiteral("Corner shop"));
+        heard().clear();
+        QTest::keyClick(amount, Qt::Key_Return);
+        QTRY_VERIFY(!harness.openSheet<TransactionEditorDialog>("transactionEditor"));
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTest::qWait(50);
+        QCOMPARE(list->currentIndex().data(Qt::AccessibleTextRole).toString(), line);
+        QCOMPARE(heardFocus(), QStringList{line});
+
+        // The line edited in place, its date moved: it reads otherwise, and is told so.
+        heard().clear();
+        TransactionEditorDialog* edit = nullptr;
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY((edit = harness.openSheet<TransactionEditorDialog>("transactionEditor")) &&
+                    QApplication::activeWindow() == edit);
+        DesktopPopup back(list);
+        back.watch(edit);
+        auto* payee = edit->findChild<QLineEdit*>(QStringLiteral("payeeField"));
+        payee->selectAll();
+        QTest::keyClicks(payee, QStringLiteral("Landlady"));
+        heard().clear();
+        QTest::keyClick(payee, Qt::Key_Return);
+        QTRY_VERIFY(!harness.openSheet<TransactionEditorDialog>("transactionEditor"));
+        QTRY_COMPARE(QApplication::focusWidget(), list);
+        QTest::qWait(50);
+        const QString renamed = list->currentIndex().data(Qt::AccessibleTextRole).toString();
+        QVERIFY2(renamed.startsWith(QStringLiteral("Landlady")), qPrintable(renamed));
+        QVERIFY2(heardFocus().endsWith(renamed), qPrintable(heardFocus().join(QStringLiteral(" | "))));
     }
 
     // The budget's To-assign card and its "1 transaction still needs a
