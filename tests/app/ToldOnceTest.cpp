@@ -165,6 +165,25 @@ bool chooseInPopup(QWidget* control, const std::function<void()>& open, const st
     return QTest::qWaitFor([&] { return chosen && !QApplication::activePopupWidget() && control->hasFocus(); });
 }
 
+// With the keyboard on `box`, drops its list down (Alt+Down) and chooses the
+// row after its choice there, as a user does; answers whether the list opened
+// and closed, and the keyboard is back on `box`. What the focus was told of
+// before is forgotten.
+bool chooseNextInList(QComboBox* box)
+{
+    box->setFocus(Qt::TabFocusReason);
+    if (!QTest::qWaitFor([box] { return box->hasFocus(); }))
+        return false;
+    focusHeard().clear();
+    return chooseInPopup(box, [box] { QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier); },
+                         [](QWidget* list) {
+                             QWidget* rows = QApplication::focusWidget();
+                             QVERIFY(rows && list->isAncestorOf(rows));
+                             QTest::keyClick(rows, Qt::Key_Down);
+                             QTest::keyClick(rows, Qt::Key_Return);
+                         });
+}
+
 // What a screen reader reads of the widget named `name` under `top` (the first
 // text field when `name` is empty): "name: description".
 QString nameAndDescription(QWidget* top, const char* name)
@@ -429,18 +448,7 @@ private slots:
         harness.ui().newTransaction();
         TransactionEditorDialog* editor = nullptr;
         QTRY_VERIFY((editor = harness.openSheet<TransactionEditorDialog>("transactionEditor")));
-        auto* picker = editor->findChild<QComboBox*>(QStringLiteral("categoryPicker"));
-        picker->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(picker->hasFocus());
-        focusHeard().clear();
-        const bool picked = chooseInPopup(picker, [&] { QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier); },
-                                          [](QWidget* list) {
-                                              QWidget* rows = QApplication::focusWidget();
-                                              QVERIFY(rows && list->isAncestorOf(rows));
-                                              QTest::keyClick(rows, Qt::Key_Down);
-                                              QTest::keyClick(rows, Qt::Key_Return);
-                                          });
-        QVERIFY(picked);
+        QVERIFY(chooseNextInList(editor->findChild<QComboBox*>(QStringLiteral("categoryPicker"))));
         QTRY_VERIFY(!focusHeard().isEmpty());
         QCOMPARE(focusHeard().size(), 1);
         QVERIFY2(focusHeard()[0].startsWith(QStringLiteral("To assign (income)")), qPrintable(focusHeard()[0]));
@@ -458,17 +466,7 @@ private slots:
                  QStringLiteral("To account"));
         QVERIFY(transfer->count() > transfer->currentIndex() + 1);
         const QString before = transfer->currentText();
-        transfer->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY(transfer->hasFocus());
-        focusHeard().clear();
-        const bool moved = chooseInPopup(transfer, [&] { QTest::keyClick(transfer, Qt::Key_Down, Qt::AltModifier); },
-                                         [](QWidget* list) {
-                                             QWidget* rows = QApplication::focusWidget();
-                                             QVERIFY(rows && list->isAncestorOf(rows));
-                                             QTest::keyClick(rows, Qt::Key_Down);
-                                             QTest::keyClick(rows, Qt::Key_Return);
-                                         });
-        QVERIFY(moved);
+        QVERIFY(chooseNextInList(transfer));
         QVERIFY(transfer->currentText() != before);
         QTRY_VERIFY(!focusHeard().isEmpty());
         QCOMPARE(focusHeard(), QStringList{QStringLiteral("To account: ") + transfer->currentText()});
