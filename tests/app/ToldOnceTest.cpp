@@ -472,10 +472,9 @@ private slots:
         QCOMPARE(focusHeard(), QStringList{QStringLiteral("To account: ") + transfer->currentText()});
     }
 
-    // A new transaction saved with the keyboard on a register line: the window
-    // has the keyboard back as the editor goes, on that line, which is told
-    // then, and not again as the register takes in the new line; a line that
-    // the change left reading otherwise is told anew.
+    // A transaction saved with the keyboard on a register line: the window has
+    // the keyboard back as the editor goes, on that line, which is told once,
+    // as it now reads. Another line added meanwhile tells it nothing.
     void theRegisterLineComeBackToIsToldOnce()
     {
         AppHarness harness;
@@ -525,7 +524,22 @@ private slots:
         QTest::qWait(50);
         const QString renamed = list->currentIndex().data(Qt::AccessibleTextRole).toString();
         QVERIFY2(renamed.startsWith(QStringLiteral("Landlady")), qPrintable(renamed));
-        QVERIFY2(heardFocus().endsWith(renamed), qPrintable(heardFocus().join(QStringLiteral(" | "))));
+        QCOMPARE(heardFocus(), QStringList{renamed});
+
+        // Another line added meanwhile (a schedule due, say): the register takes
+        // it in, and the line the keyboard is on, as it was, is no news.
+        Transaction kiosk;
+        kiosk.accountID = harness.store().budget().accounts.back().id;
+        kiosk.date = dayOf(2025, 3, 6);
+        kiosk.payee = "Kiosk";
+        kiosk.amount = -5'000;
+        heard().clear();
+        const std::size_t lines = harness.store().budget().transactions.size();
+        harness.store().change([&](Budget& budget) { budget.transactions.push_back(kiosk); });
+        QTRY_COMPARE(harness.store().budget().transactions.size(), lines + 1);
+        QTest::qWait(50);
+        QCOMPARE(list->currentIndex().data(Qt::AccessibleTextRole).toString(), renamed);
+        QCOMPARE(heardFocus(), QStringList());
     }
 
     // The budget's To-assign card and its "1 transaction still needs a

@@ -139,8 +139,11 @@ void ReconcileSheetDialog::refresh()
         difference_->setAmount(*difference, format);
         const bool matches = *difference == 0;
         look_->setVisible(!matches);
+        // Hidden once they match, it keeps its last text: a new one would be
+        // told of a button no one can reach.
+        if (!matches)
+            adjust_->setText(qtext(sheet_.adjustTitle()));
         adjust_->setVisible(!matches);
-        adjust_->setText(qtext(sheet_.adjustTitle()));
         match_->setVisible(matches);
         finish_->setVisible(matches);
         finish_->setDefault(matches);

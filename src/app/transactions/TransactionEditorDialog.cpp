@@ -392,8 +392,10 @@ void TransactionEditorDialog::refresh()
     refreshSchedule();
 
     const std::optional<std::string> problem = editor_.problems();
+    // Filled before it shows; emptied, it would tell an empty text as it goes.
+    if (problem)
+        problem_->setText(qtext(*problem));
     problem_->setVisible(editor_.showsProblem());
-    problem_->setText(problem ? qtext(*problem) : QString());
 
     deleteSection_->setVisible(editor_.canDelete());
     delete_->setText(qtext(editor_.deleteTitle()));
@@ -448,14 +450,15 @@ void TransactionEditorDialog::refreshKind()
     if (kind == Kind::split)
         refreshParts();
 
-    second_->setRowVisible(transfer_, kind == Kind::transfer);
     const QString transferTitle = qtext(editor_.transferTitle());
     transferLabel_->setText(transferTitle);
     updateName(transfer_, transferTitle);
     // Its list dropped down is a focus stop of its own, named as the box.
     updateName(transfer_->view(), transferTitle);
+    // Filled before it shows: read whole as it first shows, its choice is no news then.
     if (kind == Kind::transfer)
         fillAccounts(transfer_, editor_.transferRows(), editor_.transferTo());
+    second_->setRowVisible(transfer_, kind == Kind::transfer);
     const std::optional<std::string> note = editor_.paymentNote();
     paymentNote_->setText(note ? qtext(*note) : QString());
     second_->setRowVisible(paymentNote_, note.has_value());
@@ -638,6 +641,15 @@ void TransactionEditorDialog::save()
     // The new line or schedule, told in the window's note once the sheet has gone.
     if (!editor_.outcome().empty())
         bridge().tellOutcome(qtext(editor_.outcome()));
+    closeChanged();
+}
+
+void TransactionEditorDialog::closeChanged()
+{
+    // The screens behind take the change in (they hear of it queued) before
+    // the keyboard goes back to them: the line it lands on is told once, as it
+    // now reads, not first as it read before.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     accept();
 }
 
@@ -662,7 +674,7 @@ void TransactionEditorDialog::askDelete()
         if (!confirmed)
             return;
         editor_.deleteEntry();
-        accept();
+        closeChanged();
     });
     box->open();
 }

@@ -69,6 +69,7 @@ private:
                       const std::optional<Uuid>& held);
 
     void save();
+    void closeChanged(); // closes once the screens behind have taken in what it changed
     void askDelete();
 
     TransactionEditor editor_;
