@@ -328,10 +328,10 @@ void RegisterViewWidget::refresh()
     if (!again.isValid() && current.isValid() && model_->rowCount() > 0)
         again = model_->index(std::min(current.row(), model_->rowCount() - 1), 0);
     if (again.isValid()) {
-        // The keyboard's line put back as it reads is no news: heard as the
-        // keyboard came to it (back from the editor that added another line),
-        // told again it would be heard twice. A line that reads otherwise now,
-        // or takes the place of one gone, is told.
+        // The keyboard's line put back as it reads is no news: it was heard as
+        // the keyboard came to it, and another line added meanwhile (a schedule
+        // posted, say) would have it heard twice. A line that reads otherwise
+        // now, or takes the place of one gone, is told.
         std::optional<QuietFocus> quiet;
         if (again.data(RegisterModel::IdRole).toString() == selected &&
             again.data(Qt::AccessibleTextRole).toString() == read)
