@@ -409,24 +409,18 @@ void TransactionEditorDialog::fillAccounts(QComboBox* combo, const std::vector<T
                                            const std::optional<Uuid>& held)
 {
     const QSignalBlocker blocker(combo);
-    bool same = combo->count() == int(rows.size());
-    for (int i = 0; same && i < combo->count(); ++i)
-        same = combo->itemText(i) == qtext(rows[std::size_t(i)].name) &&
-               combo->itemData(i).toString() == idText(rows[std::size_t(i)].id);
-    if (!same) {
-        combo->clear();
-        for (const auto& row : rows)
-            combo->addItem(qtext(row.name), idText(row.id));
-    }
+    QList<std::pair<QString, QVariant>> items;
     int current = -1;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].id == held)
-            current = int(i);
+    for (const auto& row : rows) {
+        if (row.id == held)
+            current = int(items.size());
+        items.append({qtext(row.name), idText(row.id)});
+    }
     // A held account without a row (closed, or deleted meanwhile) shows its name
     // greyed until another row is picked.
     const Account* account = bridge().store().budget().account(held);
     combo->setPlaceholderText(current < 0 && account ? qtext(account->name) : QString());
-    combo->setCurrentIndex(current);
+    setItems(combo, items, current);
 }
 
 void TransactionEditorDialog::refreshAccounts()
