@@ -54,44 +54,9 @@ QLineEdit* DateFieldAccessible::line() const
     return field()->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-void DateFieldAccessible::selection(int index, int* start, int* end) const
-{
-    *start = *end = 0;
-    if (index == 0 && line()->hasSelectedText()) {
-        *start = line()->selectionStart();
-        *end = line()->selectionEnd();
-    }
-}
-
-int DateFieldAccessible::selectionCount() const { return line()->hasSelectedText() ? 1 : 0; }
-
-void DateFieldAccessible::addSelection(int start, int end) { setSelection(0, start, end); }
-
-void DateFieldAccessible::removeSelection(int index)
-{
-    if (index == 0)
-        line()->deselect();
-}
-
-void DateFieldAccessible::setSelection(int index, int start, int end)
-{
-    if (index == 0)
-        line()->setSelection(start, end - start);
-}
-
-int DateFieldAccessible::cursorPosition() const { return line()->cursorPosition(); }
-
-void DateFieldAccessible::setCursorPosition(int position) { line()->setCursorPosition(position); }
-
 QString DateFieldAccessible::text(int start, int end) const { return field()->text().mid(start, end - start); }
 
 int DateFieldAccessible::characterCount() const { return int(field()->text().size()); }
-
-QString DateFieldAccessible::attributes(int offset, int* start, int* end) const
-{
-    *start = *end = offset;
-    return {};
-}
 
 QAccessibleInterface* dateFieldAccessible(QWidget* widget)
 {

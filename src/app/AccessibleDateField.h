@@ -8,16 +8,15 @@
 // The field is one control: its line and arrows are not offered apart.
 #pragma once
 
+#include "AccessibleNodes.h"
+
 #include <QAccessibleWidget>
 
 class QDateEdit;
-class QLineEdit;
 
 namespace zentavo::accessible {
 
-class DateFieldAccessible : public QAccessibleWidget,
-                            public QAccessibleValueInterface,
-                            public QAccessibleTextInterface {
+class DateFieldAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public LineCursorText {
 public:
     explicit DateFieldAccessible(QDateEdit* field);
     QDateEdit* field() const;
@@ -36,23 +35,15 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 
     // The text is the line the field shows (Qt offers that line no node of its own).
-    void selection(int index, int* start, int* end) const override;
-    int selectionCount() const override;
-    void addSelection(int start, int end) override;
-    void removeSelection(int index) override;
-    void setSelection(int index, int start, int end) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
     QString text(int start, int end) const override;
     int characterCount() const override;
     // Where each character is painted is not told.
     QRect characterRect(int) const override { return {}; }
     int offsetAtPoint(const QPoint&) const override { return -1; }
     void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override;
 
 private:
-    QLineEdit* line() const;
+    QLineEdit* line() const override;
 };
 
 // The node of a date field; null for any other widget.

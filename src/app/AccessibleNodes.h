@@ -1,8 +1,10 @@
 // What the accessibility layer's files share: small helpers for the nodes they
-// make, and the base of a node that stands for a piece a widget paints.
+// make, the base of a node that stands for a piece a widget paints, and the
+// cursor and selection of a node's one line of text.
 #pragma once
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -73,6 +75,44 @@ protected:
         state.invisible = !widget || !widget->isVisible();
         return state;
     }
+};
+
+// The cursor and selection of a node whose text is one line (a text field's,
+// a date field's), as the text interface offers them: the line's own. Its
+// text has no attributes.
+class LineCursorText : public QAccessibleTextInterface {
+public:
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index == 0 && line()->hasSelectedText()) {
+            *start = line()->selectionStart();
+            *end = line()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return line()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0)
+            line()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0)
+            line()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return line()->cursorPosition(); }
+    void setCursorPosition(int position) override { line()->setCursorPosition(position); }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        *start = *end = offset;
+        return {};
+    }
+
+protected:
+    // The line whose cursor and selection these are.
+    virtual QLineEdit* line() const = 0;
 };
 
 } // namespace zentavo::accessible

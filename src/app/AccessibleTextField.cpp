@@ -71,35 +71,6 @@ QAccessible::State TextFieldAccessible::state() const
     return state;
 }
 
-void TextFieldAccessible::selection(int index, int* start, int* end) const
-{
-    *start = *end = 0;
-    if (index == 0 && field()->hasSelectedText()) {
-        *start = field()->selectionStart();
-        *end = field()->selectionEnd();
-    }
-}
-
-int TextFieldAccessible::selectionCount() const { return field()->hasSelectedText() ? 1 : 0; }
-
-void TextFieldAccessible::addSelection(int start, int end) { setSelection(0, start, end); }
-
-void TextFieldAccessible::removeSelection(int index)
-{
-    if (index == 0)
-        field()->deselect();
-}
-
-void TextFieldAccessible::setSelection(int index, int start, int end)
-{
-    if (index == 0)
-        field()->setSelection(start, end - start);
-}
-
-int TextFieldAccessible::cursorPosition() const { return field()->cursorPosition(); }
-
-void TextFieldAccessible::setCursorPosition(int position) { field()->setCursorPosition(position); }
-
 QString TextFieldAccessible::text(int start, int end) const
 {
     if (start > end || hidesText())
@@ -166,12 +137,6 @@ void TextFieldAccessible::scrollToSubstring(int start, int end)
 {
     field()->setCursorPosition(end);
     field()->setCursorPosition(start);
-}
-
-QString TextFieldAccessible::attributes(int offset, int* start, int* end) const
-{
-    *start = *end = offset;
-    return {};
 }
 
 void TextFieldAccessible::deleteText(int start, int end)

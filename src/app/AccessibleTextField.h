@@ -7,15 +7,13 @@
 // selection, its text editable, a password's characters hidden.
 #pragma once
 
-#include <QAccessibleWidget>
+#include "AccessibleNodes.h"
 
-class QLineEdit;
+#include <QAccessibleWidget>
 
 namespace zentavo::accessible {
 
-class TextFieldAccessible : public QAccessibleWidget,
-                            public QAccessibleTextInterface,
-                            public QAccessibleEditableTextInterface {
+class TextFieldAccessible : public QAccessibleWidget, public LineCursorText, public QAccessibleEditableTextInterface {
 public:
     explicit TextFieldAccessible(QLineEdit* field);
 
@@ -24,13 +22,6 @@ public:
     void setText(QAccessible::Text type, const QString& text) override;
     QAccessible::State state() const override;
 
-    void selection(int index, int* start, int* end) const override;
-    int selectionCount() const override;
-    void addSelection(int start, int end) override;
-    void removeSelection(int index) override;
-    void setSelection(int index, int start, int end) override;
-    int cursorPosition() const override;
-    void setCursorPosition(int position) override;
     QString text(int start, int end) const override;
     // A password's words are not told either.
     QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* start,
@@ -42,7 +33,6 @@ public:
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
     void scrollToSubstring(int start, int end) override;
-    QString attributes(int offset, int* start, int* end) const override;
 
     void deleteText(int start, int end) override;
     void insertText(int offset, const QString& text) override;
@@ -50,6 +40,7 @@ public:
 
 private:
     QLineEdit* field() const;
+    QLineEdit* line() const override { return field(); }
     bool hidesText() const;
 };
 
