@@ -31,7 +31,7 @@ public:
         setAccessibleName(title);
         setAccessibleDescription(body);
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(ringRoom, ringRoom / 2, ringRoom, ringRoom / 2);
+        column->setContentsMargins(ringRoom, ringRoom, ringRoom, ringRoom);
         column->setSpacing(4);
         if (body.isEmpty()) {
             auto* heading = styledLabel(title, TextStyle::title2, this);
@@ -61,9 +61,9 @@ RulesViewWidget::RulesViewWidget(QWidget* parent) : QScrollArea(parent)
     setFocusPolicy(Qt::NoFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The rings take room that the page's padding gives up: the text stands where it would without them.
-    QVBoxLayout* layout = scrolledColumn(this, 720 + 2 * ringRoom, false, 14 - ringRoom);
+    QVBoxLayout* layout = scrolledColumn(this, 720 + 2 * ringRoom, false, 14 - 2 * ringRoom);
     QWidget* column = layout->parentWidget();
-    column->parentWidget()->layout()->setContentsMargins(20 - ringRoom, 16 - ringRoom / 2, 20 - ringRoom, 20);
+    column->parentWidget()->layout()->setContentsMargins(20 - ringRoom, 16 - ringRoom, 20 - ringRoom, 20);
     sections_.append(new RuleSection(qtext(RulesView::title), QString(), column));
     for (const auto& rule : RulesView::rules())
         sections_.append(new RuleSection(qtext(rule.title), qtext(rule.body), column));
