@@ -1,6 +1,7 @@
 #include "OtherVersions.h"
 
 #include "Beside.h"
+#include "StoreTexts.h"
 #include "core/Errors.h"
 
 #include <fcntl.h>
@@ -17,18 +18,6 @@ namespace {
 
 const std::string changedLead = "The budget file was changed by another program while Zentavo was open. ";
 const std::string inSettings = " (Settings \u2192 Automatic backups)";
-
-// "A", "A and B", "A, B and C".
-std::string listed(const std::vector<std::string>& items)
-{
-    std::string text;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == items.size() ? " and " : ", ";
-        text += items[i];
-    }
-    return text;
-}
 
 // How the user finds a kept file: by its name in the backups, by its path beside the budget.
 std::string whereKept(const OtherVersions::KeptFile& kept)
@@ -531,9 +520,10 @@ std::string OtherVersions::leftoversText(const Leftovers& leftovers)
             (one.how == KeptFile::How::beside ? beside : inBackups).push_back(whereKept(one));
         std::string text;
         if (!inBackups.empty())
-            text = "in the backups as " + listed(inBackups) + inSettings;
+            text = "in the backups as " + StoreTexts::listed(inBackups) + inSettings;
         if (!beside.empty())
-            text += (text.empty() ? "" : ", and ") + std::string("beside the budget file as ") + listed(beside);
+            text += (text.empty() ? "" : ", and ") + std::string("beside the budget file as ")
+                + StoreTexts::listed(beside);
         return text;
     };
     std::string text;
@@ -557,7 +547,7 @@ std::string OtherVersions::leftoversText(const Leftovers& leftovers)
                 left.push_back(one.leftAt->string());
     if (!left.empty())
         add("Zentavo may not remove " + std::string(left.size() == 1 ? "the file it was found in, " : "the files they "
-            "were found in, ") + listed(left) + ", so " + (left.size() == 1 ? "it stays" : "they stay")
+            "were found in, ") + StoreTexts::listed(left) + ", so " + (left.size() == 1 ? "it stays" : "they stay")
             + " beside the budget file as well.");
     return text;
 }

@@ -41,6 +41,17 @@ const std::string cannotOpen = "Your saved budget could not be opened just now, 
 const std::string newer = "This budget was saved by a newer version of Zentavo. Update the app to make changes: "
                           "until then nothing you change here is saved, so the file stays as it is.";
 
+std::string listed(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
+}
+
 std::string movedAside(const std::string& name)
 {
     return "The saved budget could not be read, so it was kept aside as " + name
@@ -115,11 +126,11 @@ std::string lockedFolder(const Path& folder)
 // changes it found there.
 std::string lockedOut(const Path& folder, const std::vector<Path>& waiting)
 {
-    std::string names;
-    for (std::size_t i = 0; i < waiting.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == waiting.size() ? " and " : ", ") + waiting[i].string();
+    std::vector<std::string> names;
+    for (const Path& path : waiting)
+        names.push_back(path.string());
     return "Zentavo stopped while saving when it last ran: the last change made then did not reach the budget "
-           "file, so the budget shown here does not have it. It lies beside the budget file as " + names
+           "file, so the budget shown here does not have it. It lies beside the budget file as " + listed(names)
         + ", and could not be taken up now, because another program keeps the folder " + folder.string()
         + " locked. Quit that program and open Zentavo again to have it kept in the backups.";
 }

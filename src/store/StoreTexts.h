@@ -26,6 +26,9 @@ extern const std::string copyFailedLead; // before the reason of a failed safety
 extern const std::string cannotOpen;
 extern const std::string newer;
 
+// "A", "A and B", "A, B and C".
+std::string listed(const std::vector<std::string>& items);
+
 // The load's outcomes.
 std::string movedAside(const std::string& name);
 std::string moveFailed();
