@@ -1,5 +1,7 @@
 #include "Sharing.h"
 
+#include "WholeFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -208,11 +210,7 @@ std::optional<std::string> aclFor(const std::optional<std::string>& old, const F
 
 // Whether a failure to set an attribute is the file system's way of saying it keeps
 // none of that kind (or not for this process): nothing to try again.
-bool cannotHold(const std::system_error& error)
-{
-    return error.code().category() == std::generic_category()
-        && (error.code().value() == ENOTSUP || error.code().value() == EPERM || error.code().value() == EACCES);
-}
+bool cannotHold(const std::system_error& error) { return WholeFiles::hasCode(error, {ENOTSUP, EPERM, EACCES}); }
 
 // Sets one attribute; one that the file system could have held and did not is owed.
 void give(Files& files, File& file, const std::string& name, const std::string& value, Owed& notGiven)
