@@ -297,9 +297,7 @@ std::vector<std::string> OtherVersions::leftoversBeside(const Path& target)
         try {
             // Only this account's: another account's save is its own to take up, at
             // its own next start, into its own backups.
-            const Path path = target.parent_path() / name;
-            const auto access = files_.access(path);
-            return files_.kind(path) != FileKind::regular || !access || access->owner != ::geteuid();
+            return !isOwnFile(files_, target.parent_path() / name);
         } catch (const std::system_error&) {
             return true;
         }

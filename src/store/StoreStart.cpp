@@ -8,7 +8,6 @@
 #include "core/Codec.h"
 
 #include <unicode/uloc.h>
-#include <unistd.h>
 
 #include <new>
 #include <system_error>
@@ -34,8 +33,7 @@ template <class Ours> void removeTemporaries(Files& files, const Path& folder, O
         if (!named || named->kind != Beside::Named::Kind::temporary || !ours(named->stem))
             continue;
         try {
-            const auto access = files.access(folder / name);
-            if (files.kind(folder / name) == FileKind::regular && access && access->owner == ::geteuid())
+            if (WholeFiles::isOwnFile(files, folder / name))
                 files.unlink(folder / name);
         } catch (const std::system_error&) {
         }

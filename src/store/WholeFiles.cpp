@@ -268,6 +268,12 @@ bool isFolder(Files& files, const Path& path)
     }
 }
 
+bool isOwnFile(Files& files, const Path& path)
+{
+    const auto access = files.access(path);
+    return files.kind(path) == FileKind::regular && access && access->owner == ::geteuid();
+}
+
 bool holdsNothingShown(Files& files, const Path& folder)
 {
     for (const auto& name : files.list(folder))

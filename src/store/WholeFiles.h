@@ -87,6 +87,10 @@ void makeFolders(Files& files, const Path& folder, mode_t mode);
 // Whether the path leads to a folder, through symbolic links.
 bool isFolder(Files& files, const Path& path);
 
+// Whether the item at the path is a plain file (no link, folder or other special
+// file) that this account owns. Throws what a look at it threw.
+bool isOwnFile(Files& files, const Path& path);
+
 // Whether a folder holds no file a person put there: hidden names (what saves
 // leave beside a budget, a sync tool's own marker) count as nothing.
 bool holdsNothingShown(Files& files, const Path& folder);
