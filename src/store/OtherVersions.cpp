@@ -113,10 +113,6 @@ void OtherVersions::settle(Swap::Displaced& displaced, const Backups::Stamp& sta
     }
     const bool writing = Swap::beingWritten(files_, displaced);
     kept_ = keepVersion(displaced, stamp, writing);
-    if (kept_->how == KeptFile::How::already && displaced.aside) {
-        displaced.file = {};
-        removeQuietly(files_, displaced.path);
-    }
 }
 
 bool OtherVersions::isOurs(Swap::Displaced& displaced)
@@ -175,11 +171,16 @@ OtherVersions::KeptFile OtherVersions::keepVersion(Swap::Displaced& displaced, c
         result.appeared = appeared;
         return result;
     };
-    // A sync tool that brings the same version back again keeps it once. A file
-    // still being written is kept whatever it holds now.
+    // A sync tool that brings the same version back again keeps it once: set aside
+    // again, it goes. A file still being written is kept whatever it holds now.
     if (!writing)
-        if (auto same = keptAlready(displaced, Backups::Copy::beforeOverwrite))
+        if (auto same = keptAlready(displaced, Backups::Copy::beforeOverwrite)) {
+            if (displaced.aside) {
+                displaced.file = {};
+                removeQuietly(files_, displaced.path);
+            }
             return made(std::move(*same));
+        }
     try {
         KeptFile result = keepIn(displaced, backups_, Backups::Copy::beforeOverwrite, stamp, !writing);
         pruneKind(Backups::Copy::beforeOverwrite);
@@ -267,10 +268,7 @@ std::vector<OtherVersions::KeptFile> OtherVersions::settleWritten(const Backups:
                                           .file = std::move(probe),
                                           .identity = files_.identity(followed->file),
                                           .aside = true};
-                KeptFile kept = keepVersion(displaced, stamp, false);
-                if (kept.how == KeptFile::How::already)
-                    removeQuietly(files_, followed->path);
-                keptNow.push_back(std::move(kept));
+                keptNow.push_back(keepVersion(displaced, stamp, false));
             }
             followed = followed_.erase(followed);
         } catch (const std::exception&) {
@@ -376,15 +374,12 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, const 
             }
             Leftover leftover = lookAt(target, name, onDisk);
             Swap::Displaced& displaced = leftover.displaced;
-            const auto remove = [&] {
-                if (leftover.writing)
-                    return; // looked at again by a later start
-                displaced.file = {};
-                removeQuietly(files_, displaced.path);
-            };
             switch (leftover.what) {
             case Leftover::What::gone:
-                remove();
+                if (leftover.writing)
+                    break; // looked at again by a later start
+                displaced.file = {};
+                removeQuietly(files_, displaced.path);
                 break;
             case Leftover::What::lastChange:
                 if (KeptFile kept = keepLastChange(displaced, target, stamp, leftover.writing);
@@ -397,9 +392,8 @@ OtherVersions::Leftovers OtherVersions::keepLeftovers(const Path& target, const 
                 drop(displaced, *leftover.ours);
                 break;
             case Leftover::What::other:
-                if (KeptFile kept = keepVersion(displaced, stamp, leftover.writing); kept.how == KeptFile::How::already)
-                    remove();
-                else
+                if (KeptFile kept = keepVersion(displaced, stamp, leftover.writing);
+                    kept.how != KeptFile::How::already)
                     found.others.push_back(std::move(kept));
                 break;
             }

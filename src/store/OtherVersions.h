@@ -162,6 +162,8 @@ private:
     // Removes this run's own file, unless a program has opened it for writing since
     // `displaced` was leased: then it is followed.
     void drop(Swap::Displaced& displaced, const Fingerprint& ours);
+    // Keeps another program's version in the backups, else beside the budget file;
+    // one set aside whose bytes the backups hold already goes. Throws NotKept.
     KeptFile keepVersion(Swap::Displaced& displaced, const Backups::Stamp& stamp, bool writing);
     // Keeps it under the first free name of the stamp in `folder`.
     KeptFile keepIn(Swap::Displaced& displaced, const Path& folder, const Backups::Copy copy,
