@@ -4,7 +4,6 @@
 #include "StoreTexts.h"
 #include "core/Errors.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 

@@ -8,7 +8,6 @@
 
 #include <pwd.h>
 #include <unicode/ucurr.h>
-#include <unicode/uloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,7 +41,6 @@ void copyLinesInPlace(std::vector<Transaction>& into, const std::vector<Transact
     into.erase(into.begin() + std::ptrdiff_t(common), into.end());
     into.insert(into.end(), from.begin() + std::ptrdiff_t(common), from.end());
 }
-
 
 } // namespace
 

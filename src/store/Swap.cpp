@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 namespace zentavo {
 

@@ -100,8 +100,8 @@ Placed replaceLooking(Files& files, const Path& target, const Content& content, 
 // or linked when still in place, within one file system. Otherwise, when
 // `mayCopy` and the file is open, copied, holes and all, when it holds at most
 // `limit` bytes (EFBIG when it holds more); when it may not be copied, EXDEV.
-// Returns whether the file still lies where it was (a copy whose original could
-// not be removed, or one still in place).
+// True only when it was copied and, moved aside, could not be removed after the
+// copy: it still lies where it was as well.
 bool keepAt(Files& files, Displaced& displaced, const Path& to, std::size_t limit, bool mayCopy);
 
 // The fingerprint of the open file's bytes, read from its start.

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <new>
 #include <system_error>
 #include <unistd.h>
@@ -210,6 +208,7 @@ void move(Files& files, const Path& from, const Path& to)
     // The move has happened; a folder that cannot be synced does not undo it.
     syncFolderQuietly(files, to.parent_path());
 }
+
 bool holds(Files& files, File& file, std::string_view bytes)
 {
     files.seek(file, 0);
